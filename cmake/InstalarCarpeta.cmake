@@ -1,0 +1,36 @@
+# Installs the assembled program folder into the install prefix. The program
+# and its shipped data are replaced; the user's data never is: nothing inside
+# the applications folder, the PDF folder or the tools' scratch folder is
+# touched, and an existing conf.bd is kept.
+if(NOT DEFINED ZOVAN_APP_DIR)
+  message(FATAL_ERROR "ZOVAN_APP_DIR not set")
+endif()
+set(destino "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+file(MAKE_DIRECTORY "${destino}")
+
+set(carpetasUsuario "Sol·licituds" "PDF" "java/temporals")
+foreach(d IN LISTS carpetasUsuario)
+  file(MAKE_DIRECTORY "${destino}/${d}")
+endforeach()
+
+file(GLOB_RECURSE ficheros LIST_DIRECTORIES false RELATIVE "${ZOVAN_APP_DIR}" "${ZOVAN_APP_DIR}/*")
+foreach(f IN LISTS ficheros)
+  set(deUsuario FALSE)
+  foreach(d IN LISTS carpetasUsuario)
+    string(LENGTH "${d}/" n)
+    string(SUBSTRING "${f}" 0 ${n} inicio)
+    if(inicio STREQUAL "${d}/")
+      set(deUsuario TRUE)
+    endif()
+  endforeach()
+  if(f STREQUAL "conf.bd" AND EXISTS "${destino}/conf.bd")
+    set(deUsuario TRUE)
+  endif()
+  if(deUsuario)
+    continue()
+  endif()
+  get_filename_component(sub "${f}" DIRECTORY)
+  file(MAKE_DIRECTORY "${destino}/${sub}")
+  file(COPY "${ZOVAN_APP_DIR}/${f}" DESTINATION "${destino}/${sub}")
+endforeach()
+message(STATUS "Installed the program folder into ${destino}")

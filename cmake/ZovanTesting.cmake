@@ -1,0 +1,26 @@
+# Test helpers.
+#
+# zovan_add_qt_test(NAME SOURCES src... LIBS lib...)
+#   A Qt Test executable run by CTest on the offscreen platform. The test sees
+#   ZOVAN_SOURCE_DIR (the project), ZOVAN_APP_DIR (the assembled program
+#   folder), ZOVAN_SHARED_DIR (the shared reference data beside the project,
+#   which may be absent) and ZOVAN_BUILD_DIR.
+get_filename_component(ZOVAN_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" ABSOLUTE)
+
+function(zovan_test_environment test)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;ZOVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZOVAN_APP_DIR=${ZOVAN_APP_DIR};ZOVAN_SHARED_DIR=${ZOVAN_SHARED_DIR};ZOVAN_BUILD_DIR=${CMAKE_BINARY_DIR};LC_ALL=C.UTF-8")
+endfunction()
+
+function(zovan_add_qt_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  add_test(NAME ${name} COMMAND ${name})
+  zovan_test_environment(${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()

@@ -1,0 +1,47 @@
+#pragma once
+// Message boxes. Every message the program shows goes through a TPrompter so
+// that tests can script the answers. Captions and buttons are the program's
+// Catalan ones: "Informació", "Avis", "Confirmació", "Error"; "&Sí", "&No",
+// "Accepta", "Cancel·la".
+
+#include <QString>
+
+class QWidget;
+
+class TPrompter {
+public:
+    enum Tipo { Informacion, Aviso, Confirmacion, Error };
+    enum Boton { Ninguno = 0, Aceptar = 1, Si = 2, No = 4, Cancelar = 8 };
+    Q_DECLARE_FLAGS(Botones, Boton)
+
+    virtual ~TPrompter() = default;
+
+    // Shows a message box of the given kind with the given buttons and
+    // returns the button pressed (Cancelar when the box was closed otherwise).
+    virtual Boton Mensaje(Tipo tipo, const QString& texto, Botones botones) = 0;
+
+    // Shorthands.
+    void Informar(const QString& texto) { Mensaje(Informacion, texto, Aceptar); }
+    void Avisar(const QString& texto) { Mensaje(Aviso, texto, Aceptar); }
+    void MostrarError(const QString& texto) { Mensaje(Error, texto, Aceptar); }
+    bool PreguntarSiNo(const QString& texto, Tipo tipo = Confirmacion)
+    {
+        return Mensaje(tipo, texto, Botones(Si) | No) == Si;
+    }
+
+    static QString Titulo(Tipo tipo);
+    static QString TextoBoton(Boton boton);
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(TPrompter::Botones)
+
+// The prompter of the running program: real QMessageBox windows, modal to the
+// active window.
+class TPrompterQt : public TPrompter {
+public:
+    Boton Mensaje(Tipo tipo, const QString& texto, Botones botones) override;
+};
+
+// The prompter in use. The program installs TPrompterQt at start-up; tests
+// install a scripted one. Never null after start-up.
+TPrompter& Prompter();
+void FijarPrompter(TPrompter* prompter);

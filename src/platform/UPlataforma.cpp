@@ -1,0 +1,125 @@
+#include "UPlataforma.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <sys/sysinfo.h>
+
+namespace {
+
+class TEjecutorQt : public TEjecutor {
+public:
+    Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
+                               const QString& carpetaTrabajo, bool /*oculto*/,
+                               const std::function<void()>& esperando) override
+    {
+        Resultado r;
+        QProcess proceso;
+        if (!carpetaTrabajo.isEmpty())
+            proceso.setWorkingDirectory(carpetaTrabajo);
+        proceso.setProcessChannelMode(QProcess::ForwardedChannels);
+        proceso.start(programa, argumentos, QIODevice::ReadOnly);
+        if (!proceso.waitForStarted(10000))
+            return r;
+        r.iniciado = true;
+        while (!proceso.waitForFinished(25)) {
+            if (proceso.state() == QProcess::NotRunning)
+                break;
+            if (esperando)
+                esperando();
+        }
+        r.terminadoConError = proceso.exitStatus() != QProcess::NormalExit;
+        r.codigoSalida = proceso.exitCode();
+        return r;
+    }
+};
+
+class TShellQt : public TShell {
+public:
+    bool AbrirDocumento(const QString& ruta) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+    }
+    bool AbrirUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
+};
+
+class TImpresionQt : public TServicioImpresion {
+public:
+    bool ImprimirHtml(const QString& rutaHtml) override
+    {
+        QFile f(rutaHtml);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(f.readAll()));
+        QPrinter impresora;
+        QPrintDialog dialogo(&impresora);
+        if (dialogo.exec() != QDialog::Accepted)
+            return false;
+        doc.print(&impresora);
+        return true;
+    }
+};
+
+class TMemoriaSistema : public TMemoriaFisica {
+public:
+    std::optional<quint64> Total() const override
+    {
+        struct sysinfo info {};
+        if (sysinfo(&info) != 0)
+            return std::nullopt;
+        return quint64(info.totalram) * quint64(info.mem_unit);
+    }
+};
+
+class TProxyEntorno : public TProxySistema {
+public:
+    // The desktop's proxy as most Linux desktops publish it to programs.
+    QString ListaProxy() const override
+    {
+        for (const char* nombre : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) {
+            QString valor = qEnvironmentVariable(nombre);
+            if (valor.isEmpty())
+                continue;
+            QUrl url(valor);
+            if (url.isValid() && !url.host().isEmpty())
+                return url.host() + QLatin1Char(':') + QString::number(url.port(80));
+            return valor;
+        }
+        return QString();
+    }
+};
+
+template <class I, class D>
+struct Ranura {
+    D predeterminado;
+    I* actual = &predeterminado;
+    I& Get() { return *actual; }
+    void Set(I* p) { actual = p ? p : &predeterminado; }
+};
+
+Ranura<TEjecutor, TEjecutorQt>& RanuraEjecutor() { static Ranura<TEjecutor, TEjecutorQt> r; return r; }
+Ranura<TShell, TShellQt>& RanuraShell() { static Ranura<TShell, TShellQt> r; return r; }
+Ranura<TServicioImpresion, TImpresionQt>& RanuraImpresion() { static Ranura<TServicioImpresion, TImpresionQt> r; return r; }
+Ranura<TMemoriaFisica, TMemoriaSistema>& RanuraMemoria() { static Ranura<TMemoriaFisica, TMemoriaSistema> r; return r; }
+Ranura<TProxySistema, TProxyEntorno>& RanuraProxy() { static Ranura<TProxySistema, TProxyEntorno> r; return r; }
+
+} // namespace
+
+TEjecutor& Ejecutor() { return RanuraEjecutor().Get(); }
+void FijarEjecutor(TEjecutor* e) { RanuraEjecutor().Set(e); }
+TShell& Shell() { return RanuraShell().Get(); }
+void FijarShell(TShell* s) { RanuraShell().Set(s); }
+TServicioImpresion& ServicioImpresion() { return RanuraImpresion().Get(); }
+void FijarServicioImpresion(TServicioImpresion* s) { RanuraImpresion().Set(s); }
+TMemoriaFisica& MemoriaFisica() { return RanuraMemoria().Get(); }
+void FijarMemoriaFisica(TMemoriaFisica* m) { RanuraMemoria().Set(m); }
+TProxySistema& ProxySistema() { return RanuraProxy().Get(); }
+void FijarProxySistema(TProxySistema* p) { RanuraProxy().Set(p); }

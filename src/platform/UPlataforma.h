@@ -1,0 +1,68 @@
+#pragma once
+// Stand-ins for the Windows services the program uses. Each sits behind a
+// small interface; the program uses the real ones, tests install fakes with
+// the Fijar... functions (null restores the real one).
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Runs outside programs. Programs are always started from an argument list,
+// never through a shell.
+class TEjecutor {
+public:
+    struct Resultado {
+        bool iniciado = false;   // false: the program could not be started
+        int codigoSalida = -1;
+        bool terminadoConError = false; // crashed or was killed
+    };
+    virtual ~TEjecutor() = default;
+    // Starts the program and returns when it has ended. While it runs,
+    // `esperando` is called at least every 100 ms (the caller lets window
+    // messages through there).
+    virtual Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
+                                       const QString& carpetaTrabajo, bool oculto,
+                                       const std::function<void()>& esperando) = 0;
+};
+
+// Opens documents and addresses with the desktop's handler.
+class TShell {
+public:
+    virtual ~TShell() = default;
+    virtual bool AbrirDocumento(const QString& ruta) = 0;
+    virtual bool AbrirUrl(const QString& url) = 0;
+};
+
+// Prints an HTML file (the system's print verb).
+class TServicioImpresion {
+public:
+    virtual ~TServicioImpresion() = default;
+    virtual bool ImprimirHtml(const QString& rutaHtml) = 0;
+};
+
+// The total physical memory, in bytes; empty when it cannot be read.
+class TMemoriaFisica {
+public:
+    virtual ~TMemoriaFisica() = default;
+    virtual std::optional<quint64> Total() const = 0;
+};
+
+// The system's Internet proxy setting, as the text the program expects
+// (for example "http=host:port" or "host:port"); empty when none is set.
+class TProxySistema {
+public:
+    virtual ~TProxySistema() = default;
+    virtual QString ListaProxy() const = 0;
+};
+
+TEjecutor& Ejecutor();
+void FijarEjecutor(TEjecutor* e);
+TShell& Shell();
+void FijarShell(TShell* s);
+TServicioImpresion& ServicioImpresion();
+void FijarServicioImpresion(TServicioImpresion* s);
+TMemoriaFisica& MemoriaFisica();
+void FijarMemoriaFisica(TMemoriaFisica* m);
+TProxySistema& ProxySistema();
+void FijarProxySistema(TProxySistema* p);

@@ -1,0 +1,97 @@
+#pragma once
+// The main window: the MDI frame in which every application is edited in a
+// document window of its own. It owns no application data; it carries the
+// menus, tool bars, the bottom dock panel for the shared error list and the
+// status bar, and the program-wide flags other windows read and write.
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QStatusBar;
+class QLabel;
+class QToolBar;
+class TDockPanel;
+class TDockableForm;
+
+// What the main window needs at start-up from pieces that live elsewhere.
+struct TEnganchesPrincipal {
+    // Creates the shared error list (docked into DockPanel3).
+    std::function<TDockableForm*(QWidget* principal)> CrearListaErrores;
+    // Looks for a Java runtime; returns its path, or empty when none is
+    // installed. When a path is found, StoreJava keeps it in the settings.
+    std::function<QString()> BuscarJava;
+    std::function<void(const QString&)> GuardarJava;
+};
+
+class TFPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFPrincipal(const TEnganchesPrincipal& enganches = {}, QWidget* parent = nullptr);
+    ~TFPrincipal() override;
+
+    // The one main window of the program (null before it exists).
+    static TFPrincipal* Instancia();
+
+    // Folders and identifiers.
+    QString DirAyuda() const;
+    QString DirListados() const;
+    QString DirSolicitudes() const;
+    QString RutaSolicitudes() const;
+    bool Cifrado() const;
+    QString ExtensionDatos() const;
+    QString IdFormato() const;
+    QString CodPrograma() const;
+    QString FechaVersion() const;
+    QString VersionAplicacion() const;
+
+    bool PrimeraActivacion = true;
+    bool IdiomaCatalan = true;
+    bool CierreRechazado = false;
+
+    QMdiArea* AreaMdi() const { return mdi_; }
+    TDockPanel* DockPanel3() const { return dockPanel3_; }
+    TDockableForm* ListaErrores() const { return listaErrores_; }
+    QStatusBar* barra() const;
+
+    // Actions by their component names ("Nueva", "Guardar", "Editar", ...).
+    QAction* Accion(const QString& nombre) const { return acciones_.value(nombre); }
+    QList<QAction*> Acciones() const { return acciones_.values(); }
+    QToolBar* BarraHerramientas(const QString& nombre) const { return barras_.value(nombre); }
+
+    // Handlers of actions that other windows provide. Unset ones do nothing.
+    void FijarManejador(const QString& accion, std::function<void()> manejador);
+
+    // Asks every document window to close, in the order of the MDI list.
+    void CerrarSolicitudes();
+
+    // Keeps the status bar below the dock panel whatever the dock layout does.
+    void ColocarBarraEstado();
+
+protected:
+    void changeEvent(QEvent* e) override;
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void CrearAcciones();
+    void CrearMenus();
+    void CrearBarras();
+    QAction* NuevaAccion(const QString& nombre, const QString& caption, const QString& hint = QString());
+    void FormCreate(const TEnganchesPrincipal& enganches);
+    void FormActivate();
+    bool FormCloseQuery();
+    void ActualizarAccionesVentana();
+
+    QMdiArea* mdi_ = nullptr;
+    TDockPanel* dockPanel3_ = nullptr;
+    TDockableForm* listaErrores_ = nullptr;
+    QMap<QString, QAction*> acciones_;
+    QMap<QString, QToolBar*> barras_;
+    QMap<QString, std::function<void()>> manejadores_;
+    QLabel* panelesBarra_[3] = {};
+};
