@@ -171,6 +171,9 @@ void TDockPanel::Aplicar()
             docks.append(f);
             tamanos.append(tamano_);
         }
+        // The dock layout must have placed the forms before it can size them.
+        if (ventana_->layout())
+            ventana_->layout()->activate();
         ventana_->resizeDocks(docks, tamanos, Vertical() ? Qt::Vertical : Qt::Horizontal);
     };
     aplicar();
@@ -216,8 +219,8 @@ void TDockPanel::ManualDock(TDockableForm* form)
         form->host_->FormUndocking(form);
     form->moviendo_ = true;
     form->panel_ = this;
-    form->setFloating(false);
     ventana_->addDockWidget(area_, form, Vertical() ? Qt::Horizontal : Qt::Vertical);
+    form->setFloating(false);
     form->moviendo_ = false;
     FormDropped(form);
     form->RecordarSitio();
@@ -241,8 +244,8 @@ void TDockPanel::DockComoPestana(TDockableForm* form, TDockableForm* bajo)
     }
     form->moviendo_ = true;
     form->panel_ = this;
-    form->setFloating(false);
     ventana_->tabifyDockWidget(bajo, form);
+    form->setFloating(false);
     form->moviendo_ = false;
     host->Anadir(form);
     ventana_->setTabPosition(area_, TabPosition);
@@ -407,7 +410,7 @@ TDockableForm::TDockableForm(const QString& titulo, QWidget* parent) : QDockWidg
     TDockHandler* h = TDockHandler::GetDockHandler();
     h->AddDockableForm(this);
     if (!parent && h->Owner() && h->Owner()->isWidgetType())
-        setParent(static_cast<QWidget*>(h->Owner()), windowFlags());
+        setParent(static_cast<QWidget*>(h->Owner()));
     QDockWidget::setVisible(false);
     connect(this, &QDockWidget::topLevelChanged, this, &TDockableForm::CambioFlotante);
 }
@@ -507,7 +510,9 @@ void TDockableForm::showEvent(QShowEvent* e)
         return;
     mostrado_ = true;
     RecordarSitio();
-    if (panel_ && !panel_->Vertical() && VisibleDockClientCount(panel_) == 1)
+    // The only visible form of a panel brings the panel back at its
+    // remembered size (for a top or bottom panel as for a left or right one).
+    if (panel_ && VisibleDockClientCount(panel_) == 1)
         panel_->SetSize(panel_->iWidth);
     TDockHandler::GetDockHandler()->RefreshLayout();
 }

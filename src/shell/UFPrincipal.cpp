@@ -96,6 +96,7 @@ QAction* TFPrincipal::NuevaAccion(const QString& nombre, const QString& caption,
     pista.remove(QLatin1Char('&'));
     a->setToolTip(pista);
     a->setStatusTip(pista);
+    a->setProperty("Hint", pista);
     acciones_.insert(nombre, a);
     connect(a, &QAction::triggered, this, [this, nombre] {
         auto it = manejadores_.constFind(nombre);
@@ -139,13 +140,13 @@ void TFPrincipal::CrearAcciones()
     NuevaAccion("Borrador", "Generar esborrany")->setIcon(icono(QStyle::SP_FileDialogDetailedView));
     NuevaAccion("Validar", "Validar document")->setIcon(icono(QStyle::SP_DialogApplyButton));
     NuevaAccion("Imprimir", QString::fromUtf8("Validar i generar annex sol·licitud"))->setIcon(icono(QStyle::SP_DialogOkButton));
-    QAction* editarAccion = NuevaAccion("Editar", "Editar", QString());
+    QAction* editarAccion = NuevaAccion("Editar", "Editar", QStringLiteral(""));
     editarAccion->setIcon(icono(QStyle::SP_FileDialogNewFolder));
     NuevaAccion("Action1", "Imprimir Errors")->setIcon(icono(QStyle::SP_MessageBoxWarning));
     QAction* contenidos = NuevaAccion("Contenidos", QString::fromUtf8("Ajuda per complimentar la sol·licitud"));
     contenidos->setVisible(false);
     NuevaAccion("Funcajuda", QString::fromUtf8("Funcionamet de l'aplicació"));
-    NuevaAccion("Web", "Web d'KALDE", QString());
+    NuevaAccion("Web", "Web d'KALDE", QStringLiteral(""));
     QAction* config = NuevaAccion("ConfigCentral", QString::fromUtf8("Confi&guració"), QString::fromUtf8("Configuració"));
     config->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
     config->setIcon(icono(QStyle::SP_ComputerIcon));
@@ -260,8 +261,14 @@ void TFPrincipal::CrearBarras()
         barra->setIconSize(QSize(22, 22));
         if (d.hint)
             barra->setToolTip(QString::fromLatin1(d.hint));
-        for (const QString& b : d.botones)
-            barra->addAction(acciones_.value(b));
+        for (const QString& b : d.botones) {
+            QAction* a = acciones_.value(b);
+            barra->addAction(a);
+            // An action without hint shows no tooltip on its button.
+            if (a->property("Hint").toString().isEmpty())
+                if (QWidget* boton = barra->widgetForAction(a))
+                    boton->installEventFilter(this);
+        }
         addToolBar(Qt::TopToolBarArea, barra);
         barra->setVisible(d.visible);
         barras_.insert(barra->objectName(), barra);
@@ -329,9 +336,11 @@ bool TFPrincipal::event(QEvent* e)
     return QMainWindow::event(e);
 }
 
-void TFPrincipal::changeEvent(QEvent* e)
+bool TFPrincipal::eventFilter(QObject* objeto, QEvent* e)
 {
-    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ToolTip && objeto != this)
+        return true;
+    return QMainWindow::eventFilter(objeto, e);
 }
 
 // The applications manager opens by itself once, on the first activation.

@@ -73,7 +73,7 @@ public:
     void ColocarBarraEstado();
 
 protected:
-    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* e) override;
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
