@@ -16,3 +16,10 @@ function(zovan_qt_pch target)
   target_precompile_headers(${target} PRIVATE
     <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtXml/QtXml>)
 endfunction()
+
+# The sources of a subsystem library: every .h/.cpp of its folder. Nothing has
+# to be listed by hand; a new unit is picked up on the next build.
+function(zovan_subsystem_sources out)
+  file(GLOB fuentes CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(${out} ${fuentes} PARENT_SCOPE)
+endfunction()

@@ -24,3 +24,16 @@ function(zovan_add_qt_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# Adds every tst_*.cpp of the calling folder that no explicit
+# zovan_add_qt_test call declared already, linked to the given libraries.
+function(zovan_discover_qt_tests)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB fuentes CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+  foreach(f IN LISTS fuentes)
+    get_filename_component(nombre "${f}" NAME_WE)
+    if(NOT TARGET ${nombre})
+      zovan_add_qt_test(${nombre} SOURCES "${f}" LIBS ${T_LIBS})
+    endif()
+  endforeach()
+endfunction()
