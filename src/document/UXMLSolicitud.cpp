@@ -1,0 +1,354 @@
+#include "UXMLSolicitud.h"
+
+#include "UConstantes.h"
+#include "UCrypto.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const QString kRaiz = QStringLiteral("solicitud");
+
+QDomElement PrimerHijo(const QDomElement& padre, const QString& nombre)
+{
+    for (QDomNode n = padre.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (n.isElement() && n.nodeName() == nombre)
+            return n.toElement();
+    return {};
+}
+
+bool TieneHijosElemento(const QDomElement& e)
+{
+    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (n.isElement())
+            return true;
+    return false;
+}
+
+// The text of a leaf: its text and CDATA children joined.
+QString TextoHoja(const QDomElement& e)
+{
+    QString r;
+    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (n.isText() || n.isCDATASection())
+            r += n.toCharacterData().data();
+    return r;
+}
+
+QString Escapar(const QString& s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case '&': r += QLatin1String("&amp;"); break;
+        case '<': r += QLatin1String("&lt;"); break;
+        case '>': r += QLatin1String("&gt;"); break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+void Canonico(const QDomElement& e, QString& salida)
+{
+    salida += QLatin1Char('<') + e.tagName() + QLatin1Char('>');
+    if (TieneHijosElemento(e)) {
+        for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling())
+            if (n.isElement())
+                Canonico(n.toElement(), salida);
+    } else {
+        salida += Escapar(SinCaracteresProhibidos(TextoHoja(e)));
+    }
+    salida += QLatin1String("</") + e.tagName() + QLatin1Char('>');
+}
+
+void Escribir(QXmlStreamWriter& w, const QDomElement& e)
+{
+    w.writeStartElement(e.tagName());
+    if (TieneHijosElemento(e)) {
+        for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling())
+            if (n.isElement())
+                Escribir(w, n.toElement());
+    } else {
+        // A carriage return is written as a character reference, so that
+        // reading gives back CR LF line breaks and not bare LF.
+        const QStringList partes = SinCaracteresProhibidos(TextoHoja(e)).split(QLatin1Char('\r'));
+        for (qsizetype i = 0; i < partes.size(); ++i) {
+            if (i > 0)
+                w.writeEntityReference(QStringLiteral("#13"));
+            if (!partes[i].isEmpty())
+                w.writeCharacters(partes[i]);
+        }
+    }
+    w.writeEndElement();
+}
+
+// A document with its implementation in place (a default-constructed
+// QDomDocument is null and creates null nodes), holding no node.
+QDomDocument DocumentoVacio()
+{
+    QDomDocument d;
+    d.setContent(QByteArrayLiteral("<x/>"));
+    d.removeChild(d.documentElement());
+    return d;
+}
+
+QString Nombre(const QString& ruta)
+{
+    return QFileInfo(ruta).fileName();
+}
+
+} // namespace
+
+QString SinCaracteresProhibidos(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate()) {
+            if (i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+                r += c;
+                r += texto.at(++i);
+            }
+            continue;
+        }
+        if (c.isLowSurrogate())
+            continue;
+        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
+            continue;
+        if (u == 0xFFFE || u == 0xFFFF)
+            continue;
+        r += c;
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Bindings
+
+QDomElement TXMLNodo::Hijo(const QString& nombre) const
+{
+    QDomElement h = PrimerHijo(e_, nombre);
+    if (h.isNull())
+        h = NuevoHijo(nombre);
+    return h;
+}
+
+QString TXMLNodo::Texto(const QString& hijo) const
+{
+    return TextoHoja(Hijo(hijo));
+}
+
+void TXMLNodo::FijarTexto(const QString& hijo, const QString& valor) const
+{
+    QDomElement h = Hijo(hijo);
+    while (!h.firstChild().isNull())
+        h.removeChild(h.firstChild());
+    if (!valor.isEmpty())
+        h.appendChild(h.ownerDocument().createTextNode(valor));
+}
+
+QList<QDomElement> TXMLNodo::Hijos(const QString& nombre) const
+{
+    QList<QDomElement> r;
+    for (QDomNode n = e_.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (n.isElement() && n.nodeName() == nombre)
+            r.append(n.toElement());
+    return r;
+}
+
+QDomElement TXMLNodo::NuevoHijo(const QString& nombre) const
+{
+    QDomElement h = e_.ownerDocument().createElement(nombre);
+    QDomElement padre = e_;
+    padre.appendChild(h);
+    return h;
+}
+
+void TXMLNodo::QuitarHijos(const QString& nombre) const
+{
+    QDomElement padre = e_;
+    for (const QDomElement& h : Hijos(nombre))
+        padre.removeChild(h);
+}
+
+void TXMLFilaType::Add(const QString& texto) const
+{
+    QDomElement c = NuevoHijo(QStringLiteral("columna"));
+    if (!texto.isEmpty())
+        c.appendChild(c.ownerDocument().createTextNode(texto));
+}
+
+QStringList TXMLFilaType::Columnas() const
+{
+    QStringList r;
+    for (const QDomElement& c : Hijos(QStringLiteral("columna")))
+        r << TextoHoja(c);
+    return r;
+}
+
+QString TXMLCamposType::ValorDe(const QString& nombre) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const TXMLCampoType c = Get(i);
+        if (c.nombre() == nombre)
+            return c.valor();
+    }
+    return QString();
+}
+
+bool TXMLSolicitudType::TieneDatos() const
+{
+    return !PrimerHijo(e_, QStringLiteral("datos")).isNull();
+}
+
+// ---------------------------------------------------------------------------
+// Document
+
+TDocumentoSolicitud::TDocumentoSolicitud() : doc_(DocumentoVacio())
+{
+    doc_.appendChild(doc_.createElement(kRaiz));
+}
+
+// Parsed with a stream reader so that values made only of blanks survive,
+// which the DOM's own parser would drop.
+TDocumentoSolicitud TDocumentoSolicitud::DesdeXml(const QByteArray& xml)
+{
+    QDomDocument d = DocumentoVacio();
+    QXmlStreamReader r(xml);
+    QDomNode actual = d;
+    bool raiz = false;
+    int profundidad = 0;
+    constexpr int kProfundidadMaxima = 64;
+    while (!r.atEnd()) {
+        r.readNext();
+        switch (r.tokenType()) {
+        case QXmlStreamReader::StartElement: {
+            if (++profundidad > kProfundidadMaxima)
+                throw ESolicitudInvalida("documento demasiado anidado");
+            if (actual == d) {
+                if (raiz)
+                    throw ESolicitudInvalida("más de un elemento raíz");
+                raiz = true;
+            }
+            QDomElement e = d.createElement(r.name().toString());
+            actual.appendChild(e);
+            actual = e;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --profundidad;
+            actual = actual.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            if (actual != d)
+                actual.appendChild(d.createTextNode(r.text().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    if (r.hasError())
+        throw ESolicitudInvalida(r.errorString().toStdString());
+    if (d.documentElement().isNull() || d.documentElement().tagName() != kRaiz)
+        throw ESolicitudInvalida("no es un documento de solicitud");
+    return TDocumentoSolicitud(d);
+}
+
+QByteArray TDocumentoSolicitud::AXml() const
+{
+    QByteArray salida;
+    QXmlStreamWriter w(&salida);
+    w.setAutoFormatting(false);
+    w.writeStartDocument();
+    Escribir(w, doc_.documentElement());
+    w.writeEndDocument();
+    return salida;
+}
+
+QString TDocumentoSolicitud::TextoCanonico() const
+{
+    QString s;
+    Canonico(doc_.documentElement(), s);
+    return s;
+}
+
+QString TDocumentoSolicitud::CalcularHash() const
+{
+    Getsolicitud().cabecera().Sethash(QString());
+    TCrypto crypto;
+    return crypto.HashSHA256(TextoCanonico());
+}
+
+QString TDocumentoSolicitud::ActualizarHash() const
+{
+    const QString h = CalcularHash();
+    Getsolicitud().cabecera().Sethash(h);
+    return h;
+}
+
+TDocumentoSolicitud TDocumentoSolicitud::Clonar() const
+{
+    return TDocumentoSolicitud(doc_.cloneNode(true).toDocument());
+}
+
+// ---------------------------------------------------------------------------
+// File
+
+namespace TFicheroSolicitud {
+
+TDocumentoSolicitud Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ESolicitudInvalida(QStringLiteral("No s'ha pogut llegir el fitxer %1: %2")
+                                     .arg(Nombre(ruta), f.errorString()).toStdString());
+    const QByteArray contenedor = f.readAll();
+    f.close();
+    QByteArray claro;
+    try {
+        TCrypto crypto;
+        claro = crypto.DescifrarBytes(contenedor);
+    } catch (const std::exception& e) {
+        throw ESolicitudInvalida(QStringLiteral("El fitxer %1 no és una sol·licitud vàlida (%2).")
+                                     .arg(Nombre(ruta), QString::fromUtf8(e.what())).toStdString());
+    }
+    try {
+        return TDocumentoSolicitud::DesdeXml(claro);
+    } catch (const std::exception& e) {
+        throw ESolicitudInvalida(QStringLiteral("El fitxer %1 no és una sol·licitud vàlida (%2).")
+                                     .arg(Nombre(ruta), QString::fromUtf8(e.what())).toStdString());
+    }
+}
+
+void Escribir(const TDocumentoSolicitud& documento, const QString& ruta)
+{
+    TCrypto crypto;
+    const QByteArray contenedor = crypto.CifrarBytes(documento.AXml());
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contenedor) != contenedor.size() || !f.commit())
+        throw ESolicitudInvalida(QStringLiteral("No s'ha pogut desar el fitxer %1: %2")
+                                     .arg(Nombre(ruta), f.errorString()).toStdString());
+}
+
+TDocumentoSolicitud Nuevo()
+{
+    TDocumentoSolicitud d;
+    TXMLCabeceraType c = d.Getsolicitud().cabecera();
+    c.Setversionform(CodPrograma());
+    c.Setversionproy(FechaVersion());
+    c.Setversion(VersionAplicacion());
+    c.Sethash(QString());
+    c.Setestado(QString());
+    c.SetcodigoDOLVA(QString());
+    return d;
+}
+
+} // namespace TFicheroSolicitud
