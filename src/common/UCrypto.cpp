@@ -198,16 +198,24 @@ std::unique_ptr<QBuffer> TCrypto::DescifrarStream(QIODevice& fuente)
 
 bool TCrypto::CifrarFichero(const QString& origen, const QString& destino)
 {
-    const QByteArray contenedor = CifrarBytes(LeerFichero(origen));
-    EscribirFichero(destino, contenedor, false);
+    CifrarAFichero(LeerFichero(origen), destino);
     return true;
 }
 
 bool TCrypto::DescifrarFichero(const QString& origen, const QString& destino)
 {
-    QByteArray claro = DescifrarBytes(LeerFichero(origen));
-    EscribirFichero(destino, claro, true);
+    EscribirFichero(destino, DescifrarDeFichero(origen), true);
     return true;
+}
+
+void TCrypto::CifrarAFichero(const QByteArray& claro, const QString& destino)
+{
+    EscribirFichero(destino, CifrarBytes(claro), false);
+}
+
+QByteArray TCrypto::DescifrarDeFichero(const QString& origen)
+{
+    return DescifrarBytes(LeerFichero(origen));
 }
 
 QString TCrypto::HashSHA256(const QString& texto)

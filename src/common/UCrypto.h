@@ -53,8 +53,15 @@ public:
     // source and target may be the same path and a failure never leaves a
     // half-written target. Returns true; throws on failure.
     bool CifrarFichero(const QString& origen, const QString& destino);
-    // Deciphers the source file into the target, in the same way.
+    // Deciphers the source file into the target, in the same way. A new
+    // target is readable by its owner only.
     bool DescifrarFichero(const QString& origen, const QString& destino);
+
+    // Enciphers bytes held in memory into a file, written as CifrarFichero
+    // writes its target: no plain copy ever reaches the disk.
+    void CifrarAFichero(const QByteArray& claro, const QString& destino);
+    // Reads a container file and deciphers it in memory.
+    QByteArray DescifrarDeFichero(const QString& origen);
 
     // SHA-256 of the text's Windows-1252 bytes as 64 upper-case hex digits.
     QString HashSHA256(const QString& texto);
