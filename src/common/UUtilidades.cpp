@@ -542,7 +542,8 @@ QString ComponerNombre(const QString& primero, const QString& segundo, const QSt
 QChar LetraDNI(qint64 numero)
 {
     static const char tabla[] = "TRWAGMYFPDXBNJZSQVHLCKET";
-    return QLatin1Char(tabla[numero % 23]);
+    const qint64 resto = numero % 23;
+    return QLatin1Char(tabla[resto < 0 ? resto + 23 : resto]);
 }
 
 // ------------------------------------------------------ files and versions
