@@ -1,0 +1,689 @@
+#include "UControlesEx.h"
+
+#include "UUtilidades.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTimer>
+#include <QValidator>
+#include <functional>
+#include <memory>
+
+QColor ColorCampo()
+{
+    return QColor(0xFE, 0xF4, 0xCD);
+}
+
+QColor ColorFocoPorDefecto()
+{
+    return QColor(0xD8, 0xD5, 0xF9);
+}
+
+QColor ColorFondoControl(const QWidget* w)
+{
+    if (!w)
+        return QColor();
+    if (qobject_cast<const QCheckBox*>(w))
+        return w->palette().color(QPalette::Window);
+    return w->palette().color(QPalette::Base);
+}
+
+void FijarColorFondoControl(QWidget* w, const QColor& c)
+{
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    if (qobject_cast<QCheckBox*>(w)) {
+        p.setColor(QPalette::Window, c);
+        w->setAutoFillBackground(true);
+    } else {
+        // Every colour group, so that a disabled field keeps its colour.
+        p.setColor(QPalette::Base, c);
+        if (qobject_cast<QComboBox*>(w))
+            p.setColor(QPalette::Button, c);
+    }
+    w->setPalette(p);
+    w->update();
+}
+
+QString TextoControl(const QObject* control)
+{
+    if (!control)
+        return QString();
+    if (auto* e = qobject_cast<const QLineEdit*>(control))
+        return e->text();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(control))
+        return m->toPlainText();
+    if (auto* c = qobject_cast<const QComboBox*>(control))
+        return c->currentText();
+    if (auto* b = qobject_cast<const QAbstractButton*>(control))
+        return b->text();
+    if (auto* l = qobject_cast<const QLabel*>(control))
+        return l->text();
+    return control->property("text").toString();
+}
+
+void FijarTextoControl(QObject* control, const QString& texto)
+{
+    if (!control)
+        return;
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        e->setText(texto);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(control))
+        m->setPlainText(texto);
+    else if (auto* c = qobject_cast<QComboBox*>(control))
+        c->setCurrentText(texto);
+    else if (auto* b = qobject_cast<QAbstractButton*>(control))
+        b->setText(texto);
+    else if (auto* l = qobject_cast<QLabel*>(control))
+        l->setText(texto);
+    else
+        control->setProperty("text", texto);
+}
+
+namespace {
+
+// The descendants of an object in creation order, depth first.
+void Descendientes(const QObject* o, QList<QObject*>& salida)
+{
+    for (QObject* h : o->children()) {
+        salida.append(h);
+        Descendientes(h, salida);
+    }
+}
+
+QObject* BuscarEn(const QObject* o, const QString& nombre)
+{
+    for (QObject* h : o->children()) {
+        if (h->objectName() == nombre)
+            return h;
+        if (QObject* r = BuscarEn(h, nombre))
+            return r;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QObject* BuscarComponente(const QObject* formulario, const QString& nombre)
+{
+    if (!formulario || nombre.isEmpty())
+        return nullptr;
+    return BuscarEn(formulario, nombre);
+}
+
+void TReferenciasPendientes::FijarReferencia(const QString& propiedad, const QString& nombre)
+{
+    for (auto& p : pendientes_) {
+        if (p.first == propiedad) {
+            p.second = nombre;
+            return;
+        }
+    }
+    pendientes_.append({propiedad, nombre});
+}
+
+int ResolverReferencias(QObject* formulario)
+{
+    if (!formulario)
+        return 0;
+    QList<QObject*> todos;
+    Descendientes(formulario, todos);
+    int fallos = 0;
+    for (QObject* o : todos) {
+        auto* r = dynamic_cast<TReferenciasPendientes*>(o);
+        if (!r)
+            continue;
+        const auto pendientes = r->Pendientes();
+        r->OlvidarPendientes();
+        for (const auto& [propiedad, nombre] : pendientes) {
+            QObject* destino = nombre.isEmpty() ? nullptr : BuscarComponente(formulario, nombre);
+            const bool falta = !nombre.isEmpty() && !destino;
+            if (falta || !r->AsignarReferencia(propiedad, destino)) {
+                qWarning("%s.%s: no component \"%s\" of the right kind",
+                         qPrintable(o->objectName()), qPrintable(propiedad), qPrintable(nombre));
+                if (!falta)
+                    r->AsignarReferencia(propiedad, nullptr);
+                ++fallos;
+            }
+        }
+    }
+    return fallos;
+}
+
+// ---------------------------------------------------------------------------
+// Focus colour
+
+bool TColorFoco::Entrar(QWidget* w, Qt::FocusReason)
+{
+    if (dentro_)
+        return false;
+    dentro_ = true;
+    if (ColorActivo) {
+        guardado_ = ColorFondoControl(w);
+        FijarColorFondoControl(w, ColorEdit);
+        w->repaint();
+    }
+    return true;
+}
+
+bool TColorFoco::Salir(QWidget* w, Qt::FocusReason razon)
+{
+    // Opening the control's own list or switching to another window does not
+    // leave the field.
+    if (!dentro_ || razon == Qt::PopupFocusReason || razon == Qt::ActiveWindowFocusReason)
+        return false;
+    dentro_ = false;
+    if (ColorActivo && guardado_.isValid()) {
+        FijarColorFondoControl(w, guardado_);
+        w->repaint();
+    }
+    guardado_ = QColor();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// TCodPuntos, TGrupoEx
+
+QList<QObject*> TCodPuntos::Miembros() const
+{
+    QList<QObject*> r;
+    for (const auto& m : miembros_)
+        if (m)
+            r.append(m);
+    return r;
+}
+
+void TCodPuntos::Anadir(QObject* miembro)
+{
+    if (miembro && !Miembros().contains(miembro))
+        miembros_.append(miembro);
+}
+
+void TCodPuntos::Quitar(QObject* miembro)
+{
+    miembros_.removeIf([miembro](const QPointer<QObject>& m) { return !m || m == miembro; });
+}
+
+namespace {
+
+// The CodPuntos setter shared by the members of a block.
+void CambiarCodPuntos(QObject* miembro, QPointer<TCodPuntos>& actual, TCodPuntos* nuevo)
+{
+    if (actual == nuevo)
+        return;
+    if (actual)
+        actual->Quitar(miembro);
+    actual = nuevo;
+    if (nuevo)
+        nuevo->Anadir(miembro);
+}
+
+bool AsignarComun(const QString& propiedad, QObject* destino, QObject* control)
+{
+    if (propiedad == QLatin1String("CodPuntos")) {
+        if (destino && !qobject_cast<TCodPuntos*>(destino))
+            return false;
+        return control->setProperty("CodPuntos", QVariant::fromValue(qobject_cast<TCodPuntos*>(destino)));
+    }
+    if (propiedad == QLatin1String("ObligadoSi") || propiedad == QLatin1String("CompoFoco")) {
+        if (destino && !destino->isWidgetType())
+            return false;
+        if (control->metaObject()->indexOfProperty(propiedad.toLatin1().constData()) < 0)
+            return false;
+        return control->setProperty(propiedad.toLatin1().constData(),
+                                    QVariant::fromValue(static_cast<QWidget*>(destino)));
+    }
+    return false;
+}
+
+} // namespace
+
+void TGrupoEx::SetCodPuntos(TCodPuntos* c)
+{
+    CambiarCodPuntos(this, codPuntos_, c);
+}
+
+QList<TCheckBoxEx*> TGrupoEx::Miembros() const
+{
+    QList<TCheckBoxEx*> r;
+    for (const auto& m : miembros_)
+        if (m)
+            r.append(m);
+    return r;
+}
+
+void TGrupoEx::Anadir(TCheckBoxEx* c)
+{
+    if (c && !Miembros().contains(c))
+        miembros_.append(c);
+}
+
+void TGrupoEx::Quitar(TCheckBoxEx* c)
+{
+    miembros_.removeIf([c](const QPointer<TCheckBoxEx>& m) { return !m || m == c; });
+}
+
+bool TGrupoEx::AsignarReferencia(const QString& propiedad, QObject* destino)
+{
+    if (propiedad != QLatin1String("CodPuntos"))
+        return false;
+    return AsignarComun(propiedad, destino, this);
+}
+
+// ---------------------------------------------------------------------------
+// TPBEditEx
+
+// Forces the case and keeps typing within the maximum length. Text the
+// program sets passes through here too: its case is forced, its length kept.
+class TValidadorEdit : public QValidator {
+public:
+    explicit TValidadorEdit(TPBEditEx* edit) : QValidator(edit), edit_(edit) {}
+
+    State validate(QString& texto, int& pos) const override
+    {
+        texto = edit_->AplicarCaracteres(texto);
+        const int max = edit_->maxLength_;
+        const int antes = edit_->longitudConfirmada_;
+        if (edit_->edicionUsuario_ && max > 0 && texto.size() > max && texto.size() > antes) {
+            // What was just typed or pasted ends at the caret: drop as much
+            // of it as goes beyond the limit.
+            const int limite = std::max(max, antes);
+            const int sobra = int(texto.size()) - limite;
+            const int desde = std::max(0, pos - sobra);
+            texto.remove(desde, sobra);
+            pos = desde;
+        }
+        return Acceptable;
+    }
+
+private:
+    TPBEditEx* edit_;
+};
+
+TPBEditEx::TPBEditEx(QWidget* parent) : QLineEdit(parent)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSize(8);
+    setFont(f);
+    SetColor(ColorCampo());
+    resize(100, sizeHint().height());
+    setValidator(new TValidadorEdit(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { longitudConfirmada_ = int(t.size()); });
+}
+
+void TPBEditEx::SetCodPuntos(TCodPuntos* c)
+{
+    CambiarCodPuntos(this, codPuntos_, c);
+}
+
+void TPBEditEx::SetCaracteres(TTipoCaracter t)
+{
+    caracteres_ = t;
+    const QString forzado = AplicarCaracteres(text());
+    if (forzado != text()) {
+        const int pos = cursorPosition();
+        setText(forzado);
+        setCursorPosition(pos);
+    }
+}
+
+void TPBEditEx::SetTextDisabled(const QColor& c)
+{
+    textDisabled_ = c;
+    if (!isEnabled())
+        update();
+}
+
+QString TPBEditEx::AplicarCaracteres(const QString& texto) const
+{
+    if (caracteres_ == tcNormal)
+        return texto;
+    QString r = texto;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QChar c = r.at(i);
+        r[i] = caracteres_ == tcMayusculas ? c.toUpper() : c.toLower();
+    }
+    return r;
+}
+
+bool TPBEditEx::AsignarReferencia(const QString& propiedad, QObject* destino)
+{
+    return AsignarComun(propiedad, destino, this);
+}
+
+void TPBEditEx::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    if (foco_.Entrar(this, e->reason())) {
+        emit Entrada();
+        // A click places the caret after the focus arrives: select once the
+        // click is handled.
+        selectAll();
+        QPointer<TPBEditEx> yo(this);
+        QTimer::singleShot(0, this, [yo] {
+            if (yo && yo->hasFocus())
+                yo->selectAll();
+        });
+    }
+}
+
+void TPBEditEx::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (foco_.Salir(this, e->reason()))
+        emit Salida();
+}
+
+void TPBEditEx::keyPressEvent(QKeyEvent* e)
+{
+    const bool deshacer = e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo);
+    edicionUsuario_ = !deshacer;
+    QLineEdit::keyPressEvent(e);
+    edicionUsuario_ = false;
+    // Enter and Escape end here: a dialog's default or cancel button must
+    // not act on them.
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        e->accept();
+        break;
+    default:
+        break;
+    }
+}
+
+void TPBEditEx::inputMethodEvent(QInputMethodEvent* e)
+{
+    edicionUsuario_ = true;
+    QLineEdit::inputMethodEvent(e);
+    edicionUsuario_ = false;
+}
+
+void TPBEditEx::dropEvent(QDropEvent* e)
+{
+    edicionUsuario_ = true;
+    QLineEdit::dropEvent(e);
+    edicionUsuario_ = false;
+}
+
+void TPBEditEx::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The middle button pastes the selection on X11.
+    edicionUsuario_ = true;
+    QLineEdit::mouseReleaseEvent(e);
+    edicionUsuario_ = false;
+}
+
+void TPBEditEx::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The standard menu, run here so that its "Paste" counts as typing.
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    edicionUsuario_ = true;
+    menu->exec(e->globalPos());
+    edicionUsuario_ = false;
+    e->accept();
+}
+
+TPBEditEx::TextoDeshabilitado TPBEditEx::CalcularTextoDeshabilitado() const
+{
+    TextoDeshabilitado r;
+    const QFontMetrics fm(font());
+    const int ancho = width();
+    r.texto = text();
+    int tw = fm.horizontalAdvance(r.texto);
+    const bool cabe = tw <= ancho;
+    if (!cabe) {
+        while (!r.texto.isEmpty() && fm.horizontalAdvance(r.texto) > ancho)
+            r.texto.chop(1);
+        tw = fm.horizontalAdvance(r.texto);
+        r.conFondo = true;
+    }
+    const Qt::Alignment a = alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        r.x = ancho / 2 - tw / 2;
+    else if (a & Qt::AlignRight)
+        r.x = ancho - tw - ((hasFrame() && cabe) ? 5 : 1);
+    else
+        r.x = 1;
+    return r;
+}
+
+void TPBEditEx::paintEvent(QPaintEvent* e)
+{
+    if (isEnabled()) {
+        QLineEdit::paintEvent(e);
+        return;
+    }
+    // Disabled: the text in TextDisabled over the field's colour, legible
+    // whatever the style does with disabled edits.
+    QPainter p(this);
+    const QColor fondo = Color();
+    const QRect r = rect();
+    if (hasFrame()) {
+        p.fillRect(r, Qt::black);
+        p.fillRect(r.adjusted(1, 1, -1, -1), fondo);
+    } else {
+        p.fillRect(r, fondo);
+    }
+    const TextoDeshabilitado t = CalcularTextoDeshabilitado();
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    if (t.conFondo)
+        p.fillRect(QRect(t.x, 1, fm.horizontalAdvance(t.texto), fm.height()), fondo);
+    p.setPen(textDisabled_);
+    p.drawText(t.x, 1 + fm.ascent(), t.texto);
+}
+
+// ---------------------------------------------------------------------------
+// TMemoEx
+
+TMemoEx::TMemoEx(QWidget* parent) : QPlainTextEdit(parent)
+{
+    SetColor(ColorCampo());
+}
+
+void TMemoEx::SetCodPuntos(TCodPuntos* c)
+{
+    CambiarCodPuntos(this, codPuntos_, c);
+}
+
+bool TMemoEx::AsignarReferencia(const QString& propiedad, QObject* destino)
+{
+    return AsignarComun(propiedad, destino, this);
+}
+
+void TMemoEx::focusInEvent(QFocusEvent* e)
+{
+    QPlainTextEdit::focusInEvent(e);
+    if (foco_.Entrar(this, e->reason()))
+        emit Entrada();
+}
+
+void TMemoEx::focusOutEvent(QFocusEvent* e)
+{
+    QPlainTextEdit::focusOutEvent(e);
+    if (foco_.Salir(this, e->reason()))
+        emit Salida();
+}
+
+int TMemoEx::Cabida() const
+{
+    if (maxLength_ <= 0)
+        return INT_MAX;
+    const QTextCursor c = textCursor();
+    const int seleccion = c.selectionEnd() - c.selectionStart();
+    return std::max(0, maxLength_ - (int(toPlainText().size()) - seleccion));
+}
+
+void TMemoEx::keyPressEvent(QKeyEvent* e)
+{
+    if (maxLength_ > 0 && !isReadOnly()) {
+        const QString t = e->text();
+        const bool escribe = !t.isEmpty()
+            && (t.at(0).isPrint() || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || t.at(0) == QLatin1Char('\t'));
+        if (escribe && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && t.size() > Cabida()) {
+            e->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TMemoEx::inputMethodEvent(QInputMethodEvent* e)
+{
+    const int cabida = Cabida();
+    if (e->commitString().size() > cabida) {
+        QInputMethodEvent recortado(e->preeditString(), e->attributes());
+        recortado.setCommitString(e->commitString().left(cabida), e->replacementStart(), e->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&recortado);
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void TMemoEx::insertFromMimeData(const QMimeData* source)
+{
+    if (maxLength_ <= 0 || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString texto = source->text();
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    textCursor().insertText(texto.left(Cabida()));
+    ensureCursorVisible();
+}
+
+// ---------------------------------------------------------------------------
+// TComboBoxExt
+
+TComboBoxExt::TComboBoxExt(QWidget* parent) : QComboBox(parent)
+{
+    SetColor(ColorCampo());
+}
+
+void TComboBoxExt::SetCodPuntos(TCodPuntos* c)
+{
+    CambiarCodPuntos(this, codPuntos_, c);
+}
+
+bool TComboBoxExt::AsignarReferencia(const QString& propiedad, QObject* destino)
+{
+    return AsignarComun(propiedad, destino, this);
+}
+
+void TComboBoxExt::focusInEvent(QFocusEvent* e)
+{
+    QComboBox::focusInEvent(e);
+    if (foco_.Entrar(this, e->reason()))
+        emit Entrada();
+}
+
+void TComboBoxExt::focusOutEvent(QFocusEvent* e)
+{
+    QComboBox::focusOutEvent(e);
+    if (foco_.Salir(this, e->reason()))
+        emit Salida();
+}
+
+// ---------------------------------------------------------------------------
+// TCheckBoxEx
+
+TCheckBoxEx::TCheckBoxEx(QWidget* parent) : QCheckBox(parent)
+{
+    SetColor(ColorCampo());
+}
+
+TCheckBoxEx::TCheckBoxEx(const QString& texto, QWidget* parent) : QCheckBox(texto, parent)
+{
+    SetColor(ColorCampo());
+}
+
+void TCheckBoxEx::SetGrupo(TGrupoEx* g)
+{
+    if (grupo_ == g) {
+        if (g)
+            g->Anadir(this);
+        return;
+    }
+    if (grupo_)
+        grupo_->Quitar(this);
+    grupo_ = g;
+    if (g)
+        g->Anadir(this);
+}
+
+bool TCheckBoxEx::AsignarReferencia(const QString& propiedad, QObject* destino)
+{
+    if (propiedad == QLatin1String("Grupo")) {
+        if (destino && !qobject_cast<TGrupoEx*>(destino))
+            return false;
+        SetGrupo(qobject_cast<TGrupoEx*>(destino));
+        return true;
+    }
+    if (propiedad == QLatin1String("ObligadoSi"))
+        return AsignarComun(propiedad, destino, this);
+    return false;
+}
+
+void TCheckBoxEx::focusInEvent(QFocusEvent* e)
+{
+    QCheckBox::focusInEvent(e);
+    if (foco_.Entrar(this, e->reason()))
+        emit Entrada();
+}
+
+void TCheckBoxEx::focusOutEvent(QFocusEvent* e)
+{
+    QCheckBox::focusOutEvent(e);
+    if (foco_.Salir(this, e->reason()))
+        emit Salida();
+}
+
+// ---------------------------------------------------------------------------
+// TFuncion
+
+TFuncion::TFuncion(QObject* owner) : QObject(owner), formActua_(owner)
+{
+}
+
+void TFuncion::Calcular()
+{
+    double total = 0;
+    for (const TCamposItem& item : Campos) {
+        if (item.CampoResultado)
+            continue;
+        QObject* campo = BuscarComponente(formActua_, item.Campo);
+        if (!campo)
+            continue;
+        const QString texto = TextoControl(campo);
+        if (texto.isEmpty())
+            continue;
+        const double valor = TextoANumero(QuitarFormatoNumero(texto));
+        if (item.Signo == TCamposItem::sgNegativo)
+            total -= valor;
+        else
+            total += valor;
+    }
+    const QString resultado = NumeroATexto(total);
+    for (const TCamposItem& item : Campos) {
+        if (!item.CampoResultado)
+            continue;
+        if (QObject* campo = BuscarComponente(formActua_, item.Campo))
+            FijarTextoControl(campo, resultado);
+    }
+}

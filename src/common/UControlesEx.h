@@ -1,0 +1,430 @@
+#pragma once
+// The questionnaire's field controls and the components that group them.
+//
+// Besides its value, each field control carries what the mandatory-field
+// rule and the error messages need: `Obligado` (mandatory), `ObligadoSi`
+// (mandatory only while that control has text or is checked), `NombreCampo`
+// (the field's name in messages), `CompoFoco` (the control that gets the
+// focus instead of the field when it is reported) and its groupings
+// (`TGrupoEx` for a question answered by one of several check boxes,
+// `TCodPuntos` for a block of fields). The component name (objectName) is the
+// field's identity everywhere.
+//
+// Every field control takes the field colour when created and, while
+// `ColorActivo`, the colour `ColorEdit` while it has the focus. The colours
+// are palette colours: do not style these controls with style sheets.
+//
+// Building a form: reference properties (ObligadoSi, CompoFoco, CodPuntos,
+// Grupo) may be given by the target's component name with FijarReferencia
+// while the form is being built, before the target exists; once every
+// component is created, ResolverReferencias(form) links them all, walking the
+// form in creation order, so that a group lists its check boxes in form order.
+//
+// Maximum lengths (`MaxLength`, 0 = none) limit what the user types or
+// pastes; text the program sets is never cut.
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <QString>
+
+class TCodPuntos;
+class TGrupoEx;
+class TCheckBoxEx;
+
+// The field colour every field control takes when created (#FEF4CD) and the
+// default focus colour (#D8D5F9).
+QColor ColorCampo();
+QColor ColorFocoPorDefecto();
+
+// The background colour of a control as the field controls use it, and its
+// setter (the base colour of edits, memos and lists; the window colour of
+// check boxes).
+QColor ColorFondoControl(const QWidget* w);
+void FijarColorFondoControl(QWidget* w, const QColor& c);
+
+// The text of a control (edit, memo, list, check box caption, label, or any
+// object with a "text" property) and its setter. Empty for none.
+QString TextoControl(const QObject* control);
+void FijarTextoControl(QObject* control, const QString& texto);
+
+// The component of that name among the form's descendants (null for none).
+QObject* BuscarComponente(const QObject* formulario, const QString& nombre);
+
+// Reference properties given by name while a form is built.
+class TReferenciasPendientes {
+public:
+    virtual ~TReferenciasPendientes() = default;
+    // Records that `propiedad` ("ObligadoSi", "CompoFoco", "CodPuntos",
+    // "Grupo") is to point at the component named `nombre`; an empty name
+    // records that it points at none.
+    void FijarReferencia(const QString& propiedad, const QString& nombre);
+    const QList<QPair<QString, QString>>& Pendientes() const { return pendientes_; }
+    void OlvidarPendientes() { pendientes_.clear(); }
+    // Links the property to its target (null for none). False when the
+    // property is unknown or the target has the wrong kind.
+    virtual bool AsignarReferencia(const QString& propiedad, QObject* destino) = 0;
+
+private:
+    QList<QPair<QString, QString>> pendientes_;
+};
+
+// Links every reference recorded with FijarReferencia among the form's
+// descendants, in creation order. Returns the number of references that
+// could not be linked (target missing or of the wrong kind); each is warned
+// about and left unset.
+int ResolverReferencias(QObject* formulario);
+
+// How the focus colour is applied; shared by the four field controls.
+class TColorFoco {
+public:
+    QColor ColorEdit = ColorFocoPorDefecto();
+    bool ColorActivo = true;
+    // Focus arrives (true when the control was not already entered).
+    bool Entrar(QWidget* w, Qt::FocusReason razon);
+    // Focus leaves (true when the control is really left: not for a popup
+    // of its own or another window taking the activation).
+    bool Salir(QWidget* w, Qt::FocusReason razon);
+    bool Dentro() const { return dentro_; }
+
+private:
+    QColor guardado_;
+    bool dentro_ = false;
+};
+
+// A named block of fields. Nothing reads it but the form descriptions.
+class TCodPuntos : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Nombre MEMBER Nombre)
+    Q_PROPERTY(QString ImagenPDF MEMBER ImagenPDF)
+public:
+    explicit TCodPuntos(QObject* owner = nullptr) : QObject(owner) {}
+    QString Nombre;
+    QString ImagenPDF;
+    // Edits, memos, lists and groups whose CodPuntos is this block, in the
+    // order they joined. The block does not own them.
+    QList<QObject*> Miembros() const;
+    void Anadir(QObject* miembro);
+    void Quitar(QObject* miembro);
+
+private:
+    QList<QPointer<QObject>> miembros_;
+};
+
+// One question answered by checking one of its member check boxes.
+class TGrupoEx : public QObject, public TReferenciasPendientes {
+    Q_OBJECT
+    Q_PROPERTY(QString Nombre MEMBER Nombre)
+    Q_PROPERTY(QString Apartado MEMBER Apartado)
+    Q_PROPERTY(bool Obligado MEMBER Obligado)
+    Q_PROPERTY(TCodPuntos* CodPuntos READ CodPuntos WRITE SetCodPuntos)
+    Q_PROPERTY(int CodOrden MEMBER CodOrden)
+public:
+    explicit TGrupoEx(QObject* owner = nullptr) : QObject(owner) {}
+    QString Nombre;    // the question's name in error messages
+    QString Apartado;
+    bool Obligado = false;
+    int CodOrden = 0;
+    TCodPuntos* CodPuntos() const { return codPuntos_; }
+    void SetCodPuntos(TCodPuntos* c);
+    // The member check boxes in the order they joined (form order). The
+    // group does not own them.
+    QList<TCheckBoxEx*> Miembros() const;
+    void Anadir(TCheckBoxEx* c);
+    void Quitar(TCheckBoxEx* c);
+    bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
+
+private:
+    QPointer<TCodPuntos> codPuntos_;
+    QList<QPointer<TCheckBoxEx>> miembros_;
+};
+
+// The edit of the questionnaire.
+class TPBEditEx : public QLineEdit, public TReferenciasPendientes {
+    Q_OBJECT
+    Q_PROPERTY(bool Obligado MEMBER Obligado)
+    Q_PROPERTY(QString NombreCampo MEMBER NombreCampo)
+    Q_PROPERTY(QString Apartado MEMBER Apartado)
+    Q_PROPERTY(QWidget* CompoFoco READ CompoFoco WRITE SetCompoFoco)
+    Q_PROPERTY(QWidget* ObligadoSi READ ObligadoSi WRITE SetObligadoSi)
+    Q_PROPERTY(TCodPuntos* CodPuntos READ CodPuntos WRITE SetCodPuntos)
+    Q_PROPERTY(int CodOrden MEMBER CodOrden)
+    Q_PROPERTY(QColor ColorEdit READ ColorEdit WRITE SetColorEdit)
+    Q_PROPERTY(bool ColorActivo READ ColorActivo WRITE SetColorActivo)
+    Q_PROPERTY(TTipoCaracter Caracteres READ Caracteres WRITE SetCaracteres)
+    Q_PROPERTY(QColor TextDisabled READ TextDisabled WRITE SetTextDisabled)
+    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(Qt::Alignment Alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(bool AutoSelect MEMBER AutoSelect)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+public:
+    enum TTipoCaracter { tcNormal, tcMayusculas, tcMinusculas };
+    Q_ENUM(TTipoCaracter)
+
+    explicit TPBEditEx(QWidget* parent = nullptr);
+
+    bool Obligado = false;
+    QString NombreCampo;
+    QString Apartado;
+    int CodOrden = 0;
+    // Kept for the form descriptions; the whole text is selected on every
+    // entry whatever it says.
+    bool AutoSelect = true;
+
+    QWidget* CompoFoco() const { return compoFoco_; }
+    void SetCompoFoco(QWidget* w) { compoFoco_ = w; }
+    QWidget* ObligadoSi() const { return obligadoSi_; }
+    void SetObligadoSi(QWidget* w) { obligadoSi_ = w; }
+    TCodPuntos* CodPuntos() const { return codPuntos_; }
+    void SetCodPuntos(TCodPuntos* c);
+    QColor ColorEdit() const { return foco_.ColorEdit; }
+    void SetColorEdit(const QColor& c) { foco_.ColorEdit = c; }
+    bool ColorActivo() const { return foco_.ColorActivo; }
+    void SetColorActivo(bool si) { foco_.ColorActivo = si; }
+    TTipoCaracter Caracteres() const { return caracteres_; }
+    void SetCaracteres(TTipoCaracter t);
+    QColor TextDisabled() const { return textDisabled_; }
+    virtual void SetTextDisabled(const QColor& c);
+    QColor Color() const { return ColorFondoControl(this); }
+    void SetColor(const QColor& c) { FijarColorFondoControl(this, c); }
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int n) { maxLength_ = n < 0 ? 0 : n; }
+
+    bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
+
+    // The text forced to the case `Caracteres` asks for, character by
+    // character (so positions in it stay where they were).
+    QString AplicarCaracteres(const QString& texto) const;
+
+    // What the disabled edit draws (worked out without painting): the text
+    // shown, where it starts, and whether it is drawn over the background
+    // colour (only when it had to be cut to fit).
+    struct TextoDeshabilitado {
+        QString texto;
+        int x = 0;
+        bool conFondo = false;
+    };
+    TextoDeshabilitado CalcularTextoDeshabilitado() const;
+
+signals:
+    // The control was entered or left (after the focus colour changed).
+    void Entrada();
+    void Salida();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    friend class TValidadorEdit;
+    QPointer<QWidget> compoFoco_;
+    QPointer<QWidget> obligadoSi_;
+    QPointer<TCodPuntos> codPuntos_;
+    TColorFoco foco_;
+    TTipoCaracter caracteres_ = tcNormal;
+    QColor textDisabled_ = Qt::black;
+    int maxLength_ = 0;
+    int longitudConfirmada_ = 0;
+    bool edicionUsuario_ = false;
+};
+
+// The memo of the questionnaire.
+class TMemoEx : public QPlainTextEdit, public TReferenciasPendientes {
+    Q_OBJECT
+    Q_PROPERTY(bool Obligado MEMBER Obligado)
+    Q_PROPERTY(QString NombreCampo MEMBER NombreCampo)
+    Q_PROPERTY(QString Apartado MEMBER Apartado)
+    Q_PROPERTY(QWidget* ObligadoSi READ ObligadoSi WRITE SetObligadoSi)
+    Q_PROPERTY(TCodPuntos* CodPuntos READ CodPuntos WRITE SetCodPuntos)
+    Q_PROPERTY(int CodOrden MEMBER CodOrden)
+    Q_PROPERTY(QColor ColorEdit READ ColorEdit WRITE SetColorEdit)
+    Q_PROPERTY(bool ColorActivo READ ColorActivo WRITE SetColorActivo)
+    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    Q_PROPERTY(QString text READ Text WRITE SetText)
+public:
+    explicit TMemoEx(QWidget* parent = nullptr);
+
+    bool Obligado = false;
+    QString NombreCampo;
+    QString Apartado;
+    int CodOrden = 0;
+
+    QWidget* ObligadoSi() const { return obligadoSi_; }
+    void SetObligadoSi(QWidget* w) { obligadoSi_ = w; }
+    TCodPuntos* CodPuntos() const { return codPuntos_; }
+    void SetCodPuntos(TCodPuntos* c);
+    QColor ColorEdit() const { return foco_.ColorEdit; }
+    void SetColorEdit(const QColor& c) { foco_.ColorEdit = c; }
+    bool ColorActivo() const { return foco_.ColorActivo; }
+    void SetColorActivo(bool si) { foco_.ColorActivo = si; }
+    QColor Color() const { return ColorFondoControl(this); }
+    void SetColor(const QColor& c) { FijarColorFondoControl(this, c); }
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int n) { maxLength_ = n < 0 ? 0 : n; }
+    QString Text() const { return toPlainText(); }
+    void SetText(const QString& t) { setPlainText(t); }
+
+    bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
+
+signals:
+    void Entrada();
+    void Salida();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // How many characters may still be typed in place of the selection.
+    int Cabida() const;
+    QPointer<QWidget> obligadoSi_;
+    QPointer<TCodPuntos> codPuntos_;
+    TColorFoco foco_;
+    int maxLength_ = 0;
+};
+
+// The list (combo box) of the questionnaire.
+class TComboBoxExt : public QComboBox, public TReferenciasPendientes {
+    Q_OBJECT
+    Q_PROPERTY(bool Obligado MEMBER Obligado)
+    Q_PROPERTY(QString NombreCampo MEMBER NombreCampo)
+    Q_PROPERTY(QString Apartado MEMBER Apartado)
+    Q_PROPERTY(QWidget* ObligadoSi READ ObligadoSi WRITE SetObligadoSi)
+    Q_PROPERTY(TCodPuntos* CodPuntos READ CodPuntos WRITE SetCodPuntos)
+    Q_PROPERTY(int CodOrden MEMBER CodOrden)
+    Q_PROPERTY(QColor ColorEdit READ ColorEdit WRITE SetColorEdit)
+    Q_PROPERTY(bool ColorActivo READ ColorActivo WRITE SetColorActivo)
+    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+public:
+    explicit TComboBoxExt(QWidget* parent = nullptr);
+
+    bool Obligado = false;
+    QString NombreCampo;
+    QString Apartado;
+    int CodOrden = 0;
+
+    QWidget* ObligadoSi() const { return obligadoSi_; }
+    void SetObligadoSi(QWidget* w) { obligadoSi_ = w; }
+    TCodPuntos* CodPuntos() const { return codPuntos_; }
+    void SetCodPuntos(TCodPuntos* c);
+    QColor ColorEdit() const { return foco_.ColorEdit; }
+    void SetColorEdit(const QColor& c) { foco_.ColorEdit = c; }
+    bool ColorActivo() const { return foco_.ColorActivo; }
+    void SetColorActivo(bool si) { foco_.ColorActivo = si; }
+    QColor Color() const { return ColorFondoControl(this); }
+    void SetColor(const QColor& c) { FijarColorFondoControl(this, c); }
+
+    bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
+
+signals:
+    void Entrada();
+    void Salida();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    QPointer<QWidget> obligadoSi_;
+    QPointer<TCodPuntos> codPuntos_;
+    TColorFoco foco_;
+};
+
+// The check box of the questionnaire.
+class TCheckBoxEx : public QCheckBox, public TReferenciasPendientes {
+    Q_OBJECT
+    Q_PROPERTY(TGrupoEx* Grupo READ Grupo WRITE SetGrupo)
+    Q_PROPERTY(QWidget* ObligadoSi READ ObligadoSi WRITE SetObligadoSi)
+    Q_PROPERTY(QColor ColorEdit READ ColorEdit WRITE SetColorEdit)
+    Q_PROPERTY(bool ColorActivo READ ColorActivo WRITE SetColorActivo)
+    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+public:
+    explicit TCheckBoxEx(QWidget* parent = nullptr);
+    explicit TCheckBoxEx(const QString& texto, QWidget* parent = nullptr);
+
+    // Setting a group appends the check box to its members (and takes it
+    // out of the group it was in); none clears the link.
+    TGrupoEx* Grupo() const { return grupo_; }
+    void SetGrupo(TGrupoEx* g);
+    QWidget* ObligadoSi() const { return obligadoSi_; }
+    void SetObligadoSi(QWidget* w) { obligadoSi_ = w; }
+    QColor ColorEdit() const { return foco_.ColorEdit; }
+    void SetColorEdit(const QColor& c) { foco_.ColorEdit = c; }
+    bool ColorActivo() const { return foco_.ColorActivo; }
+    void SetColorActivo(bool si) { foco_.ColorActivo = si; }
+    QColor Color() const { return ColorFondoControl(this); }
+    void SetColor(const QColor& c) { FijarColorFondoControl(this, c); }
+
+    bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
+
+signals:
+    void Entrada();
+    void Salida();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    QPointer<TGrupoEx> grupo_;
+    QPointer<QWidget> obligadoSi_;
+    TColorFoco foco_;
+};
+
+// The sum rule: adds and subtracts amount fields of its form and writes the
+// total into its result fields.
+struct TCamposItem {
+    enum TSigno { sgPositivo, sgNegativo };
+    QString Campo;                  // component name of a field of FormActua
+    bool CampoResultado = false;    // receives the total instead of adding to it
+    bool CampoEncontrado = false;   // kept for the form descriptions
+    TSigno Signo = sgPositivo;
+    // The item's display name.
+    QString NombreMostrado() const { return Campo; }
+};
+using TCamposCollection = QList<TCamposItem>;
+
+class TFuncion : public QObject {
+    Q_OBJECT
+public:
+    // The owner is the form whose fields are summed.
+    explicit TFuncion(QObject* owner = nullptr);
+
+    TCamposCollection Campos;
+    QObject* FormActua() const { return formActua_; }
+
+    // Total = the items that are not results, read as amounts in collection
+    // order and added (or subtracted for sgNegativo); items whose field is
+    // missing or empty are skipped. The total, as an amount text with two
+    // decimals, goes into every result field that exists. A text that is not
+    // a number stops the calculation with the number error ("1001") before
+    // anything is written.
+    void Calcular();
+
+private:
+    QPointer<QObject> formActua_;
+};
+
+// The main window's status bar, on which controls can be placed.
+class TAceptStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit TAceptStatusBar(QWidget* parent = nullptr) : QStatusBar(parent) {}
+};

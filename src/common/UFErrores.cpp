@@ -1,0 +1,273 @@
+#include "UFErrores.h"
+
+#include "UAjusteLineas.h"
+#include "UConstantes.h"
+#include "UGuarda.h"
+#include "UPlataforma.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace {
+
+const QString kMarcaCat = QString::fromUtf8("-Sol\u00B7licitud: ");
+const QString kMarcaEs = QStringLiteral("-Solicitud: ");
+constexpr int kAltoLinea = 15;
+constexpr int kHintMs = 150 * 1000;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+THintConFont::THintConFont(QWidget* parent)
+    : QLabel(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont f(QStringLiteral("Arial"), 10);
+    f.setItalic(true);
+    setFont(f);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(Qt::yellow));
+    p.setColor(QPalette::WindowText, QColor(Qt::black));
+    setPalette(p);
+    setFrameShape(QFrame::Box);
+    setMargin(2);
+    ocultar_ = new QTimer(this);
+    ocultar_->setSingleShot(true);
+    connect(ocultar_, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void THintConFont::Mostrar(const QString& texto, const QPoint& global, int milisegundos)
+{
+    setText(texto);
+    adjustSize();
+    move(global);
+    show();
+    raise();
+    ocultar_->start(milisegundos);
+}
+
+// ---------------------------------------------------------------------------
+
+TFErrores::TFErrores(QWidget* parent) : TDockableForm(QStringLiteral("Errors"), parent)
+{
+    setObjectName(QStringLiteral("FErrores"));
+    setFeatures(features() | QDockWidget::DockWidgetClosable);
+    resize(487, 228);
+
+    grid_ = new TStringAlignGrid(this);
+    grid_->setObjectName(QStringLiteral("grid"));
+    grid_->viewport()->setCursor(Qt::PointingHandCursor);
+    grid_->viewport()->setMouseTracking(true);
+    grid_->RowSelect = true;
+    QFont f(QStringLiteral("Courier New"), 8);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setBold(true);
+    grid_->setFont(f);
+    TModeloRejilla& m = grid_->Modelo();
+    m.SetColCount(1);
+    m.SetFixedRows(0);
+    m.SetFixedCols(0);
+    m.SetRowCount(1);
+    m.SetDefaultRowHeight(20);
+    m.SetColWidths(0, 471);
+    m.SetWordWrap(true);
+    setWidget(grid_);
+
+    hint_ = new THintConFont(this);
+
+    connect(grid_, &TStringAlignGrid::DobleClick, this, [this] { Protegido([this] { gridDblClick(); }); });
+    grid_->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
+}
+
+QString TFErrores::MarcaSolicitud() const
+{
+    return IdiomaErrores == QLatin1String("es") ? kMarcaEs : kMarcaCat;
+}
+
+QString TFErrores::TextoHint() const
+{
+    return IdiomaErrores == QLatin1String("es") ? QStringLiteral("Haga doble click para ir al error.")
+                                                : QStringLiteral("Faci doble click per anar a l'error.");
+}
+
+QColor TFErrores::ColorFilaPar()
+{
+    return QColor(0xFF, 0xFB, 0xF0);
+}
+
+QColor TFErrores::ColorFilaImpar()
+{
+    return QColor(Qt::white);
+}
+
+QString TFErrores::RutaInforme()
+{
+    return UnirRuta(CarpetaPrograma(), QStringLiteral("errores.html"));
+}
+
+bool TFErrores::HayErrores() const
+{
+    return !grid_->Cells(0, 0).isEmpty();
+}
+
+void TFErrores::AnadirError(const QString& solicitud, const QString& mensaje, const QObject* control)
+{
+    AnadirErrorNombre(solicitud, mensaje, control ? control->objectName() : QString());
+}
+
+void TFErrores::AnadirErrorNombre(const QString& solicitud, const QString& mensaje, const QString& nombreControl)
+{
+    TModeloRejilla& m = grid_->Modelo();
+    int fila;
+    if (m.RowCount() == 1 && m.Cells(0, 0).isEmpty()) {
+        fila = 0;
+    } else {
+        fila = m.RowCount();
+        m.SetRowCount(fila + 1);
+    }
+    m.SetFila(fila, {QStringLiteral("[Error] ") + mensaje + MarcaSolicitud() + solicitud, nombreControl});
+    AjustarFilas();
+}
+
+void TFErrores::LimpiarErrores()
+{
+    TModeloRejilla& m = grid_->Modelo();
+    m.SetRowCount(1);
+    m.SetFila(0, {});
+    m.SetRow(0);
+    hint_->hide();
+}
+
+int TFErrores::LineasFila(int fila) const
+{
+    const int caracteres = CaracteresPorAncho(grid_->width() - 25);
+    QString texto = grid_->Cells(0, fila);
+    texto.replace(QLatin1Char('\''), QLatin1Char('#'));
+    texto.replace(QLatin1Char('"'), QLatin1Char('#'));
+    return NumeroLineas(texto, caracteres + 1);
+}
+
+void TFErrores::AjustarFilas()
+{
+    TModeloRejilla& m = grid_->Modelo();
+    for (int f = 0; f < m.RowCount(); ++f) {
+        m.SetWordWrapRow(f, true);
+        m.SetRowHeights(f, kAltoLinea * LineasFila(f));
+        m.SetColorRow(f, f % 2 == 0 ? ColorFilaPar() : ColorFilaImpar());
+    }
+}
+
+QString TFErrores::SolicitudDeFila(int fila) const
+{
+    const QString texto = grid_->Cells(0, fila);
+    const QString marca = MarcaSolicitud();
+    const qsizetype i = texto.indexOf(marca);
+    return i < 0 ? QString() : texto.mid(i + marca.size());
+}
+
+void TFErrores::gridDblClick()
+{
+    if (!HayErrores())
+        return;
+    const int fila = grid_->Row();
+    const QString solicitud = SolicitudDeFila(fila);
+    if (solicitud.isEmpty() || !VentanasSolicitud)
+        return;
+    const QString control = grid_->Cells(1, fila);
+    for (IVentanaSolicitud* v : VentanasSolicitud()) {
+        if (v && v->NombreSolicitud() == solicitud) {
+            v->IrAControlPorNombre(control);
+            return;
+        }
+    }
+    // The application's window was closed after the validation: nothing to
+    // go to.
+}
+
+void TFErrores::FormResize()
+{
+    if (width() > 300)
+        grid_->Modelo().SetColWidths(0, grid_->width() - 25);
+    AjustarFilas();
+    grid_->viewport()->update();
+}
+
+void TFErrores::gridShowHintCell(const QPoint& local, const QPoint& global)
+{
+    int col = -1, fila = -1;
+    if (!grid_->CeldaEn(local, col, fila) || grid_->Cells(0, fila).isEmpty()) {
+        hint_->hide();
+        filaHint_ = -1;
+        return;
+    }
+    filaHint_ = fila;
+    hint_->Mostrar(TextoHint(), global + QPoint(10, 20), kHintMs);
+}
+
+bool TFErrores::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == grid_ && evento->type() == QEvent::Resize) {
+        FormResize();
+        return false;
+    }
+    if (objeto == grid_->viewport()) {
+        switch (evento->type()) {
+        case QEvent::ToolTip: {
+            auto* h = static_cast<QHelpEvent*>(evento);
+            try {
+                gridShowHintCell(h->pos(), h->globalPos());
+            } catch (...) {
+                hint_->hide();
+            }
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (hint_->isVisible()) {
+                int c = -1, f = -1;
+                grid_->CeldaEn(static_cast<QMouseEvent*>(evento)->position().toPoint(), c, f);
+                if (f != filaHint_)
+                    hint_->hide();
+            }
+            break;
+        }
+        case QEvent::Leave:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            hint_->hide();
+            break;
+        default:
+            break;
+        }
+    }
+    return TDockableForm::eventFilter(objeto, evento);
+}
+
+void TFErrores::Imprimir1Click()
+{
+    try {
+        // Only the messages: one column, no hidden cells.
+        TModeloRejilla copia = grid_->Modelo();
+        copia.AlCambiar = nullptr;
+        copia.SetColCount(1);
+        copia.SetFixedRows(0);
+        copia.SetFixedCols(0);
+        for (int f = 0; f < copia.RowCount(); ++f)
+            copia.SetFila(f, {copia.Cells(0, f)});
+
+        QSaveFile fichero(RutaInforme());
+        if (!fichero.open(QIODevice::WriteOnly))
+            return;
+        fichero.write(copia.ExportarHtml(windowTitle()).toUtf8());
+        if (!fichero.commit())
+            return;
+        ServicioImpresion().ImprimirHtml(RutaInforme());
+    } catch (...) {
+        // Printing never reports an error.
+    }
+}

@@ -1,0 +1,377 @@
+// The questionnaire's field controls: focus colour, forced case with the
+// caret kept, maximum lengths that limit typing only, Enter and Escape kept
+// from the dialog, disabled painting, the by-name fix-up of references with
+// groups in form order, and the sum rule.
+
+#include "UControlesEx.h"
+#include "UUtilidades.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class tst_ControlesEx : public QObject {
+    Q_OBJECT
+private slots:
+    void colorFoco_data();
+    void colorFoco();
+    void seleccionaAlEntrar();
+    void mayusculasConservanCursor_data();
+    void mayusculasConservanCursor();
+    void longitudMaximaSoloAlTeclear();
+    void memoLongitudMaxima();
+    void enterYEscapeNoLleganAlDialogo();
+    void pinturaDeshabilitada();
+    void referenciasPorNombre();
+    void calcular();
+    void calcularTextoNoNumerico();
+};
+
+namespace {
+
+// A window with the control under test and a plain edit to move the focus to.
+struct Ventana {
+    QWidget w;
+    QLineEdit* otro;
+    explicit Ventana(QWidget* control)
+    {
+        auto* l = new QVBoxLayout(&w);
+        control->setParent(&w);
+        l->addWidget(control);
+        otro = new QLineEdit(&w);
+        l->addWidget(otro);
+        w.show();
+        w.activateWindow();
+    }
+};
+
+// Types the text one key press per character (accented letters included).
+void Teclear(QWidget* w, const QString& texto)
+{
+    for (QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+void tst_ControlesEx::colorFoco_data()
+{
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<bool>("activo");
+    for (const char* c : {"TPBEditEx", "TMemoEx", "TComboBoxExt", "TCheckBoxEx"}) {
+        QTest::addRow("%s on", c) << QString::fromLatin1(c) << true;
+        QTest::addRow("%s off", c) << QString::fromLatin1(c) << false;
+    }
+}
+
+void tst_ControlesEx::colorFoco()
+{
+    QFETCH(QString, clase);
+    QFETCH(bool, activo);
+    QWidget* control = nullptr;
+    if (clase == QLatin1String("TPBEditEx"))
+        control = new TPBEditEx;
+    else if (clase == QLatin1String("TMemoEx"))
+        control = new TMemoEx;
+    else if (clase == QLatin1String("TComboBoxExt"))
+        control = new TComboBoxExt;
+    else
+        control = new TCheckBoxEx(QStringLiteral("sí"));
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->setProperty("ColorActivo", activo);
+    Ventana v(control);
+    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    v.otro->setFocus();
+    QCOMPARE(ColorFondoControl(control), ColorCampo());
+
+    QSignalSpy entradas(control, SIGNAL(Entrada()));
+    QSignalSpy salidas(control, SIGNAL(Salida()));
+    control->setFocus(Qt::TabFocusReason);
+    QVERIFY(control->hasFocus());
+    QCOMPARE(ColorFondoControl(control), activo ? ColorFocoPorDefecto() : ColorCampo());
+    QCOMPARE(entradas.count(), 1);
+
+    v.otro->setFocus(Qt::TabFocusReason);
+    QCOMPARE(ColorFondoControl(control), ColorCampo());
+    QCOMPARE(salidas.count(), 1);
+}
+
+void tst_ControlesEx::seleccionaAlEntrar()
+{
+    auto* e = new TPBEditEx;
+    e->setText(QStringLiteral("B12345678"));
+    e->AutoSelect = false;  // selected on entry whatever it says
+    Ventana v(e);
+    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    v.otro->setFocus();
+    // A click that places the caret still leaves the whole text selected.
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(5, e->height() / 2));
+    QTRY_COMPARE(e->selectedText(), QStringLiteral("B12345678"));
+    v.otro->setFocus();
+    e->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(e->selectedText(), QStringLiteral("B12345678"));
+}
+
+void tst_ControlesEx::mayusculasConservanCursor_data()
+{
+    QTest::addColumn<int>("caracteres");
+    QTest::addColumn<QString>("inicial");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("final");
+    QTest::addColumn<int>("cursorFinal");
+    const int may = TPBEditEx::tcMayusculas;
+    const int min = TPBEditEx::tcMinusculas;
+    QTest::newRow("accented word into an empty field") << may << "" << 0 << QString::fromUtf8("àlex") << QString::fromUtf8("ÀLEX") << 4;
+    QTest::newRow("in the middle") << may << "ABCD" << 2 << QString::fromUtf8("xé") << QString::fromUtf8("ABXÉCD") << 4;
+    QTest::newRow("lower case") << min << "abc" << 1 << QString::fromUtf8("ÇD") << QString::fromUtf8("açdbc") << 3;
+}
+
+void tst_ControlesEx::mayusculasConservanCursor()
+{
+    QFETCH(int, caracteres);
+    QFETCH(QString, inicial);
+    QFETCH(int, cursor);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, final);
+    QFETCH(int, cursorFinal);
+    auto* e = new TPBEditEx;
+    e->SetCaracteres(TPBEditEx::TTipoCaracter(caracteres));
+    Ventana v(e);
+    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    e->setFocus();
+    e->setText(inicial);
+    e->setCursorPosition(cursor);
+    Teclear(e, tecleado);
+    QCOMPARE(e->text(), final);
+    QCOMPARE(e->cursorPosition(), cursorFinal);
+    // Text the program sets is forced too.
+    e->setText(QString::fromUtf8("mixed Çase"));
+    QCOMPARE(e->text(), e->AplicarCaracteres(QString::fromUtf8("mixed Çase")));
+    QVERIFY(e->text() != QString::fromUtf8("mixed Çase"));
+}
+
+void tst_ControlesEx::longitudMaximaSoloAlTeclear()
+{
+    auto* e = new TPBEditEx;
+    e->SetMaxLength(5);
+    Ventana v(e);
+    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    e->setFocus();
+
+    // Set by the program: kept whole, and the user cannot make it longer.
+    e->setText(QStringLiteral("1234567890"));
+    QCOMPARE(e->text(), QStringLiteral("1234567890"));
+    e->setCursorPosition(10);
+    QTest::keyClick(e, Qt::Key_X);
+    QCOMPARE(e->text(), QStringLiteral("1234567890"));
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QCOMPARE(e->text(), QStringLiteral("123456789"));
+
+    // Typed: stops at the limit.
+    e->clear();
+    QTest::keyClicks(e, QStringLiteral("abcdefg"));
+    QCOMPARE(e->text(), QStringLiteral("abcde"));
+    QCOMPARE(e->maxLength(), 32767);  // Qt's own limit is never used
+
+    // Pasted: cut to what fits, at the caret.
+    e->setText(QStringLiteral("ab"));
+    e->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("XYZW"));
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), QStringLiteral("aXYZb"));
+    QCOMPARE(e->cursorPosition(), 4);
+}
+
+void tst_ControlesEx::memoLongitudMaxima()
+{
+    auto* m = new TMemoEx;
+    m->SetMaxLength(4);
+    Ventana v(m);
+    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    m->setFocus();
+    m->SetText(QStringLiteral("123456"));
+    QCOMPARE(m->Text(), QStringLiteral("123456"));
+    m->clear();
+    QTest::keyClicks(m, QStringLiteral("abcdef"));
+    QCOMPARE(m->Text(), QStringLiteral("abcd"));
+    m->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("xy\r\nzw"));
+    m->paste();
+    QCOMPARE(m->Text(), QStringLiteral("xy\nz"));
+}
+
+void tst_ControlesEx::enterYEscapeNoLleganAlDialogo()
+{
+    QDialog d;
+    auto* l = new QVBoxLayout(&d);
+    auto* e = new TPBEditEx(&d);
+    auto* b = new QPushButton(QStringLiteral("Accepta"), &d);
+    b->setDefault(true);
+    l->addWidget(e);
+    l->addWidget(b);
+    QSignalSpy clics(b, &QPushButton::clicked);
+    QSignalSpy rechazos(&d, &QDialog::rejected);
+    QSignalSpy enters(e, &QLineEdit::returnPressed);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_Return);
+    QTest::keyClick(e, Qt::Key_Enter);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCOMPARE(enters.count(), 2);  // the field's own handler runs
+    QCOMPARE(clics.count(), 0);
+    QCOMPARE(rechazos.count(), 0);
+    QVERIFY(d.isVisible());
+}
+
+void tst_ControlesEx::pinturaDeshabilitada()
+{
+    TPBEditEx e;
+    e.resize(120, 22);
+    e.setAlignment(Qt::AlignRight);
+    e.setText(QStringLiteral("12,50"));
+    e.setEnabled(false);
+    const QFontMetrics fm(e.font());
+    TPBEditEx::TextoDeshabilitado t = e.CalcularTextoDeshabilitado();
+    QCOMPARE(t.texto, QStringLiteral("12,50"));
+    QCOMPARE(t.x, 120 - fm.horizontalAdvance(QStringLiteral("12,50")) - 5);
+    QVERIFY(!t.conFondo);
+
+    e.setText(QString(60, QLatin1Char('W')));
+    t = e.CalcularTextoDeshabilitado();
+    QVERIFY(t.texto.size() < 60);
+    QVERIFY(fm.horizontalAdvance(t.texto) <= 120);
+    QVERIFY(fm.horizontalAdvance(t.texto + QLatin1Char('W')) > 120);
+    QCOMPARE(t.x, 120 - fm.horizontalAdvance(t.texto) - 1);
+    QVERIFY(t.conFondo);
+
+    e.setAlignment(Qt::AlignHCenter);
+    e.setText(QStringLiteral("ab"));
+    QCOMPARE(e.CalcularTextoDeshabilitado().x, 60 - fm.horizontalAdvance(QStringLiteral("ab")) / 2);
+    e.setAlignment(Qt::AlignLeft);
+    QCOMPARE(e.CalcularTextoDeshabilitado().x, 1);
+
+    // On screen: a one-pixel black frame around the field colour, and the
+    // text in TextDisabled.
+    e.SetTextDisabled(QColor(0x80, 0, 0));
+    e.setText(QStringLiteral("MMMM"));
+    const QImage img = e.grab().toImage();
+    QCOMPARE(img.pixelColor(0, 10), QColor(Qt::black));
+    QCOMPARE(img.pixelColor(119, 10), QColor(Qt::black));
+    QCOMPARE(img.pixelColor(100, 10), ColorCampo());
+    bool hayTexto = false;
+    for (int x = 1; x < 40 && !hayTexto; ++x)
+        for (int y = 1; y < 21 && !hayTexto; ++y)
+            hayTexto = img.pixelColor(x, y).red() > 0x40 && img.pixelColor(x, y).green() < 0x40;
+    QVERIFY(hayTexto);
+}
+
+void tst_ControlesEx::referenciasPorNombre()
+{
+    QWidget form;
+    auto* panel = new QWidget(&form);
+    // Check boxes name their group before it exists, as a form description
+    // does; the fix-up links them in form order.
+    auto* c1 = new TCheckBoxEx(QStringLiteral("sí"), panel);
+    c1->setObjectName(QStringLiteral("sol3"));
+    c1->FijarReferencia(QStringLiteral("Grupo"), QStringLiteral("Manifesta_2"));
+    auto* c2 = new TCheckBoxEx(QStringLiteral("no"), &form);
+    c2->setObjectName(QStringLiteral("sol4"));
+    c2->FijarReferencia(QStringLiteral("Grupo"), QStringLiteral("Manifesta_2"));
+    auto* e = new TPBEditEx(&form);
+    e->setObjectName(QStringLiteral("dadescnae"));
+    e->FijarReferencia(QStringLiteral("CompoFoco"), QStringLiteral("BitBtncnae"));
+    e->FijarReferencia(QStringLiteral("ObligadoSi"), QStringLiteral("sol4"));
+    e->FijarReferencia(QStringLiteral("CodPuntos"), QStringLiteral("cod1"));
+    auto* m = new TMemoEx(&form);
+    m->FijarReferencia(QStringLiteral("ObligadoSi"), QStringLiteral("noexiste"));
+    auto* boton = new QPushButton(&form);
+    boton->setObjectName(QStringLiteral("BitBtncnae"));
+    auto* g = new TGrupoEx(&form);
+    g->setObjectName(QStringLiteral("Manifesta_2"));
+    g->FijarReferencia(QStringLiteral("CodPuntos"), QStringLiteral("cod1"));
+    auto* cod = new TCodPuntos(&form);
+    cod->setObjectName(QStringLiteral("cod1"));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("noexiste")));
+    QCOMPARE(ResolverReferencias(&form), 1);
+    QCOMPARE(g->Miembros(), (QList<TCheckBoxEx*>{c1, c2}));
+    QCOMPARE(c1->Grupo(), g);
+    QCOMPARE(e->CompoFoco(), boton);
+    QCOMPARE(e->ObligadoSi(), c2);
+    QCOMPARE(e->CodPuntos(), cod);
+    QCOMPARE(g->CodPuntos(), cod);
+    QCOMPARE(cod->Miembros(), (QList<QObject*>{e, g}));
+    QCOMPARE(m->ObligadoSi(), nullptr);
+    QVERIFY(e->Pendientes().isEmpty());
+
+    // Moving a check box to another group takes it out of the first one;
+    // a member that is destroyed leaves the list.
+    TGrupoEx otro;
+    c1->SetGrupo(&otro);
+    QCOMPARE(g->Miembros(), (QList<TCheckBoxEx*>{c2}));
+    delete c2;
+    QVERIFY(g->Miembros().isEmpty());
+    // A reference of the wrong kind is refused.
+    QVERIFY(!e->AsignarReferencia(QStringLiteral("CodPuntos"), boton));
+}
+
+void tst_ControlesEx::calcular()
+{
+    QWidget form;
+    auto campo = [&form](const char* nombre, const QString& texto) {
+        auto* e = new TPBEditEx(&form);
+        e->setObjectName(QString::fromLatin1(nombre));
+        e->setText(texto);
+        return e;
+    };
+    campo("a", QStringLiteral("1.000,00"));
+    campo("b", QStringLiteral("250,50"));
+    campo("c", QStringLiteral("50"));
+    campo("buit", QString());
+    auto* r = campo("total", QStringLiteral("x"));
+    auto* r2 = campo("total2", QString());
+
+    auto* f = new TFuncion(&form);
+    QCOMPARE(f->FormActua(), &form);
+    f->Campos = {
+        {QStringLiteral("total"), true, false, TCamposItem::sgPositivo},
+        {QStringLiteral("a"), false, false, TCamposItem::sgPositivo},
+        {QStringLiteral("b"), false, false, TCamposItem::sgPositivo},
+        {QStringLiteral("buit"), false, false, TCamposItem::sgNegativo},
+        {QStringLiteral("noexiste"), false, false, TCamposItem::sgPositivo},
+        {QStringLiteral("c"), false, false, TCamposItem::sgNegativo},
+        {QStringLiteral("total2"), true, false, TCamposItem::sgPositivo},
+        {QStringLiteral("noexiste2"), true, false, TCamposItem::sgPositivo},
+    };
+    f->Calcular();
+    QCOMPARE(r->text(), QStringLiteral("1.200,50"));
+    QCOMPARE(r2->text(), QStringLiteral("1.200,50"));
+}
+
+void tst_ControlesEx::calcularTextoNoNumerico()
+{
+    QWidget form;
+    auto* a = new TPBEditEx(&form);
+    a->setObjectName(QStringLiteral("a"));
+    a->setText(QStringLiteral("12abc"));
+    auto* r = new TPBEditEx(&form);
+    r->setObjectName(QStringLiteral("r"));
+    r->setText(QStringLiteral("sense canvis"));
+    TFuncion f(&form);
+    f.Campos = {{QStringLiteral("a"), false, false, TCamposItem::sgPositivo},
+                {QStringLiteral("r"), true, false, TCamposItem::sgPositivo}};
+    try {
+        f.Calcular();
+        QFAIL("no error");
+    } catch (const EConversion& e) {
+        QCOMPARE(e.Codigo(), QStringLiteral("1001"));
+    }
+    QCOMPARE(r->text(), QStringLiteral("sense canvis"));
+}
+
+QTEST_MAIN(tst_ControlesEx)
+#include "tst_ControlesEx.moc"
