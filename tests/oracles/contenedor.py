@@ -18,30 +18,27 @@ import sys
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
 
-def aes_block(key, block):
-    enc = Cipher(algorithms.AES(key), modes.ECB()).encryptor()
-    return enc.update(block) + enc.finalize()
-
-
 def process(key, iv, data, encipher):
+    # The block cipher alone (ECB, one block per call); the chaining is done
+    # here, apart from any library CBC mode.
+    enc = Cipher(algorithms.AES(key), modes.ECB()).encryptor()
+    dec = Cipher(algorithms.AES(key), modes.ECB()).decryptor()
     whole = len(data) - len(data) % 16
     out = bytearray()
     chain = iv
-    # Whole blocks one at a time, to stay apart from any library CBC mode.
     for i in range(0, whole, 16):
         block = data[i:i + 16]
         if encipher:
-            c = aes_block(key, bytes(a ^ b for a, b in zip(block, chain)))
+            c = enc.update(bytes(a ^ b for a, b in zip(block, chain)))
             out += c
             chain = c
         else:
-            dec = Cipher(algorithms.AES(key), modes.ECB()).decryptor()
-            p = dec.update(block) + dec.finalize()
+            p = dec.update(block)
             out += bytes(a ^ b for a, b in zip(p, chain))
             chain = block
     tail = data[whole:]
     if tail:
-        stream = aes_block(key, chain)
+        stream = enc.update(chain)
         out += bytes(a ^ b for a, b in zip(tail, stream))
     return bytes(out)
 
