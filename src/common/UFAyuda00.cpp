@@ -1,0 +1,155 @@
+#include "UFAyuda00.h"
+
+#include "UConstantes.h"
+#include "UGuarda.h"
+#include "UPlataforma.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kAnchoDisenyo = 320;
+constexpr int kAltoDisenyo = 181;
+
+QString CarpetaAyuda()
+{
+    return UnirRuta(CarpetaPrograma(), DirAyuda());
+}
+
+} // namespace
+
+QString RutaAyuda(const QString& fichero)
+{
+    // A bare file name only: nothing outside the help folder.
+    if (fichero.isEmpty() || fichero.contains(QLatin1Char('/')) || fichero.contains(QLatin1Char('\\'))
+        || fichero == QLatin1String(".") || fichero == QLatin1String(".."))
+        return QString();
+    QStringList candidatos{fichero};
+    if (fichero.endsWith(QLatin1String(".rvf"), Qt::CaseInsensitive))
+        candidatos.prepend(fichero.left(fichero.size() - 4) + QStringLiteral(".html"));
+    const QDir carpeta(CarpetaAyuda());
+    const QStringList presentes = carpeta.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& c : candidatos) {
+        for (const QString& p : presentes) {
+            if (p.compare(c, Qt::CaseInsensitive) == 0)
+                return carpeta.filePath(p);
+        }
+    }
+    return QString();
+}
+
+bool ExisteAyuda(const QString& fichero)
+{
+    return !RutaAyuda(fichero).isEmpty();
+}
+
+QString TFAyuda00::HojaEstilo()
+{
+    // "Normal text", "Heading", "Subheading", "Keywords", "Jump"; paragraphs
+    // justified, numbered ("numerat") and dashed ("guio") lists.
+    return QStringLiteral(
+        "body { font-family: Tahoma, 'DejaVu Sans', sans-serif; }\n"
+        "p { text-align: justify; margin-top: 2px; margin-bottom: 4px; }\n"
+        "h1 { font-family: Tahoma, 'DejaVu Sans', sans-serif; font-size: 12pt; font-weight: bold; color: black; margin-bottom: 4px; }\n"
+        "h2 { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 10pt; font-weight: bold; color: navy; margin-bottom: 2px; }\n"
+        ".clau { font-family: Arial, 'Liberation Sans', sans-serif; font-style: italic; color: maroon; }\n"
+        "a { font-family: Arial, 'Liberation Sans', sans-serif; text-decoration: underline; color: green; }\n"
+        "p.numerat { margin-left: 17px; text-indent: -18px; text-align: justify; }\n"
+        "p.guio { margin-left: 17px; text-indent: -10px; text-align: left; }\n");
+}
+
+TFAyuda00::TFAyuda00(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FAyuda00"));
+    setWindowTitle(QStringLiteral("Ajuda"));
+    setModal(true);
+
+    auto* vertical = new QVBoxLayout(this);
+    vertical->setContentsMargins(0, 0, 0, 0);
+    vertical->setSpacing(0);
+
+    memo_ = new QTextBrowser(this);
+    memo_->setObjectName(QStringLiteral("Memo"));
+    memo_->setOpenLinks(false);
+    memo_->setFrameShape(QFrame::NoFrame);
+    memo_->document()->setDefaultStyleSheet(HojaEstilo());
+    memo_->installEventFilter(this);
+    connect(memo_, &QTextBrowser::anchorClicked, this, [this](const QUrl& u) { Protegido([&] { EnlacePulsado(u); }); });
+    vertical->addWidget(memo_, 1);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setFixedHeight(45);
+    auto* horizontal = new QHBoxLayout(panel);
+    horizontal->setContentsMargins(4, 4, 4, 4);
+    barra_ = new QToolBar(panel);
+    barra_->setObjectName(QStringLiteral("ActionToolBar1"));
+    barra_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barra_->setIconSize(QSize(16, 16));
+    accepta_ = new QAction(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&Accepta"), this);
+    accepta_->setObjectName(QStringLiteral("Accepta"));
+    connect(accepta_, &QAction::triggered, this, &QDialog::accept);
+    barra_->addAction(accepta_);
+    horizontal->addStretch(1);
+    horizontal->addWidget(barra_);
+    horizontal->addStretch(1);
+    vertical->addWidget(panel);
+
+    resize(kAnchoDisenyo, kAltoDisenyo);
+}
+
+bool TFAyuda00::MostrarAyuda(int alto, int ancho, const QString& fichero)
+{
+    if (alto > 0 && ancho > 0)
+        setFixedSize(ancho, alto);
+    else
+        setFixedSize(kAnchoDisenyo, kAltoDisenyo);
+    memo_->clear();
+    const QString ruta = RutaAyuda(fichero);
+    if (ruta.isEmpty())
+        return false;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    memo_->setSearchPaths({QFileInfo(ruta).absolutePath()});
+    memo_->setHtml(QString::fromUtf8(f.readAll()));
+    memo_->moveCursor(QTextCursor::Start);
+    return true;
+}
+
+void TFAyuda00::EnlacePulsado(const QUrl& url)
+{
+    const QString esquema = url.scheme().toLower();
+    if (esquema == QLatin1String("http") || esquema == QLatin1String("https") || esquema == QLatin1String("mailto")) {
+        Shell().AbrirUrl(url.toString());
+        return;
+    }
+    // Another help page.
+    if (url.isRelative() && !url.path().isEmpty())
+        MostrarAyuda(height(), width(), url.path());
+}
+
+bool TFAyuda00::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == memo_ && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The help window: shows one help page of the program folder's "Ajuda/"
+// folder, with an "Accepta" button (and Enter) to close it.
+//
+// Help pages are HTML files. Callers ask for them by the names the program
+// has always used ("ajuda13.rvf", "Ajuda28.rvf"): the page is found ignoring
+// case, and a request for "name.rvf" finds "name.html".
+//
+//     if (ExisteAyuda("ajuda60.rvf")) {
+//         TFAyuda00 ayuda(this);
+//         ayuda.setWindowTitle("Ajuda");
+//         ayuda.Accepta()->setText("&Accepta");
+//         ayuda.MostrarAyuda(250, 450, "ajuda60.rvf");
+//         ayuda.exec();
+//     }
+
+#include <QDialog>
+
+class QAction;
+class QTextBrowser;
+class QToolBar;
+
+// The full path of a help page in the help folder, or empty when there is
+// none (see above for how names are matched).
+QString RutaAyuda(const QString& fichero);
+bool ExisteAyuda(const QString& fichero);
+
+class TFAyuda00 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFAyuda00(QWidget* parent = nullptr);
+
+    // Sizes the window (height × width of its client area; a size of 0 or
+    // less keeps the designed 320 × 181) and loads the page. False, with an
+    // empty viewer, when the page does not exist or cannot be read.
+    bool MostrarAyuda(int alto, int ancho, const QString& fichero);
+
+    QTextBrowser* Memo() const { return memo_; }
+    QAction* Accepta() const { return accepta_; }
+    QToolBar* BarraAcciones() const { return barra_; }
+
+    // The style sheet of the help pages.
+    static QString HojaEstilo();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void EnlacePulsado(const QUrl& url);
+    QTextBrowser* memo_;
+    QAction* accepta_;
+    QToolBar* barra_;
+};
