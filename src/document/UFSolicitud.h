@@ -1,0 +1,133 @@
+#pragma once
+// The base of the document windows: each edits one application (one data
+// file) inside the main window's MDI area. It opens the data file into its
+// controls and grids, saves them back with the control hash, tells whether
+// anything changed, checks mandatory fields, takes the user to a control and
+// asks before closing with unsaved changes.
+//
+// The controls that carry data are registered explicitly (RegistrarCampo),
+// in tab order; that list is what is stored and what the mandatory rule
+// walks. Controls inside other controls (a combo box's own edit) are never
+// picked up by accident.
+
+#include "UVentanaSolicitud.h"
+#include "UXMLSolicitud.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QMdiSubWindow;
+class TFErrores;
+class TStringAlignGrid;
+class TXMLKORVIS;
+
+// What a document window needs from the main window. The shell installs the
+// main window's; tests install fakes.
+class IPrincipalSolicitud {
+public:
+    virtual ~IPrincipalSolicitud() = default;
+    virtual bool IdiomaCatalan() const = 0;
+    virtual void HabilitarEditar(bool habilitar) = 0;
+    virtual bool CierreRechazado() const = 0;
+    virtual void FijarCierreRechazado(bool rechazado) = 0;
+    // The shared error list (may be null in tests).
+    virtual TFErrores* ListaErrores() = 0;
+    // Docks the error list into the bottom panel and shows it / hides it.
+    virtual void MostrarListaErrores() = 0;
+    virtual void OcultarListaErrores() = 0;
+};
+
+IPrincipalSolicitud& PrincipalSolicitud();
+void FijarPrincipalSolicitud(IPrincipalSolicitud* principal);
+
+using VectorControles = QList<QPointer<QWidget>>;
+
+class TFSolicitud : public QWidget, public IVentanaSolicitud {
+    Q_OBJECT
+public:
+    enum class TTipoCampo { Edit, Memo, Check, Combo, Grid };
+    struct TCampoRegistrado {
+        QString nombre;
+        QPointer<QWidget> control;
+        TTipoCampo tipo;
+    };
+
+    explicit TFSolicitud(QWidget* parent = nullptr);
+    ~TFSolicitud() override;
+
+    bool SoloLectura = false;
+    int TipoTitulo = 1;
+    QString EstadoSolicitud;
+    TDocumentoSolicitud Documento;
+    TXMLSolicitudType Raiz() const { return Documento.Getsolicitud(); }
+    QString HashGuardado;
+
+    QString NombreSolicitud() const override { return nombreSolicitud_; }
+    void SetNombreSolicitud(const QString& nombre);
+
+    // The data file of this window.
+    QString RutaFichero() const;
+
+    // Registers a control that carries data, under its objectName. The order
+    // of registration is the tab order (VectorControles).
+    void RegistrarCampo(QWidget* control, TTipoCampo tipo);
+    const QList<TCampoRegistrado>& Campos() const { return campos_; }
+    // The registered control with that name, ignoring the case of A to Z.
+    QWidget* CampoPorNombre(const QString& nombre) const;
+
+    virtual void GuardarCampos(const TXMLCamposType& campos);
+    virtual bool AbrirSolicitud(const QString& nombre);
+    virtual void GuardarSolicitud();
+    virtual void ValidarSolicitud() = 0;
+    virtual bool ConfirmarEdicion() = 0;
+    virtual void ComprobarObligatorios(const VectorControles& controles);
+    virtual void ObtenerControles(QWidget* contenedor, VectorControles& controles) const;
+    virtual void IrAControl(QWidget* control);
+    void IrAControlPorNombre(const QString& nombre) override;
+    virtual void LimpiarDependientes(QWidget* control);
+    virtual bool SinCambios();
+    virtual TXMLKORVIS* GenerarFormulario(bool borrador, const QString& codigo);
+    virtual TXMLKORVIS* GenerarFormularioFinal(bool borrador, const QString& codigo);
+    virtual void GenerarPDF(bool borrador, TXMLKORVIS* documento);
+    virtual void GenerarPDFFinal();
+
+    void CargarCampos(const TXMLCamposType& campos);
+    void CargarGrids(const TXMLTablasType& tablas);
+    void GuardarGrids(const TXMLTablasType& tablas);
+
+    // The largest grid a file may ask for: a file that asks for more rows is
+    // refused rather than allowed to exhaust memory.
+    static constexpr int kMaxFilasGrid = 10000;
+
+    // The sub-window that shows this window (null when shown otherwise).
+    QMdiSubWindow* SubVentana() const;
+
+    void FormShow();
+    void FormActivate();
+
+protected:
+    // The questionnaire's page control and code field; null when the window
+    // has none.
+    virtual QWidget* ControlDePaginas() const;
+    virtual QString CodigoMostrado() const;
+    // Runs after the window has agreed to close.
+    virtual void AlCerrar() {}
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void FijarValor(const TCampoRegistrado& campo, const QString& valor);
+    QString Valor(const TCampoRegistrado& campo) const;
+    // Rebuilds `datos` of the document from the controls and grids.
+    void ReconstruirDatos(const TDocumentoSolicitud& documento);
+    // The close question and its answer: true when the window may close.
+    bool FormClose();
+    void AnadirError(const QString& mensaje, QWidget* control);
+
+    QString nombreSolicitud_;
+    QList<TCampoRegistrado> campos_;
+    bool cerrando_ = false;
+};
