@@ -20,9 +20,9 @@ namespace {
 
 class TPrincipalNulo : public IPrincipalSolicitud {
 public:
-    bool IdiomaCatalan() const override { return true; }
+    bool EsIdiomaCatalan() const override { return true; }
     void HabilitarEditar(bool) override {}
-    bool CierreRechazado() const override { return rechazado; }
+    bool EstaCierreRechazado() const override { return rechazado; }
     void FijarCierreRechazado(bool r) override { rechazado = r; }
     TFErrores* ListaErrores() override { return nullptr; }
     void MostrarListaErrores() override {}
@@ -533,7 +533,7 @@ bool TFSolicitud::FormClose()
 {
     IPrincipalSolicitud& principal = PrincipalSolicitud();
     TAlSalir ocultar([&principal] { principal.OcultarListaErrores(); });
-    const QString pregunta = principal.IdiomaCatalan()
+    const QString pregunta = principal.EsIdiomaCatalan()
         ? QStringLiteral("Desitja guardar les dades de ") + nombreSolicitud_ + QStringLiteral("?")
         : QString::fromUtf8("¿Desea guardar los datos de ") + nombreSolicitud_ + QStringLiteral("?");
 

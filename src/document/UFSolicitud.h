@@ -28,9 +28,9 @@ class TXMLKORVIS;
 class IPrincipalSolicitud {
 public:
     virtual ~IPrincipalSolicitud() = default;
-    virtual bool IdiomaCatalan() const = 0;
+    virtual bool EsIdiomaCatalan() const = 0;
     virtual void HabilitarEditar(bool habilitar) = 0;
-    virtual bool CierreRechazado() const = 0;
+    virtual bool EstaCierreRechazado() const = 0;
     virtual void FijarCierreRechazado(bool rechazado) = 0;
     // The shared error list (may be null in tests).
     virtual TFErrores* ListaErrores() = 0;

@@ -2,6 +2,7 @@
 
 #include "DockPanel.h"
 #include "UConstantes.h"
+#include "UFErrores.h"
 #include "UGuarda.h"
 #include "UPrompter.h"
 
@@ -28,8 +29,10 @@ TFPrincipal* TFPrincipal::Instancia()
 
 TFPrincipal::TFPrincipal(const TEnganchesPrincipal& enganches, QWidget* parent) : QMainWindow(parent)
 {
-    if (!instancia)
+    if (!instancia) {
         instancia = this;
+        FijarPrincipalSolicitud(this);
+    }
     setObjectName(QStringLiteral("FPrincipal"));
     setWindowTitle(QString::fromUtf8("Sol·licitud al programa d'ajuts ZOVAN 2019"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -68,8 +71,10 @@ TFPrincipal::TFPrincipal(const TEnganchesPrincipal& enganches, QWidget* parent) 
 
 TFPrincipal::~TFPrincipal()
 {
-    if (instancia == this)
+    if (instancia == this) {
         instancia = nullptr;
+        FijarPrincipalSolicitud(nullptr);
+    }
 }
 
 QString TFPrincipal::DirAyuda() const { return ::DirAyuda(); }
@@ -286,10 +291,9 @@ void TFPrincipal::FormCreate(const TEnganchesPrincipal& enganches)
 
     if (enganches.CrearListaErrores)
         listaErrores_ = enganches.CrearListaErrores(this);
-    if (!listaErrores_) {
-        listaErrores_ = new TDockableForm(QStringLiteral("Errors"), this);
-        listaErrores_->setObjectName(QStringLiteral("FErrores"));
-    }
+    if (!listaErrores_)
+        listaErrores_ = new TFErrores(this);
+    listaErrores_->VentanasSolicitud = [this] { return VentanasSolicitudDe(mdi_); };
     listaErrores_->show();
     listaErrores_->hide();
     ColocarBarraEstado();
@@ -310,6 +314,24 @@ void TFPrincipal::FormCreate(const TEnganchesPrincipal& enganches)
                 : QString::fromUtf8("No dispone de la aplicación Java, que es necesario para poder visualizar estos formularios;sin este producto la aplicación no puede generar los formularios. Usted debe ir a Configuración y pulsar en Instalar Java."));
         }
     }
+}
+
+void TFPrincipal::HabilitarEditar(bool habilitar)
+{
+    if (QAction* a = Accion(QStringLiteral("Editar")))
+        a->setEnabled(habilitar);
+}
+
+void TFPrincipal::MostrarListaErrores()
+{
+    dockPanel3_->ManualDock(listaErrores_);
+    listaErrores_->ShowDockable(true);
+    TDockHandler::GetDockHandler()->RefreshLayout();
+}
+
+void TFPrincipal::OcultarListaErrores()
+{
+    listaErrores_->ShowDockable(false);
 }
 
 // Qt keeps the status bar below the dock areas by itself; the refresh only

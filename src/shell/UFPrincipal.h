@@ -4,6 +4,8 @@
 // menus, tool bars, the bottom dock panel for the shared error list and the
 // status bar, and the program-wide flags other windows read and write.
 
+#include "UFSolicitud.h"
+
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -17,18 +19,20 @@ class QLabel;
 class QToolBar;
 class TDockPanel;
 class TDockableForm;
+class TFErrores;
 
 // What the main window needs at start-up from pieces that live elsewhere.
 struct TEnganchesPrincipal {
-    // Creates the shared error list (docked into DockPanel3).
-    std::function<TDockableForm*(QWidget* principal)> CrearListaErrores;
+    // Creates the shared error list (docked into DockPanel3); the real
+    // TFErrores when unset.
+    std::function<TFErrores*(QWidget* principal)> CrearListaErrores;
     // Looks for a Java runtime; returns its path, or empty when none is
     // installed. When a path is found, StoreJava keeps it in the settings.
     std::function<QString()> BuscarJava;
     std::function<void(const QString&)> GuardarJava;
 };
 
-class TFPrincipal : public QMainWindow {
+class TFPrincipal : public QMainWindow, public IPrincipalSolicitud {
     Q_OBJECT
 public:
     explicit TFPrincipal(const TEnganchesPrincipal& enganches = {}, QWidget* parent = nullptr);
@@ -53,9 +57,17 @@ public:
     bool IdiomaCatalan = true;
     bool CierreRechazado = false;
 
+    // What the document windows ask of the main window.
+    bool EsIdiomaCatalan() const override { return IdiomaCatalan; }
+    void HabilitarEditar(bool habilitar) override;
+    bool EstaCierreRechazado() const override { return CierreRechazado; }
+    void FijarCierreRechazado(bool rechazado) override { CierreRechazado = rechazado; }
+    TFErrores* ListaErrores() override { return listaErrores_; }
+    void MostrarListaErrores() override;
+    void OcultarListaErrores() override;
+
     QMdiArea* AreaMdi() const { return mdi_; }
     TDockPanel* DockPanel3() const { return dockPanel3_; }
-    TDockableForm* ListaErrores() const { return listaErrores_; }
     QStatusBar* barra() const;
 
     // Actions by their component names ("Nueva", "Guardar", "Editar", ...).
@@ -89,7 +101,7 @@ private:
 
     QMdiArea* mdi_ = nullptr;
     TDockPanel* dockPanel3_ = nullptr;
-    TDockableForm* listaErrores_ = nullptr;
+    TFErrores* listaErrores_ = nullptr;
     QMap<QString, QAction*> acciones_;
     QMap<QString, QToolBar*> barras_;
     QMap<QString, std::function<void()>> manejadores_;

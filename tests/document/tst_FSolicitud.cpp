@@ -24,9 +24,9 @@ public:
     bool editar = false;
     bool rechazado = false;
     int ocultaciones = 0;
-    bool IdiomaCatalan() const override { return true; }
+    bool EsIdiomaCatalan() const override { return true; }
     void HabilitarEditar(bool h) override { editar = h; }
-    bool CierreRechazado() const override { return rechazado; }
+    bool EstaCierreRechazado() const override { return rechazado; }
     void FijarCierreRechazado(bool r) override { rechazado = r; }
     TFErrores* ListaErrores() override { return lista; }
     void MostrarListaErrores() override {}

@@ -3,6 +3,7 @@
 #include "DockPanel.h"
 #include "FakePrompter.h"
 #include "UConstantes.h"
+#include "UFErrores.h"
 #include "UFPrincipal.h"
 
 #include <QAction>
