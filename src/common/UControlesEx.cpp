@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTextCursor>
 #include <QTimer>
 #include <QValidator>
@@ -34,7 +36,7 @@ QColor ColorFondoControl(const QWidget* w)
     if (!w)
         return QColor();
     if (qobject_cast<const QCheckBox*>(w))
-        return w->palette().color(QPalette::Window);
+        return w->palette().color(w->backgroundRole());
     return w->palette().color(QPalette::Base);
 }
 
@@ -44,7 +46,7 @@ void FijarColorFondoControl(QWidget* w, const QColor& c)
         return;
     QPalette p = w->palette();
     if (qobject_cast<QCheckBox*>(w)) {
-        p.setColor(QPalette::Window, c);
+        p.setColor(w->backgroundRole(), c);
         w->setAutoFillBackground(true);
     } else {
         // Every colour group, so that a disabled field keeps its colour.
@@ -574,6 +576,21 @@ void TMemoEx::insertFromMimeData(const QMimeData* source)
 TComboBoxExt::TComboBoxExt(QWidget* parent) : QComboBox(parent)
 {
     SetColor(ColorCampo());
+}
+
+void TComboBoxExt::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    // Styles draw a list as a button; the field colour goes where the text
+    // is, as in an edit.
+    if (!isEditable()) {
+        const QRect campo = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        p.fillRect(campo, Color());
+    }
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 void TComboBoxExt::SetCodPuntos(TCodPuntos* c)

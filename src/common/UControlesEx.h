@@ -45,7 +45,7 @@ QColor ColorCampo();
 QColor ColorFocoPorDefecto();
 
 // The background colour of a control as the field controls use it, and its
-// setter (the base colour of edits, memos and lists; the window colour of
+// setter (the base colour of edits, memos and lists; the background of
 // check boxes).
 QColor ColorFondoControl(const QWidget* w);
 void FijarColorFondoControl(QWidget* w, const QColor& c);
@@ -340,6 +340,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     QPointer<QWidget> obligadoSi_;

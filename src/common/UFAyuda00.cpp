@@ -12,7 +12,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -58,12 +61,12 @@ QString TFAyuda00::HojaEstilo()
     // "Normal text", "Heading", "Subheading", "Keywords", "Jump"; paragraphs
     // justified, numbered ("numerat") and dashed ("guio") lists.
     return QStringLiteral(
-        "body { font-family: Tahoma, 'DejaVu Sans', sans-serif; }\n"
+        "body { font-family: Tahoma; }\n"
         "p { text-align: justify; margin-top: 2px; margin-bottom: 4px; }\n"
-        "h1 { font-family: Tahoma, 'DejaVu Sans', sans-serif; font-size: 12pt; font-weight: bold; color: black; margin-bottom: 4px; }\n"
-        "h2 { font-family: Arial, 'Liberation Sans', sans-serif; font-size: 10pt; font-weight: bold; color: navy; margin-bottom: 2px; }\n"
-        ".clau { font-family: Arial, 'Liberation Sans', sans-serif; font-style: italic; color: maroon; }\n"
-        "a { font-family: Arial, 'Liberation Sans', sans-serif; text-decoration: underline; color: green; }\n"
+        "h1 { font-family: Tahoma; font-size: 12pt; font-weight: bold; color: black; margin-bottom: 4px; }\n"
+        "h2 { font-family: Arial; font-size: 10pt; font-weight: bold; color: navy; margin-bottom: 2px; }\n"
+        ".clau { font-family: Arial; font-style: italic; color: maroon; }\n"
+        "a { font-family: Arial; text-decoration: underline; color: green; }\n"
         "p.numerat { margin-left: 17px; text-indent: -18px; text-align: justify; }\n"
         "p.guio { margin-left: 17px; text-indent: -10px; text-align: left; }\n");
 }
@@ -84,6 +87,7 @@ TFAyuda00::TFAyuda00(QWidget* parent)
     memo_->setOpenLinks(false);
     memo_->setFrameShape(QFrame::NoFrame);
     memo_->document()->setDefaultStyleSheet(HojaEstilo());
+    memo_->document()->setDocumentMargin(8);
     memo_->installEventFilter(this);
     connect(memo_, &QTextBrowser::anchorClicked, this, [this](const QUrl& u) { Protegido([&] { EnlacePulsado(u); }); });
     vertical->addWidget(memo_, 1);
@@ -111,6 +115,44 @@ TFAyuda00::TFAyuda00(QWidget* parent)
     resize(kAnchoDisenyo, kAltoDisenyo);
 }
 
+void TFAyuda00::AplicarEstilos(QTextDocument* doc)
+{
+    // Qt's rich text ignores the style sheet's sizes for headings and its
+    // text alignment: both are set here, block by block.
+    QTextCursor c(doc);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat fb = b.blockFormat();
+        const int nivel = fb.headingLevel();
+        c.setPosition(b.position());
+        if (nivel == 1 || nivel == 2) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fr = it.fragment();
+                QTextCharFormat fc = fr.charFormat();
+                // The heading's own enlargement would win over the size.
+                fc.clearProperty(QTextFormat::FontSizeAdjustment);
+                fc.setFontFamilies({nivel == 1 ? QStringLiteral("Tahoma") : QStringLiteral("Arial")});
+                fc.setFontPointSize(nivel == 1 ? 12 : 10);
+                fc.setFontWeight(QFont::Bold);
+                fc.setForeground(nivel == 1 ? QColor(Qt::black) : QColor(0, 0, 0x80));
+                QTextCursor cf(doc);
+                cf.setPosition(fr.position());
+                cf.setPosition(fr.position() + fr.length(), QTextCursor::KeepAnchor);
+                cf.setCharFormat(fc);
+            }
+            fb.setTopMargin(nivel == 1 ? 2 : 6);
+            fb.setBottomMargin(4);
+            c.setBlockFormat(fb);
+        } else if ((fb.alignment() & Qt::AlignHorizontal_Mask) == (Qt::AlignLeft | Qt::AlignLeading)
+                   || (fb.alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignLeft) {
+            // Justified, except the dashed lists.
+            if (!qFuzzyCompare(fb.textIndent(), -10.0)) {
+                fb.setAlignment(Qt::AlignJustify);
+                c.setBlockFormat(fb);
+            }
+        }
+    }
+}
+
 bool TFAyuda00::MostrarAyuda(int alto, int ancho, const QString& fichero)
 {
     if (alto > 0 && ancho > 0)
@@ -126,6 +168,7 @@ bool TFAyuda00::MostrarAyuda(int alto, int ancho, const QString& fichero)
         return false;
     memo_->setSearchPaths({QFileInfo(ruta).absolutePath()});
     memo_->setHtml(QString::fromUtf8(f.readAll()));
+    AplicarEstilos(memo_->document());
     memo_->moveCursor(QTextCursor::Start);
     return true;
 }

@@ -18,6 +18,7 @@
 
 class QAction;
 class QTextBrowser;
+class QTextDocument;
 class QToolBar;
 
 // The full path of a help page in the help folder, or empty when there is
@@ -39,8 +40,10 @@ public:
     QAction* Accepta() const { return accepta_; }
     QToolBar* BarraAcciones() const { return barra_; }
 
-    // The style sheet of the help pages.
+    // The style sheet of the help pages, and what Qt's rich text does not
+    // take from it (heading fonts, justified paragraphs).
     static QString HojaEstilo();
+    static void AplicarEstilos(QTextDocument* doc);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -17,6 +17,7 @@ class tst_ControlesEx : public QObject {
 private slots:
     void colorFoco_data();
     void colorFoco();
+    void colorEnPantalla();
     void seleccionaAlEntrar();
     void mayusculasConservanCursor_data();
     void mayusculasConservanCursor();
@@ -96,6 +97,23 @@ void tst_ControlesEx::colorFoco()
     v.otro->setFocus(Qt::TabFocusReason);
     QCOMPARE(ColorFondoControl(control), ColorCampo());
     QCOMPARE(salidas.count(), 1);
+}
+
+void tst_ControlesEx::colorEnPantalla()
+{
+    // Styles paint lists and check boxes with colours of their own: the
+    // field colour must still be what the user sees.
+    TComboBoxExt combo;
+    combo.addItem(QStringLiteral("a"));
+    combo.resize(150, 24);
+    QImage img = combo.grab().toImage();
+    QCOMPARE(img.pixelColor(90, 12), ColorCampo());
+    TCheckBoxEx check(QStringLiteral("s"));
+    check.resize(150, 22);
+    img = check.grab().toImage();
+    QCOMPARE(img.pixelColor(140, 11), ColorCampo());
+    check.SetColor(Qt::white);
+    QCOMPARE(check.grab().toImage().pixelColor(140, 11), QColor(Qt::white));
 }
 
 void tst_ControlesEx::seleccionaAlEntrar()

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QtTest>
@@ -87,6 +88,11 @@ void tst_FAyuda00::mostrarAyuda()
     QVERIFY(a.MostrarAyuda(205, 328, QStringLiteral("Ajuda13.rvf")));
     QVERIFY(a.Memo()->toPlainText().contains(QString::fromUtf8("Facturació")));
     QCOMPARE(a.size(), QSize(328, 205));
+    // The style sheet: 12-point bold heading, justified paragraphs.
+    const QTextBlock titulo = a.Memo()->document()->begin();
+    QCOMPARE(titulo.begin().fragment().charFormat().font().pointSizeF(), 12.0);
+    QVERIFY(titulo.begin().fragment().charFormat().font().bold());
+    QCOMPARE(titulo.next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
     // A size of 0 keeps the designed one.
     QVERIFY(a.MostrarAyuda(0, 0, QStringLiteral("ajuda28.rvf")));
     QCOMPARE(a.size(), QSize(320, 181));
