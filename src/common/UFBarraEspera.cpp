@@ -247,10 +247,6 @@ bool TFBarraEspera::Animando() const
     return animacion_ && timer_->isActive();
 }
 
-void TFBarraEspera::paintEvent(QPaintEvent*)
-{
-}
-
 void TFBarraEspera::Centrar()
 {
     QWidget* sobre = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();

@@ -117,9 +117,6 @@ public:
     void IniciarAnimacion(TPanelBarra* panel);
     void DetenerAnimacion(bool ocultar);
 
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
 private:
     void Fotograma();
     void Centrar();

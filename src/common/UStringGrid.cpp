@@ -731,8 +731,3 @@ void TStringAlignGrid::keyPressEvent(QKeyEvent* e)
     }
     e->accept();
 }
-
-bool TStringAlignGrid::viewportEvent(QEvent* e)
-{
-    return QAbstractScrollArea::viewportEvent(e);
-}

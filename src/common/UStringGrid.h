@@ -204,7 +204,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
-    bool viewportEvent(QEvent* e) override;
     QSize sizeHint() const override;
 
 private:
