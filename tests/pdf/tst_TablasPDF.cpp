@@ -294,18 +294,18 @@ void TestTablasPDF::referenciasAusentesNoCuelgan()
 void TestTablasPDF::clavesDe64Bits()
 {
     // number * 100000 + generation passes 32 bits from object 21475 on:
-    // 21475 0 and 42950 32704 would share a 32-bit key.
+    // 42951 0 and 1 32704 would share a 32-bit key (132704).
     QCOMPARE(TTablaRefCru::Clave(21475, 0), std::string("2147500000"));
     QCOMPARE(TTablaRefCru::Clave(2147483647, 99999), std::string("214748364799999"));
     QCOMPARE(TTablaRefCru::Clave(1, 100000), std::string());
     QCOMPARE(TTablaRefCru::Clave(-1, 0), std::string());
     TTablaRefCru t;
-    t.AnadirEntrada(Entrada(21475));
-    t.AnadirEntrada(Entrada(42950, 32704));
+    t.AnadirEntrada(Entrada(42951));
+    t.AnadirEntrada(Entrada(1, 32704));
     t.AnadirEntrada(Entrada(2000000000));
     QCOMPARE(t.Cantidad(), std::size_t(4));
-    QCOMPARE(t.BuscarEntrada(21475, 0)->Numero, 21475);
-    QCOMPARE(t.BuscarEntrada(42950, 32704)->Numero, 42950);
+    QCOMPARE(t.BuscarEntrada(42951, 0)->Numero, 42951);
+    QCOMPARE(t.BuscarEntrada(1, 32704)->Numero, 1);
     QCOMPARE(t.BuscarEntrada(2000000000, 0)->Numero, 2000000000);
 }
 
