@@ -101,6 +101,10 @@ protected:
         switch (evento->type()) {
         case QEvent::ToolTip: {
             auto* w = qobject_cast<QWidget*>(objeto);
+            // A widget marked "SinHint" shows none (a button whose action has
+            // no hint; Qt would fall back on the action's caption).
+            if (w && w->property("SinHint").toBool())
+                return true;
             if (!w || w->toolTip().isEmpty())
                 return false;  // the widget's own hint, or its parent's
             auto* h = static_cast<QHelpEvent*>(evento);

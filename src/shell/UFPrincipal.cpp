@@ -3,6 +3,8 @@
 #include "DockPanel.h"
 #include "UConstantes.h"
 #include "UFErrores.h"
+#include "UControlesEx.h"
+#include "UGraphicHint.h"
 #include "UGuarda.h"
 #include "UPrompter.h"
 
@@ -51,7 +53,7 @@ TFPrincipal::TFPrincipal(const TEnganchesPrincipal& enganches, QWidget* parent) 
     CrearMenus();
     CrearBarras();
 
-    auto* barraEstado = new QStatusBar(this);
+    auto* barraEstado = new TAceptStatusBar(this);
     barraEstado->setObjectName(QStringLiteral("barra"));
     const int anchos[3] = {100, 100, 50};
     for (int i = 0; i < 3; ++i) {
@@ -271,8 +273,10 @@ void TFPrincipal::CrearBarras()
             barra->addAction(a);
             // An action without hint shows no tooltip on its button.
             if (a->property("Hint").toString().isEmpty())
-                if (QWidget* boton = barra->widgetForAction(a))
+                if (QWidget* boton = barra->widgetForAction(a)) {
+                    boton->setProperty("SinHint", true);
                     boton->installEventFilter(this);
+                }
         }
         addToolBar(Qt::TopToolBarArea, barra);
         barra->setVisible(d.visible);
@@ -283,6 +287,8 @@ void TFPrincipal::CrearBarras()
 void TFPrincipal::FormCreate(const TEnganchesPrincipal& enganches)
 {
     PrimeraActivacion = true;
+
+    InstalarHintGrafico();
 
     TDockHandler* handler = TDockHandler::GetDockHandler(this);
     handler->OnLayoutChanged = [this] { ColocarBarraEstado(); };
