@@ -1,0 +1,55 @@
+# Builds the libFuzzer target with clang and runs it for a bounded time with
+# the corpus as seeds.
+#   cmake -DFUENTE=<this folder> -DBINARIO=<build folder> -DSEMILLAS=<corpus>
+#         -DSEGUNDOS=<n> -P EjecutarFuzz.cmake
+# Prints "fuzz skipped" (the test is then skipped) when clang or its
+# libFuzzer runtime is missing.
+find_program(CLANGXX NAMES clang++-14 clang++)
+if(NOT CLANGXX)
+  message("fuzz skipped: no clang++")
+  return()
+endif()
+execute_process(COMMAND "${CLANGXX}" -print-file-name=libclang_rt.fuzzer-x86_64.a
+                OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT EXISTS "${runtime}")
+  file(GLOB runtime "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a")
+  if(NOT runtime)
+    message("fuzz skipped: no libFuzzer runtime (libclang-rt-14-dev)")
+    return()
+  endif()
+endif()
+
+find_program(NINJA ninja)
+set(generador)
+if(NINJA)
+  set(generador -G Ninja)
+endif()
+if(NOT EXISTS "${BINARIO}/CMakeCache.txt")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${FUENTE}" -B "${BINARIO}" ${generador}
+                          "-DCMAKE_CXX_COMPILER=${CLANGXX}" RESULT_VARIABLE r)
+  if(NOT r EQUAL 0)
+    message(FATAL_ERROR "configuring the fuzz target failed")
+  endif()
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BINARIO}" RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "building the fuzz target failed")
+endif()
+
+# New inputs go to a folder of the build; the corpus is only read.
+set(trabajo "${BINARIO}/corpus")
+file(MAKE_DIRECTORY "${trabajo}")
+set(semillas)
+if(EXISTS "${SEMILLAS}")
+  set(semillas "${SEMILLAS}/qtest" "${SEMILLAS}/fuzz-regressions")
+endif()
+execute_process(
+  COMMAND "${BINARIO}/fuzz_CreateMemoria"
+          -max_total_time=${SEGUNDOS} -timeout=10 -rss_limit_mb=2048 -max_len=200000
+          -dict=${FUENTE}/pdf.dict -print_final_stats=1 -artifact_prefix=${BINARIO}/
+          "${trabajo}" ${semillas}
+  RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "the fuzzer found a failure (exit ${r}); the input is in ${BINARIO}")
+endif()
+message("fuzz: no failure in ${SEGUNDOS} s")
