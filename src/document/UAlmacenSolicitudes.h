@@ -1,0 +1,147 @@
+#pragma once
+// The applications folder: the data files of the applications and their
+// companion folders, with the file work of the applications manager (list,
+// version check, create, delete, import, export, duplicate, rename). No
+// window and no message box here: refusals the user must read are thrown as
+// ERechazo with their text, other failures as std::exception.
+//
+// An application NAME is the base name of its data file
+// RutaSolicitudes() + NAME + ExtensionDatos(); its companion folder is
+// RutaSolicitudes() + NAME. The extension is recognised whatever its case;
+// files written here always get ExtensionDatos() as it is spelled.
+//
+// Every name that reaches the file system passes MotivoNombreNoValido, and
+// every recursive copy or delete works only on a folder directly inside the
+// folder it belongs to, never following symbolic links.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// A refusal with a text meant for the user (a name that is not valid, a
+// clash, an operation onto itself). Nothing was changed on disk.
+class ERechazo : public std::runtime_error {
+public:
+    explicit ERechazo(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    QString Texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
+// The application-name rule: why a name is refused, or an empty text when
+// it is valid. Refused: empty or blank names, "." and "..", "/" and "\",
+// control characters, and names too long for a file name with the
+// extension and the prefix of a duplicate.
+QString MotivoNombreNoValido(const QString& nombre);
+
+namespace TAlmacenSolicitudes {
+
+// One row of the manager's list.
+struct TFila {
+    QString nombre;
+    QString fecha;   // modification date and time as shown, or empty
+    bool seleccionada = false;   // moves with the row when sorted
+};
+
+// The text form of the modification dates, and back.
+QString TextoFecha(const QDateTime& momento);
+QDateTime LeerFecha(const QString& texto);
+
+// The data file of an application: the existing one whatever the case of
+// its extension, otherwise the path a new file gets.
+QString RutaFichero(const QString& nombre);
+// The companion folder of an application.
+QString RutaCarpeta(const QString& nombre);
+// True when a data file of that name exists (extension in any case).
+bool Existe(const QString& nombre);
+
+// Adds to `lista` the full path of every file of `carpeta` whose name
+// matches `mascara` (wildcards, case ignored), subfolders first when
+// `recursivo`. Symbolic links are neither listed nor followed.
+void BuscarFicheros(const QString& carpeta, const QString& mascara, bool recursivo, QStringList& lista);
+
+// The applications of the folder and of the folders below it, in ascending
+// name order. Files whose base name is not a valid application name are
+// left out. The date is that of the file of the name in the applications
+// folder (empty when there is none).
+QList<TFila> Listar();
+
+// Stable sorts. Names compare by their bytes (upper case before lower
+// case); dates as date-times read back from their text, an empty or
+// unreadable date before every other.
+void OrdenarPorNombre(QList<TFila>& filas, bool ascendente);
+void OrdenarPorFecha(QList<TFila>& filas, bool ascendente);
+
+// Version check of a data file: -1 when `versionform` or `versionproy` is
+// empty or the programme code differs, 1 when the version date differs
+// (an older version of the program), 0 when both match. Reads the file in
+// memory; throws when it cannot be read or is not an application document.
+int ComprobarVersion(const QString& nombre);
+int ComprobarVersionFichero(const QString& ruta);
+
+// Creates a new application: its data file and its companion folder (an
+// existing companion folder is kept). Throws ERechazo for a name that is
+// not valid or already has a data file.
+void Crear(const QString& nombre);
+
+// Makes sure the data file carries the extension exactly as spelled by
+// ExtensionDatos() (renaming a file whose extension differs only in case),
+// so that the document window finds it. Returns its path.
+QString PrepararApertura(const QString& nombre);
+
+// Deletes the data file; false when it could not be deleted.
+bool EliminarFichero(const QString& nombre);
+
+// "Copia de NAME", or "Copia (n) de NAME" for the first n from 2 whose data
+// file and companion folder are both free.
+QString NombreCopia(const QString& nombre);
+// Writes a copy of the application under NombreCopia with an empty code
+// and state and a new control hash, copies its companion folder, and
+// returns the new name. The original is only read.
+QString Duplicar(const QString& nombre);
+
+// Gives an application another name: the new data file is written whole,
+// the companion folder moved, and only then the old file removed; any
+// failure puts everything back. Throws ERechazo for a name that is not
+// valid or is taken (data file or companion folder).
+void Renombrar(const QString& anterior, const QString& nuevo);
+
+// True when importing `origen` under `nombre` would write onto the file
+// itself or copy its companion folder onto itself (or into itself).
+bool ImportacionSobreSiMisma(const QString& origen, const QString& nombre);
+// Copies the data file `origen` (unchanged, still enciphered) as the
+// application `nombre`, replacing the existing one, and the folder named
+// after `origen`'s base name beside it, when there is one, as its companion
+// folder. Throws ERechazo for a name that is not valid or an import onto
+// itself.
+void Importar(const QString& origen, const QString& nombre);
+
+// What exporting the application to the file `destino` would overwrite:
+// the files of that name whatever the case of the extension and, when the
+// application has a companion folder, the entry of the exported file's
+// base name beside it. Throws ERechazo when the exported name is not valid
+// or the export would land on the application itself.
+QStringList ExistentesExportacion(const QString& nombre, const QString& destino);
+// Exports: the data file unchanged to `destino` (other spellings of its
+// extension removed) and the companion folder beside it under the exported
+// base name, replacing what is there.
+void Exportar(const QString& nombre, const QString& destino);
+
+// `destino` with its extension (the text from its last dot in the file
+// name) replaced by `extension`.
+QString CambiarExtension(const QString& destino, const QString& extension);
+
+// Companion folders. CopiarCarpeta copies `origen` to `destino`, which must
+// lie directly inside `contenedor`; an existing `destino` is replaced only
+// once the copy is complete. Returns false when `origen` is not a folder.
+bool CopiarCarpeta(const QString& origen, const QString& destino, const QString& contenedor);
+// The companion folder of `anterior` moved to `nuevo` when it exists.
+void RenombrarCarpeta(const QString& nuevo, const QString& anterior);
+// Deletes a folder with its contents (a symbolic link is removed, not
+// followed). Refuses (false) anything not directly inside `contenedor`.
+bool BorrarCarpeta(const QString& ruta, const QString& contenedor);
+
+} // namespace TAlmacenSolicitudes

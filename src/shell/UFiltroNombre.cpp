@@ -1,0 +1,57 @@
+#include "UFiltroNombre.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QToolBar>
+
+QString TFiltroNombre::Filtrar(const QString& texto)
+{
+    static const QString prohibidos = QStringLiteral("\"/:<>?\\|");
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto)
+        if (!prohibidos.contains(c) && c.category() != QChar::Other_Control)
+            r += c;
+    return r;
+}
+
+QValidator::State TFiltroNombre::validate(QString& texto, int& posicion) const
+{
+    // The characters before the cursor that are dropped move it back.
+    const QString antes = Filtrar(texto.left(posicion));
+    texto = Filtrar(texto);
+    posicion = antes.size();
+    return Acceptable;
+}
+
+void TFiltroNombre::fixup(QString& texto) const
+{
+    texto = Filtrar(texto);
+}
+
+void PrepararEditNombre(QLineEdit* edit, int longitud, QAction* aceptar)
+{
+    edit->setMaxLength(longitud);
+    edit->setValidator(new TFiltroNombre(edit));
+    aceptar->setEnabled(!edit->text().isEmpty());
+    QObject::connect(edit, &QLineEdit::textChanged, aceptar, [edit, aceptar] {
+        aceptar->setEnabled(!edit->text().isEmpty());
+    });
+    QObject::connect(edit, &QLineEdit::returnPressed, aceptar, [edit, aceptar] {
+        if (!edit->text().isEmpty() && aceptar->isEnabled())
+            aceptar->trigger();
+    });
+}
+
+QToolBar* BarraDialogo(QWidget* padre, const QString& nombre, const QList<QAction*>& acciones)
+{
+    auto* barra = new QToolBar(padre);
+    barra->setObjectName(nombre);
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barra->setIconSize(QSize(16, 16));
+    barra->setMovable(false);
+    barra->setFloatable(false);
+    for (QAction* a : acciones)
+        barra->addAction(a);
+    return barra;
+}

@@ -1,0 +1,251 @@
+// The naming dialogs: the name filter (typed and pasted), the accept
+// action, the new-application dialog, the name prompt, the rename dialog and
+// the folder chooser.
+
+#include "ArbolFicheros.h"
+#include "FakePrompter.h"
+#include "UAlmacenSolicitudes.h"
+#include "UFRenombre.h"
+#include "UForm4.h"
+#include "UNsolicitud.h"
+#include "USelDir.h"
+#include "common/Oraculo.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestNsolicitud : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void filtro_data();
+    void filtro();
+    void aceptarSoloConTexto();
+    void nueva();
+    void nuevaRechazada_data();
+    void nuevaRechazada();
+    void form4();
+    void renombre();
+    void selDir();
+
+private:
+    QString Apps() const { return RutaSolicitudes(); }
+    TFakePrompter prompter_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestNsolicitud::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    FijarCarpetaPrograma(dir_->filePath("prog"));
+    QDir().mkpath(Apps());
+    prompter_.Reiniciar();
+    FijarPrompter(&prompter_);
+}
+
+void TestNsolicitud::cleanup()
+{
+    FijarPrompter(nullptr);
+    FijarCarpetaPrograma(QString());
+    dir_.reset();
+}
+
+void TestNsolicitud::filtro_data()
+{
+    QTest::addColumn<int>("dialogo");
+    QTest::addColumn<bool>("pegado");
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("esperado");
+    const char* nombres[] = {"nova", "form4", "renombra"};
+    for (int d = 0; d < 3; ++d) {
+        QTest::addRow("%s tecleado", nombres[d]) << d << false << "A/B:C" << "ABC";
+        QTest::addRow("%s asterisco", nombres[d]) << d << false << "a*b" << "a*b";
+        QTest::addRow("%s todos", nombres[d]) << d << false << "x\"/:<>?\\|y" << "xy";
+        QTest::addRow("%s pegado comilla", nombres[d]) << d << true << "Pro\"j" << "Proj";
+        QTest::addRow("%s pegado control", nombres[d]) << d << true << "Pro\tj|<" << "Proj";
+    }
+}
+
+// The refused characters never reach the edit, typed or pasted.
+void TestNsolicitud::filtro()
+{
+    QFETCH(int, dialogo);
+    QFETCH(bool, pegado);
+    QFETCH(QString, entrada);
+    QFETCH(QString, esperado);
+    TNsolicitud nova;
+    TForm4 form4;
+    TFRenombre renombra;
+    QLineEdit* edit = dialogo == 0 ? nova.Edit1 : dialogo == 1 ? form4.Edit1 : renombra.nombre;
+    if (pegado) {
+        QGuiApplication::clipboard()->setText(entrada);
+        if (QGuiApplication::clipboard()->text() == entrada)
+            edit->paste();
+        else
+            edit->insert(entrada);   // what paste does with the clipboard's text
+    } else {
+        QTest::keyClicks(edit, entrada);
+    }
+    QCOMPARE(edit->text(), esperado);
+}
+
+// The accept action follows the edit; Enter accepts only with text.
+void TestNsolicitud::aceptarSoloConTexto()
+{
+    TForm4 d;
+    d.show();
+    QVERIFY(!d.Accepta->isEnabled());
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    QVERIFY(d.isVisible());
+    QTest::keyClicks(d.Edit1, "Nou");
+    QVERIFY(d.Accepta->isEnabled());
+    d.Edit1->clear();
+    QVERIFY(!d.Accepta->isEnabled());
+    QTest::keyClicks(d.Edit1, "Nou");
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.Cancelado, false);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+}
+
+// A name with blanks around it creates the application under the trimmed
+// name; its plain document holds the header only (independent reader).
+void TestNsolicitud::nueva()
+{
+    TNsolicitud d;
+    d.show();
+    QTest::keyClicks(d.Edit1, "  Proj  ");
+    d.Accepta->trigger();
+    QCOMPARE(d.Edit1->text(), QString("Proj"));
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.NombreCreado(), QString("Proj"));
+    QVERIFY(QFileInfo(Apps() + "Proj").isDir());
+    QCOMPARE(prompter_.mensajes.size(), 0);
+
+    bool ok = false;
+    const QByteArray salida = Oraculo::Python("solicitud.py", {QString::fromLatin1(ZOVAN_FRASE_HEX), Apps() + "Proj.dlv"}, {}, &ok);
+    QVERIFY(ok);
+    const QJsonObject o = QJsonDocument::fromJson(salida).object();
+    QStringList rutas;
+    for (const QJsonValue& v : o.value("paths").toArray())
+        rutas << v.toString();
+    QCOMPARE(rutas, QStringList({"/solicitud", "/solicitud/cabecera", "/solicitud/cabecera/versionform",
+                                 "/solicitud/cabecera/versionproy", "/solicitud/cabecera/version",
+                                 "/solicitud/cabecera/hash", "/solicitud/cabecera/estado",
+                                 "/solicitud/cabecera/codigoDOLVA"}));
+    const QString xml = o.value("xml").toString();
+    QVERIFY(xml.contains("<versionform>ZVN19</versionform>"));
+    QVERIFY(xml.contains("<versionproy>29/10/2019</versionproy>"));
+    QVERIFY(xml.contains("<version>1.0</version>"));
+}
+
+void TestNsolicitud::nuevaRechazada_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("existente") << "Proj" << QString::fromUtf8("Existeix una sol·licitud amb aquest nom.");
+    QTest::newRow("existente otra extensión") << "Majus" << QString::fromUtf8("Existeix una sol·licitud amb aquest nom.");
+    QTest::newRow("blancos") << "   " << MotivoNombreNoValido(" ");
+    QTest::newRow("punto") << "." << MotivoNombreNoValido(".");
+    QTest::newRow("dos puntos") << ".." << MotivoNombreNoValido("..");
+}
+
+// A refused name shows why, keeps the dialog open and writes nothing.
+void TestNsolicitud::nuevaRechazada()
+{
+    QFETCH(QString, nombre);
+    QFETCH(QString, mensaje);
+    Arbol::Solicitud(Apps() + "Proj.dlv");
+    Arbol::Solicitud(Apps() + "Majus.DLV");
+    const auto antes = Arbol::Foto(dir_->path());
+    TNsolicitud d;
+    d.show();
+    QTest::keyClicks(d.Edit1, nombre);
+    d.Aceptar2Execute();
+    QVERIFY(d.isVisible());
+    QCOMPARE(prompter_.Textos(), QStringList({mensaje}));
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), QStringList());
+}
+
+void TestNsolicitud::form4()
+{
+    TForm4 d;
+    d.Edit1->setText("resta");
+    d.show();
+    QCOMPARE(d.windowTitle(), QString::fromUtf8("Introduïsca un nom"));
+    QCOMPARE(d.Edit1->text(), QString());
+    QTest::keyClicks(d.Edit1, "Nou");
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.Cancelado, true);
+    d.show();
+    QTest::keyClicks(d.Edit1, "Nou");
+    d.Accepta->trigger();
+    QCOMPARE(d.Cancelado, false);
+    QCOMPARE(d.Edit1->text(), QString("Nou"));
+}
+
+// The rename dialog refuses a taken name and keeps the focus on the edit.
+void TestNsolicitud::renombre()
+{
+    Arbol::Solicitud(Apps() + "Altra.dlv");
+    TFRenombre d;
+    d.NombreAnterior = "Vell";
+    d.show();
+    QCOMPARE(d.windowTitle(), QString("Renombra - Vell"));
+    QTest::keyClicks(d.nombre, "Altra");
+    d.Accepta->trigger();
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.Aceptado, false);
+    QCOMPARE(prompter_.Textos(), QStringList({QString::fromUtf8("Ja existeix una sol·licitud amb aquest nom.")}));
+    d.nombre->clear();
+    QTest::keyClicks(d.nombre, "Nou");
+    d.Accepta->trigger();
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.Aceptado, true);
+    d.show();
+    QCOMPARE(d.Aceptado, false);
+    d.cancelar2->trigger();
+    QCOMPARE(d.Aceptado, false);
+}
+
+// The folder chooser closes accepted only on an existing folder.
+void TestNsolicitud::selDir()
+{
+    TSelDir d;
+    d.show();
+    for (const QString& r : {dir_->filePath("no-hi-es"), QString("relatiu"), QString(), Apps() + "x.dlv"}) {
+        Arbol::Escribir(Apps() + "x.dlv", "x");
+        d.Ruta->setText(r);
+        prompter_.Reiniciar();
+        d.Accepta->trigger();
+        QVERIFY2(d.isVisible(), qPrintable(r));
+        QCOMPARE(d.SelDirAceptado, false);
+        QCOMPARE(prompter_.Textos(), QStringList({QString::fromUtf8("La ruta especificada no hi és vàlida.")}));
+    }
+    prompter_.Reiniciar();
+    d.Ruta->setText(dir_->path());
+    d.Accepta->trigger();
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.SelDirAceptado, true);
+    QCOMPARE(prompter_.mensajes.size(), 0);
+
+    TSelDir c;
+    c.show();
+    c.Ruta->setText(dir_->path());
+    c.cancelar2->trigger();
+    QVERIFY(!c.isVisible());
+    QCOMPARE(c.SelDirAceptado, false);
+}
+
+QTEST_MAIN(TestNsolicitud)
+#include "tst_Nsolicitud.moc"

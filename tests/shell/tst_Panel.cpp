@@ -1,0 +1,636 @@
+// The applications manager over a temporary program folder: open with the
+// version check, delete, import, export, duplicate, rename, the column sorts,
+// and the hostile cases, each of which must leave every other file intact.
+
+#include "ArbolFicheros.h"
+#include "DialogosFalsos.h"
+#include "FakePrompter.h"
+#include "UAlmacenSolicitudes.h"
+#include "UConstantes.h"
+#include "UFPrincipal.h"
+#include "UNsolicitud.h"
+#include "UPanel.h"
+#include "UVentanaSolicitud.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/time.h>
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// A document window as the main window lists it.
+class TVentanaFalsa : public QWidget, public IVentanaSolicitud {
+public:
+    explicit TVentanaFalsa(const QString& nombre) : nombre_(nombre) {}
+    QString NombreSolicitud() const override { return nombre_; }
+    void IrAControlPorNombre(const QString&) override {}
+
+private:
+    QString nombre_;
+};
+
+void FijarFecha(const QString& ruta, qint64 segundos)
+{
+    timeval t[2] = {{segundos, 0}, {segundos, 0}};
+    ::utimes(QFile::encodeName(ruta).constData(), t);
+}
+
+enum Caso {
+    NuevaNombre,
+    CrearEnAlmacen,
+    NuevaPegada,
+    ImportarPuntoPunto,
+    ImportarPuntoPuntoOtroNombre,
+    ImportarSobreSiMisma,
+    ExportarCarpetaExistenteNo,
+    ExportarOtroDestinoNo,
+    ExportarSobreSiMisma,
+    ExportarDentroDeSuCarpeta,
+    RenombrarA,
+    RenombrarSoloLectura,
+};
+
+} // namespace
+
+class TestPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void abrir_data();
+    void abrir();
+    void eliminar_data();
+    void eliminar();
+    void eliminarAbiertaEnVentana();
+    void importar();
+    void importarNoYCancelar();
+    void importarSobreAbierta();
+    void exportar();
+    void duplicarYRenombrar();
+    void versionAlDuplicarYRenombrar_data();
+    void versionAlDuplicarYRenombrar();
+    void ordenarColumnas();
+    void totales();
+    void nuevaDesdePrincipal();
+    void hostiles_data();
+    void hostiles();
+
+private:
+    QString Apps() const { return RutaSolicitudes(); }
+    QString Ap(const QString& n) const { return Apps() + n; }
+    QString Fuera(const QString& n) const { return dir_->filePath("fuera/" + n); }
+    std::unique_ptr<TUPanel> Panel(const QString& seleccion = QString());
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    TFakePrompter prompter_;
+    TDialogosFalsos dialogos_;
+    TDocumentosFalsos documentos_;
+};
+
+void TestPanel::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    FijarCarpetaPrograma(dir_->filePath("prog"));
+    QDir().mkpath(Apps());
+    QDir().mkpath(Fuera(""));
+    prompter_.Reiniciar();
+    FijarPrompter(&prompter_);
+    dialogos_ = TDialogosFalsos();
+    FijarDialogosPanel(&dialogos_);
+    documentos_ = TDocumentosFalsos();
+    FijarDocumentosPanel(documentos_.Enganches());
+}
+
+void TestPanel::cleanup()
+{
+    FijarDocumentosPanel({});
+    FijarDialogosPanel(nullptr);
+    FijarPrompter(nullptr);
+    FijarCarpetaPrograma(QString());
+    dir_.reset();
+}
+
+std::unique_ptr<TUPanel> TestPanel::Panel(const QString& seleccion)
+{
+    auto p = std::make_unique<TUPanel>();
+    p->show();
+    if (!seleccion.isEmpty())
+        p->Seleccionar(seleccion);
+    return p;
+}
+
+void TestPanel::abrir_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("proy");
+    QTest::addColumn<QString>("seleccion");
+    QTest::addColumn<QStringList>("abiertas");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<bool>("abre");
+    QTest::addColumn<bool>("cierra");
+    QTest::newRow("actual") << "ZVN19" << "29/10/2019" << "Proj" << QStringList() << "" << true << true;
+    QTest::newRow("sin programa") << "" << "29/10/2019" << "Proj" << QStringList()
+                                  << U("Esta sol·licitud no pertany a este programa.") << false << false;
+    QTest::newRow("otro programa") << "ZVN18" << "29/10/2019" << "Proj" << QStringList()
+                                   << U("Esta sol·licitud no pertany a este programa.") << false << false;
+    QTest::newRow("anterior") << "ZVN19" << "01/03/2018" << "Proj" << QStringList()
+                              << U("Esta sol·licitud pertany a una versió anterior de l'aplicació") << false << false;
+    QTest::newRow("ya abierta") << "ZVN19" << "29/10/2019" << "Proj" << QStringList({"Proj"}) << "" << false << true;
+    QTest::newRow("sin selección") << "ZVN19" << "29/10/2019" << "" << QStringList()
+                                   << U("Ha de seleccionar una sol·licitud per poder-la obrir.") << false << false;
+    QTest::newRow("sin selección con ventanas") << "ZVN19" << "29/10/2019" << "" << QStringList({"Altra"}) << "" << false << true;
+    QTest::newRow("dañado") << "" << "" << "Roto" << QStringList()
+                            << U("No s'ha pogut obrir el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.") << false << false;
+}
+
+// Opening checks the version first; a mismatch changes nothing on disk.
+void TestPanel::abrir()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, proy);
+    QFETCH(QString, seleccion);
+    QFETCH(QStringList, abiertas);
+    QFETCH(QString, mensaje);
+    QFETCH(bool, abre);
+    QFETCH(bool, cierra);
+    Arbol::Solicitud(Ap("Proj.dlv"), form, proy);
+    Arbol::Escribir(Ap("Roto.dlv"), QByteArray(64, 'z'));
+    documentos_.abiertas = abiertas;
+    const auto antes = Arbol::Foto(dir_->path());
+    auto p = Panel(seleccion);
+    p->Obrir->trigger();
+    QCOMPARE(prompter_.Textos(), mensaje.isEmpty() ? QStringList() : QStringList({mensaje}));
+    QCOMPARE(documentos_.abiertasPorManager, abre ? QStringList({"Proj"}) : QStringList());
+    QCOMPARE(p->isVisible(), !cierra);
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), QStringList());
+}
+
+void TestPanel::eliminar_data()
+{
+    QTest::addColumn<QString>("seleccion");
+    QTest::addColumn<bool>("respuestaSi");
+    QTest::addColumn<bool>("abierta");
+    QTest::addColumn<QStringList>("mensajes");
+    QTest::addColumn<bool>("borrada");
+    const QString pregunta = U("Està segur que vol eliminar les sol·licituds seleccionades?");
+    QTest::newRow("sí") << "Proj" << true << false << QStringList({pregunta}) << true;
+    QTest::newRow("no") << "Proj" << false << false << QStringList({pregunta}) << false;
+    QTest::newRow("abierta") << "Proj" << true << true
+                             << QStringList({pregunta, U("No es pot eliminar una sol·licitud mentre estigui oberta.")}) << false;
+    QTest::newRow("sin selección") << "" << true << false << QStringList({U("Ha de seleccionar almenys un document.")}) << false;
+}
+
+// Deleting takes the data file and the companion folder (a link inside it
+// goes as a link); an open application is refused.
+void TestPanel::eliminar()
+{
+    QFETCH(QString, seleccion);
+    QFETCH(bool, respuestaSi);
+    QFETCH(bool, abierta);
+    QFETCH(QStringList, mensajes);
+    QFETCH(bool, borrada);
+    Arbol::Solicitud(Ap("Proj.dlv"));
+    Arbol::Solicitud(Ap("Altra.dlv"));
+    Arbol::Escribir(Ap("Proj/memoria.pdf"), "%PDF");
+    Arbol::Escribir(Fuera("valioso.txt"), "no tocar");
+    QVERIFY(QFile::link(Fuera(""), Ap("Proj/enllac")));
+    if (abierta)
+        documentos_.abiertas << "Proj";
+    prompter_.respuestas << (respuestaSi ? TPrompter::Si : TPrompter::No);
+    const auto antes = Arbol::Foto(dir_->path());
+    auto p = Panel(seleccion);
+    p->Eliminar->trigger();
+    QCOMPARE(prompter_.Textos(), mensajes);
+    QStringList esperadas;
+    if (borrada)
+        esperadas = QStringList({U("- prog/Sol·licituds/Proj"), U("- prog/Sol·licituds/Proj.dlv"),
+                                 U("- prog/Sol·licituds/Proj/enllac"), U("- prog/Sol·licituds/Proj/memoria.pdf")});
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), esperadas);
+    if (borrada)
+        QCOMPARE(p->Filas().size(), 1);
+}
+
+// Without a hook the manager asks the main window's document windows.
+void TestPanel::eliminarAbiertaEnVentana()
+{
+    FijarDocumentosPanel({});
+    Arbol::Solicitud(Ap("Proj.dlv"));
+    TFPrincipal principal;
+    auto* v = new TVentanaFalsa("Proj");
+    principal.AreaMdi()->addSubWindow(v)->show();
+    const auto antes = Arbol::Foto(dir_->path());
+    auto p = Panel("Proj");
+    p->Eliminar->trigger();
+    QCOMPARE(prompter_.Textos().value(1), U("No es pot eliminar una sol·licitud mentre estigui oberta."));
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), QStringList());
+}
+
+// Import copies the enciphered bytes unchanged with the folder beside them;
+// an older version is accepted; a foreign file stops the import.
+void TestPanel::importar()
+{
+    Arbol::Solicitud(Fuera("Nova.DLV"), CodPrograma(), "01/03/2018");
+    Arbol::Escribir(Fuera("Nova/memoria.pdf"), "%PDF");
+    Arbol::Solicitud(Fuera("Existent.dlv"), CodPrograma(), FechaVersion(), "", "", "nou");
+    Arbol::Solicitud(Ap("Existent.DLV"), CodPrograma(), FechaVersion(), "", "", "vell");
+    Arbol::Escribir(Fuera("Aliena.dlv"), QByteArray(80, 'q'));
+    Arbol::Solicitud(Fuera("Altre.txt"));
+
+    dialogos_.ficheros = QStringList({Fuera("Nova.DLV"), Fuera("Existent.dlv")});
+    auto p = Panel();
+    p->Importar->trigger();
+    QCOMPARE(dialogos_.llamadas, QStringList({"Importar " + CarpetaPrograma()}));
+    QCOMPARE(prompter_.Textos(), QStringList({U("Ja hi ha una sol·licitud amb el nom 'Existent'. Desitja sobreescriure-la?")}));
+    QCOMPARE(Arbol::Leer(Ap("Nova.dlv")), Arbol::Leer(Fuera("Nova.DLV")));
+    QCOMPARE(Arbol::Leer(Ap("Nova/memoria.pdf")), QByteArray("%PDF"));
+    // The overwritten application keeps one file, with the program's spelling.
+    QCOMPARE(Arbol::Leer(Ap("Existent.dlv")), Arbol::Leer(Fuera("Existent.dlv")));
+    QVERIFY(!QFileInfo::exists(Ap("Existent.DLV")));
+    QCOMPARE(p->Filas().size(), 2);
+
+    for (const QString& f : {Fuera("Aliena.dlv"), Fuera("Altre.txt")}) {
+        prompter_.Reiniciar();
+        dialogos_.ficheros = QStringList({f});
+        const auto antes = Arbol::Foto(dir_->path());
+        p->Importar->trigger();
+        const QString esperado = f.endsWith(".txt") ? U("El fitxer no és un fitxer de dades de l'aplicació ZOVAN 2019.")
+                                                    : U("Ha succeït un error important els documents.");
+        QCOMPARE(prompter_.Textos(), QStringList({esperado}));
+        QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), QStringList());
+    }
+}
+
+// A taken name answered No, then Cancel on the name prompt: nothing written.
+void TestPanel::importarNoYCancelar()
+{
+    Arbol::Solicitud(Fuera("Proj.dlv"), CodPrograma(), FechaVersion(), "", "", "nou");
+    Arbol::Escribir(Fuera("Proj/memoria.pdf"), "nou");
+    Arbol::Solicitud(Ap("Proj.dlv"), CodPrograma(), FechaVersion(), "", "", "vell");
+    Arbol::Escribir(Ap("Proj/memoria.pdf"), "vell");
+    dialogos_.ficheros = QStringList({Fuera("Proj.dlv")});
+    prompter_.respuestas << TPrompter::No;
+    dialogos_.nombres << std::nullopt;
+    const auto antes = Arbol::Foto(dir_->path());
+    auto p = Panel();
+    p->Importar->trigger();
+    QCOMPARE(dialogos_.llamadas.last(), QString("Form4"));
+    QCOMPARE(prompter_.Textos(), QStringList({U("Ja hi ha una sol·licitud amb el nom 'Proj'. Desitja sobreescriure-la?")}));
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), QStringList());
+
+    // No, then another name: written under that name, the old one intact.
+    prompter_.Reiniciar();
+    prompter_.respuestas << TPrompter::No;
+    dialogos_.nombres << QString("Proj 2");
+    p->Importar->trigger();
+    QCOMPARE(Arbol::Leer(Ap("Proj 2.dlv")), Arbol::Leer(Fuera("Proj.dlv")));
+    QCOMPARE(Arbol::Leer(Ap("Proj 2/memoria.pdf")), QByteArray("nou"));
+    QCOMPARE(Arbol::Leer(Ap("Proj/memoria.pdf")), QByteArray("vell"));
+}
+
+// An application open in a window is never overwritten by an import.
+void TestPanel::importarSobreAbierta()
+{
+    Arbol::Solicitud(Fuera("Proj.dlv"));
+    Arbol::Solicitud(Ap("Proj.dlv"), CodPrograma(), FechaVersion(), "", "", "vell");
+    documentos_.abiertas << "Proj";
+    dialogos_.ficheros = QStringList({Fuera("Proj.dlv")});
+    dialogos_.nombres << std::nullopt;
+    const auto antes = Arbol::Foto(dir_->path());
+    auto p = Panel();
+    p->Importar->trigger();
+    QCOMPARE(prompter_.Textos(), QStringList({U("No es pot sobreescriure una sol·licitud mentre estigui oberta.")}));
+    QCOMPARE(dialogos_.llamadas.last(), QString("Form4"));
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), QStringList());
+}
+
+// Export writes NAME.DLV (bytes unchanged) and the companion folder beside
+// it; overwriting asks first and leaves one spelling of the file.
+void TestPanel::exportar()
+{
+    Arbol::Solicitud(Ap("Proj.dlv"));
+    Arbol::Escribir(Ap("Proj/memoria.pdf"), "%PDF");
+    QDir().mkpath(Fuera("dest"));
+    dialogos_.carpetas << Fuera("dest");
+    auto p = Panel("Proj");
+    p->Exportar->trigger();
+    QCOMPARE(prompter_.mensajes.size(), 0);
+    QCOMPARE(QDir(Fuera("dest")).entryList(QDir::Files), QStringList({"Proj.DLV"}));
+    QCOMPARE(Arbol::Leer(Fuera("dest/Proj.DLV")), Arbol::Leer(Ap("Proj.dlv")));
+    QCOMPARE(Arbol::Leer(Fuera("dest/Proj/memoria.pdf")), QByteArray("%PDF"));
+
+    // Again, over a lower-case copy and the folder: one question, Yes.
+    QFile::rename(Fuera("dest/Proj.DLV"), Fuera("dest/Proj.dlv"));
+    Arbol::Escribir(Fuera("dest/Proj/resta.txt"), "resta");
+    dialogos_.carpetas << Fuera("dest");
+    p->Exportar->trigger();
+    QCOMPARE(prompter_.Textos(), QStringList({Fuera("dest/Proj.dlv") + "\n" + Fuera("dest/Proj")
+                                              + U(" ja existeix. Desitja sobreescriure'l?")}));
+    QCOMPARE(QDir(Fuera("dest")).entryList(QDir::Files), QStringList({"Proj.DLV"}));
+    QVERIFY(!QFileInfo::exists(Fuera("dest/Proj/resta.txt")));
+
+    // No, then another file: its extension becomes .DLV.
+    prompter_.Reiniciar();
+    prompter_.respuestas << TPrompter::No;
+    dialogos_.carpetas << Fuera("dest");
+    dialogos_.destinos << Fuera("dest/Altre.txt");
+    p->Exportar->trigger();
+    QCOMPARE(dialogos_.llamadas.last(), "Exportar " + Fuera("dest/Proj.DLV"));
+    QCOMPARE(Arbol::Leer(Fuera("dest/Altre.DLV")), Arbol::Leer(Ap("Proj.dlv")));
+    QCOMPARE(Arbol::Leer(Fuera("dest/Altre/memoria.pdf")), QByteArray("%PDF"));
+
+    // Nothing selected.
+    prompter_.Reiniciar();
+    p->Seleccionar(QString());
+    p->Exportar->trigger();
+    QCOMPARE(prompter_.Textos(), QStringList({U("Ha de seleccionar almenys un document.")}));
+}
+
+// Duplicate from the list selects the copy; rename renames the open window.
+void TestPanel::duplicarYRenombrar()
+{
+    Arbol::Solicitud(Ap("Proj.dlv"), CodPrograma(), FechaVersion(), "Presentada", "77");
+    Arbol::Escribir(Ap("Proj/memoria.pdf"), "%PDF");
+    auto p = Panel("Proj");
+    p->Duplicar->trigger();
+    QCOMPARE(p->Seleccionada(), QString("Copia de Proj"));
+    QCOMPARE(p->Filas().size(), 2);
+    QCOMPARE(TFicheroSolicitud::Leer(Ap("Copia de Proj.dlv")).Getsolicitud().cabecera().codigoDOLVA(), QString());
+
+    documentos_.abiertas << "Proj";
+    const QByteArray bytes = Arbol::Leer(Ap("Proj.dlv"));
+    dialogos_.nuevosNombres << QString("Nou");
+    p->Seleccionar("Proj");
+    p->Renombrar->trigger();
+    QCOMPARE(dialogos_.llamadas.last(), QString("FRenombre Proj"));
+    QCOMPARE(documentos_.renombradas, (QList<QPair<QString, QString>>{{"Proj", "Nou"}}));
+    QCOMPARE(Arbol::Leer(Ap("Nou.dlv")), bytes);
+    QCOMPARE(Arbol::Leer(Ap("Nou/memoria.pdf")), QByteArray("%PDF"));
+    QVERIFY(!QFileInfo::exists(Ap("Proj.dlv")) && !QFileInfo::exists(Ap("Proj")));
+    QCOMPARE(p->Filas().size(), 2);
+    QCOMPARE(prompter_.mensajes.size(), 0);
+}
+
+void TestPanel::versionAlDuplicarYRenombrar_data()
+{
+    QTest::addColumn<bool>("duplicar");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("proy");
+    QTest::addColumn<QString>("mensaje");
+    for (bool d : {true, false}) {
+        const char* n = d ? "duplicar" : "renombrar";
+        QTest::addRow("%s otro programa", n) << d << "" << "29/10/2019" << U("Esta sol·licitud no pertany a este programa.");
+        QTest::addRow("%s anterior", n) << d << "ZVN19" << "01/03/2018"
+                                        << U("Esta sol·licitud pertany a una versió anterior de l'aplicació.");
+    }
+}
+
+void TestPanel::versionAlDuplicarYRenombrar()
+{
+    QFETCH(bool, duplicar);
+    QFETCH(QString, form);
+    QFETCH(QString, proy);
+    QFETCH(QString, mensaje);
+    Arbol::Solicitud(Ap("Proj.dlv"), form, proy);
+    dialogos_.nuevosNombres << QString("Nou");
+    const auto antes = Arbol::Foto(dir_->path());
+    auto p = Panel("Proj");
+    (duplicar ? p->Duplicar : p->Renombrar)->trigger();
+    QCOMPARE(prompter_.Textos(), QStringList({mensaje}));
+    QCOMPARE(dialogos_.llamadas, QStringList());
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), QStringList());
+}
+
+// Date twice: ascending then descending; then the name column: ascending.
+// The selection moves with its row; the arrow shows on the sorted column.
+void TestPanel::ordenarColumnas()
+{
+    const QStringList nombres = {"b", "A", "c", "a"};
+    const qint64 fechas[] = {1500000300, 1500000100, 1500000200, 1500000400};
+    for (int i = 0; i < nombres.size(); ++i) {
+        Arbol::Solicitud(Ap(nombres[i] + ".dlv"));
+        FijarFecha(Ap(nombres[i] + ".dlv"), fechas[i]);
+    }
+    auto p = Panel("c");
+    auto orden = [&] {
+        QStringList r;
+        for (const auto& f : p->Filas())
+            r << f.nombre;
+        return r;
+    };
+    QCOMPARE(orden(), QStringList({"A", "a", "b", "c"}));
+    QCOMPARE(p->cuadro->item(2, 1)->text(), TAlmacenSolicitudes::TextoFecha(QDateTime::fromSecsSinceEpoch(1500000300)));
+    QHeaderView* h = p->cuadro->horizontalHeader();
+    QCOMPARE(h->sortIndicatorSection(), 0);
+
+    p->cuadroColumnClick(1);
+    QCOMPARE(orden(), QStringList({"A", "c", "b", "a"}));
+    QVERIFY(p->SentidoOrden);
+    QCOMPARE(h->sortIndicatorSection(), 1);
+    QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(p->Seleccionada(), QString("c"));
+    QCOMPARE(p->cuadro->selectionModel()->selectedRows().value(0).row(), 1);
+
+    p->cuadroColumnClick(1);
+    QCOMPARE(orden(), QStringList({"a", "b", "c", "A"}));
+    QVERIFY(!p->SentidoOrden);
+    QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(p->Seleccionada(), QString("c"));
+
+    // A real click on the header does the same.
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 20, h->height() / 2));
+    QCOMPARE(orden(), QStringList({"A", "a", "b", "c"}));
+    QVERIFY(p->SentidoOrden);
+    QCOMPARE(h->sortIndicatorSection(), 0);
+    QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    p->cuadroColumnClick(0);
+    QCOMPARE(orden(), QStringList({"c", "b", "a", "A"}));
+}
+
+// The count and the name column's width follow the number of rows.
+void TestPanel::totales()
+{
+    for (int i = 0; i < 13; ++i)
+        Arbol::Solicitud(Ap(QString("S%1.dlv").arg(i, 2, 10, QChar('0'))));
+    auto p = Panel();
+    QCOMPARE(p->Ltotales->text(), QString("13"));
+    QCOMPARE(p->cuadro->horizontalHeader()->sectionSize(0), 265);
+    QCOMPARE(p->cuadro->horizontalHeader()->sectionSize(1), 135);
+    Arbol::Solicitud(Ap("S13.dlv"));
+    p->Refrescar();
+    QCOMPARE(p->Ltotales->text(), QString("14"));
+    QCOMPARE(p->cuadro->horizontalHeader()->sectionSize(0), 247);
+    QCOMPARE(p->windowTitle(), U("Sol·licituds"));
+}
+
+// "Nova" of the main window shows the manager only after a creation.
+void TestPanel::nuevaDesdePrincipal()
+{
+    TFPrincipal principal;
+    InstalarPanel(principal);
+    dialogos_.nueva = false;
+    principal.Accion("Nueva")->trigger();
+    QCOMPARE(dialogos_.llamadas, QStringList({"Nsolicitud"}));
+
+    dialogos_.nueva = true;
+    bool visto = false;
+    QTimer cierre;
+    connect(&cierre, &QTimer::timeout, this, [&] {
+        if (auto* p = qobject_cast<TUPanel*>(QApplication::activeModalWidget())) {
+            visto = true;
+            p->Salir->trigger();
+        }
+    });
+    cierre.start(10);
+    principal.Accion("Nueva")->trigger();
+    QVERIFY(visto);
+}
+
+void TestPanel::hostiles_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("mensajes");
+    QTest::addColumn<QStringList>("nuevas");
+    const QStringList nada;
+    for (const char* n : {"", " ", ".", ".."})
+        QTest::addRow("nueva '%s'", n) << int(NuevaNombre) << QString(n) << QStringList({MotivoNombreNoValido(n)}) << nada;
+    // The dialog's filter keeps "/" out of the edit; the store refuses it too.
+    QTest::newRow("crear 'a/b'") << int(CrearEnAlmacen) << "a/b" << QStringList({MotivoNombreNoValido("a/b")}) << nada;
+    QTest::newRow("crear '../x'") << int(CrearEnAlmacen) << "../x" << QStringList({MotivoNombreNoValido("../x")}) << nada;
+    QTest::newRow("nueva pegada con comilla") << int(NuevaPegada) << "Nou\"" << QStringList()
+                                              << QStringList({U("+ prog/Sol·licituds/Nou"), U("+ prog/Sol·licituds/Nou.dlv")});
+    QTest::newRow("importar ..dlv") << int(ImportarPuntoPunto) << "" << QStringList({MotivoNombreNoValido(".")}) << nada;
+    QTest::newRow("importar ..dlv con otro nombre") << int(ImportarPuntoPuntoOtroNombre) << "" << QStringList({MotivoNombreNoValido(".")})
+                                                   << QStringList({U("+ prog/Sol·licituds/X.dlv")});
+    QTest::newRow("importar sobre sí misma") << int(ImportarSobreSiMisma) << ""
+                                             << QStringList({U("No es pot importar una sol·licitud sobre si mateixa.")}) << nada;
+    QTest::newRow("exportar junto a carpeta, No") << int(ExportarCarpetaExistenteNo) << ""
+                                                  << QStringList({"@dest/Proj" + U(" ja existeix. Desitja sobreescriure'l?")}) << nada;
+    QTest::newRow("exportar, No, otro destino, No") << int(ExportarOtroDestinoNo) << ""
+                                                    << QStringList({"@dest/Proj" + U(" ja existeix. Desitja sobreescriure'l?"),
+                                                                    "@dest/Proj" + U(" ja existeix. Desitja sobreescriure'l?")})
+                                                    << nada;
+    QTest::newRow("exportar sobre sí misma") << int(ExportarSobreSiMisma) << ""
+                                             << QStringList({U("No es pot exportar una sol·licitud sobre si mateixa.")}) << nada;
+    QTest::newRow("exportar dentro de su carpeta") << int(ExportarDentroDeSuCarpeta) << ""
+                                                   << QStringList({U("No es pot exportar una sol·licitud sobre si mateixa.")}) << nada;
+    QTest::newRow("renombrar a existente") << int(RenombrarA) << "Altra"
+                                           << QStringList({U("Ja existeix una sol·licitud amb aquest nom.")}) << nada;
+    QTest::newRow("renombrar a carpeta ocupada") << int(RenombrarA) << "Sobrant"
+                                                 << QStringList({U("Ja existeix una carpeta amb el nom 'Sobrant' a la carpeta de sol·licituds.")})
+                                                 << nada;
+    QTest::newRow("renombrar a ..") << int(RenombrarA) << ".." << QStringList({MotivoNombreNoValido("..")}) << nada;
+    QTest::newRow("renombrar a a/b") << int(RenombrarA) << "a/b" << QStringList({MotivoNombreNoValido("a/b")}) << nada;
+    QTest::newRow("renombrar en carpeta de solo lectura") << int(RenombrarSoloLectura) << "Nou"
+                                                          << QStringList({U("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.")})
+                                                          << nada;
+}
+
+// Each hostile case shows its message and leaves every file as it was
+// (beside what the case itself is meant to create).
+void TestPanel::hostiles()
+{
+    QFETCH(int, caso);
+    QFETCH(QString, texto);
+    QFETCH(QStringList, mensajes);
+    QFETCH(QStringList, nuevas);
+    Arbol::Solicitud(Ap("Proj.dlv"), CodPrograma(), FechaVersion(), "", "", "dades");
+    Arbol::Escribir(Ap("Proj/memoria.pdf"), "%PDF");
+    Arbol::Solicitud(Ap("Altra.dlv"));
+    Arbol::Escribir(Ap("Sobrant/resta.txt"), "resta");
+    Arbol::Solicitud(Fuera("..dlv"));
+    Arbol::Escribir(Fuera("./memoria.pdf"), "fora");
+    Arbol::Escribir(Fuera("dest/Proj/valioso.txt"), "no tocar");
+    Arbol::Escribir(Fuera("valioso.txt"), "no tocar");
+    for (QString& m : mensajes)
+        m.replace("@", dir_->filePath("fuera/"));
+    const auto antes = Arbol::Foto(dir_->path());
+    auto p = Panel("Proj");
+
+    switch (Caso(caso)) {
+    case NuevaNombre: {
+        TNsolicitud d;
+        d.show();
+        d.Edit1->setText(texto);
+        d.Aceptar2Execute();
+        QVERIFY(d.isVisible());
+        break;
+    }
+    case CrearEnAlmacen:
+        try {
+            TAlmacenSolicitudes::Crear(texto);
+        } catch (const ERechazo& e) {
+            prompter_.Informar(e.Texto());
+        }
+        break;
+    case NuevaPegada: {
+        TNsolicitud d;
+        d.show();
+        d.Edit1->insert(texto);
+        d.Accepta->trigger();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        break;
+    }
+    case ImportarPuntoPunto:
+        dialogos_.ficheros = QStringList({Fuera("..dlv")});
+        dialogos_.nombres << std::nullopt;
+        p->Importar->trigger();
+        QCOMPARE(dialogos_.llamadas.last(), QString("Form4"));
+        break;
+    case ImportarPuntoPuntoOtroNombre:
+        dialogos_.ficheros = QStringList({Fuera("..dlv")});
+        dialogos_.nombres << QString("X");
+        p->Importar->trigger();
+        break;
+    case ImportarSobreSiMisma:
+        dialogos_.ficheros = QStringList({Ap("Proj.dlv")});
+        p->Importar->trigger();
+        break;
+    case ExportarCarpetaExistenteNo:
+        prompter_.respuestas << TPrompter::No;
+        dialogos_.carpetas << Fuera("dest");
+        p->Exportar->trigger();
+        QCOMPARE(dialogos_.llamadas.last(), "Exportar " + Fuera("dest/Proj.DLV"));
+        break;
+    case ExportarOtroDestinoNo:
+        prompter_.respuestas << TPrompter::No << TPrompter::No;
+        dialogos_.carpetas << Fuera("dest");
+        dialogos_.destinos << Fuera("dest/Proj.pdf");
+        p->Exportar->trigger();
+        break;
+    case ExportarSobreSiMisma:
+        dialogos_.carpetas << Apps();
+        p->Exportar->trigger();
+        break;
+    case ExportarDentroDeSuCarpeta:
+        dialogos_.carpetas << Ap("Proj");
+        p->Exportar->trigger();
+        break;
+    case RenombrarA:
+        dialogos_.nuevosNombres << texto;
+        p->Renombrar->trigger();
+        break;
+    case RenombrarSoloLectura: {
+        dialogos_.nuevosNombres << texto;
+        Arbol::TSoloLectura ro(Apps());
+        p->Renombrar->trigger();
+        break;
+    }
+    }
+    QCOMPARE(prompter_.Textos(), mensajes);
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), nuevas);
+}
+
+QTEST_MAIN(TestPanel)
+#include "tst_Panel.moc"
