@@ -215,7 +215,8 @@ void TUPanel::FormCreate()
     paleta.setColor(QPalette::Inactive, QPalette::Highlight, paleta.color(QPalette::Active, QPalette::Highlight));
     paleta.setColor(QPalette::Inactive, QPalette::HighlightedText, paleta.color(QPalette::Active, QPalette::HighlightedText));
     cuadro->setPalette(paleta);
-    cuadro->setMinimumWidth(kAnchoNombre + kAnchoFecha + 2 * cuadro->frameWidth() + s->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+    // As wide as its two columns and the scroll bar.
+    cuadro->setFixedWidth(kAnchoNombre + kAnchoFecha + 2 * cuadro->frameWidth() + s->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
     connect(cabecera, &QHeaderView::sectionClicked, this, [this](int c) { Protegido([this, c] { cuadroColumnClick(c); }); });
     connect(cuadro, &QTableWidget::cellDoubleClicked, this, [this] { Protegido([this] { cuadroDblClick(); }); });
     MostrarFlecha();
@@ -238,8 +239,8 @@ void TUPanel::FormCreate()
     lateral->addStretch(1);
 
     auto* centro = new QHBoxLayout;
-    centro->addWidget(cuadro, 1);
-    centro->addLayout(lateral);
+    centro->addWidget(cuadro);
+    centro->addLayout(lateral, 1);
 
     auto* grupoAyuda = new QGroupBox(QStringLiteral("Ajuda"), this);
     ayuda = new QTextBrowser(grupoAyuda);
@@ -259,7 +260,7 @@ void TUPanel::FormCreate()
     capa->addLayout(filaBarras);
     capa->addLayout(centro, 1);
     capa->addWidget(grupoAyuda);
-    resize(640, 520);
+    resize(sizeHint().width(), 520);
 }
 
 void TUPanel::showEvent(QShowEvent* e)

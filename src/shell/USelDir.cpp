@@ -32,10 +32,6 @@ TSelDir::TSelDir(QWidget* parent)
     for (int c = 1; c < modelo_->columnCount(); ++c)
         ArbolDir->hideColumn(c);
     ArbolDir->header()->hide();
-    const QModelIndex casa = modelo_->index(QDir::homePath());
-    ArbolDir->setCurrentIndex(casa);
-    ArbolDir->scrollTo(casa);
-    ArbolDir->expand(casa);
 
     Ruta = new QLineEdit(this);
     Ruta->setObjectName(QStringLiteral("Ruta"));
@@ -43,6 +39,11 @@ TSelDir::TSelDir(QWidget* parent)
         if (i.isValid())
             Ruta->setText(QDir::toNativeSeparators(modelo_->filePath(i)));
     });
+    const QModelIndex casa = modelo_->index(QDir::homePath());
+    ArbolDir->setCurrentIndex(casa);
+    ArbolDir->scrollTo(casa);
+    ArbolDir->expand(casa);
+    Ruta->setText(QDir::toNativeSeparators(QDir::homePath()));
 
     Accepta = new QAction(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Accepta"), this);
     Accepta->setObjectName(QStringLiteral("Accepta"));
