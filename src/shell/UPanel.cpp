@@ -280,13 +280,20 @@ void TUPanel::FormShow()
 // ---------------------------------------------------------------------------
 // The list
 
+// The list is read again in ascending name order; the selected
+// application stays selected while it is listed.
 void TUPanel::Refrescar()
 {
+    const QString seleccionada = Seleccionada();
     filas_ = Almacen::Listar();
     columnaOrden_ = 0;
     SentidoOrden = true;
     MostrarFlecha();
-    MostrarFilas(-1);
+    int fila = -1;
+    for (int i = 0; i < filas_.size() && fila < 0 && !seleccionada.isEmpty(); ++i)
+        if (filas_[i].nombre == seleccionada)
+            fila = i;
+    MostrarFilas(fila);
 }
 
 void TUPanel::MostrarFilas(int seleccion)
@@ -548,6 +555,7 @@ void TUPanel::ExportarExecute()
         Prompter().Informar(Texto(kSeleccionarAlmenys));
         return;
     }
+    TAlSalir refrescar([this] { Protegido([this] { Refrescar(); }); });
     if (ExportarSolicitudes() != 1)
         Prompter().Informar(Texto("Ha succeït un error exportant els documents."));
 }

@@ -70,6 +70,7 @@ private slots:
 
     void abrir_data();
     void abrir();
+    void abrirExtensionMayusculas();
     void eliminar_data();
     void eliminar();
     void eliminarAbiertaEnVentana();
@@ -174,6 +175,19 @@ void TestPanel::abrir()
     QCOMPARE(documentos_.abiertasPorManager, abre ? QStringList({"Proj"}) : QStringList());
     QCOMPARE(p->isVisible(), !cierra);
     QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), QStringList());
+}
+
+// A data file listed with its extension in another case is opened under
+// the program's spelling, which the document window uses.
+void TestPanel::abrirExtensionMayusculas()
+{
+    Arbol::Solicitud(Ap("Proj.DLV"));
+    const QByteArray bytes = Arbol::Leer(Ap("Proj.DLV"));
+    auto p = Panel("Proj");
+    p->Obrir->trigger();
+    QCOMPARE(documentos_.abiertasPorManager, QStringList({"Proj"}));
+    QCOMPARE(QDir(Apps()).entryList(QDir::Files), QStringList({"Proj.dlv"}));
+    QCOMPARE(Arbol::Leer(Ap("Proj.dlv")), bytes);
 }
 
 void TestPanel::eliminar_data()
