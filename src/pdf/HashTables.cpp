@@ -1,6 +1,10 @@
 #include "HashTables.h"
 
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 THashTable::THashTable()
     : HashFactor((std::sqrt(5.0) - 1.0) / 2.0), MaxLoad(0.8)
@@ -166,9 +170,81 @@ std::int32_t TStringTable::HashString(std::string_view text)
     return s < 0 ? -s : s;
 }
 
+namespace {
+
+std::uint64_t Rotar(std::uint64_t x, int b)
+{
+    return (x << b) | (x >> (64 - b));
+}
+
+// The secret key, drawn once per process.
+const std::array<std::uint64_t, 2>& ClaveSecreta()
+{
+    static const std::array<std::uint64_t, 2> clave = [] {
+        std::array<std::uint64_t, 2> k{};
+        try {
+            std::random_device rd;
+            k[0] = (std::uint64_t{rd()} << 32) ^ rd();
+            k[1] = (std::uint64_t{rd()} << 32) ^ rd();
+        } catch (...) {
+            // No entropy source: the clock and an address still vary.
+            k[0] = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+            k[1] = reinterpret_cast<std::uintptr_t>(&k) * 0x9E3779B97F4A7C15ull;
+        }
+        return k;
+    }();
+    return clave;
+}
+
+}  // namespace
+
+std::uint64_t SipHash24(std::string_view m, std::uint64_t k0, std::uint64_t k1)
+{
+    std::uint64_t v0 = 0x736f6d6570736575ull ^ k0;
+    std::uint64_t v1 = 0x646f72616e646f6dull ^ k1;
+    std::uint64_t v2 = 0x6c7967656e657261ull ^ k0;
+    std::uint64_t v3 = 0x7465646279746573ull ^ k1;
+    const auto ronda = [&] {
+        v0 += v1; v1 = Rotar(v1, 13); v1 ^= v0; v0 = Rotar(v0, 32);
+        v2 += v3; v3 = Rotar(v3, 16); v3 ^= v2;
+        v0 += v3; v3 = Rotar(v3, 21); v3 ^= v0;
+        v2 += v1; v1 = Rotar(v1, 17); v1 ^= v2; v2 = Rotar(v2, 32);
+    };
+    const std::size_t n = m.size();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w = 0;
+        for (int b = 0; b < 8; ++b)
+            w |= std::uint64_t{static_cast<unsigned char>(m[i + static_cast<std::size_t>(b)])} << (8 * b);
+        v3 ^= w;
+        ronda();
+        ronda();
+        v0 ^= w;
+    }
+    std::uint64_t ultimo = std::uint64_t{n & 0xFF} << 56;
+    for (std::size_t b = 0; i + b < n; ++b)
+        ultimo |= std::uint64_t{static_cast<unsigned char>(m[i + b])} << (8 * b);
+    v3 ^= ultimo;
+    ronda();
+    ronda();
+    v0 ^= ultimo;
+    v2 ^= 0xFF;
+    ronda();
+    ronda();
+    ronda();
+    ronda();
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
+std::int32_t TStringTable::HashStringConClave(std::string_view text)
+{
+    const auto& k = ClaveSecreta();
+    return static_cast<std::int32_t>(SipHash24(text, k[0], k[1]) & 0x7FFFFFFF);
+}
+
 void** TStringTable::Add(std::string_view text, void* value)
 {
-    const std::int32_t h = HashString(text);
+    const std::int32_t h = HashDe(text);
     Hash(h);  // refuses the one hash that has no absolute value before a node is made
     auto* node = new TStringTableNode{std::string(text), value};
     try {
@@ -182,7 +258,7 @@ void** TStringTable::Add(std::string_view text, void* value)
 
 TStringTableNode* TStringTable::Find(std::string_view text)
 {
-    const std::int32_t h = HashString(text);
+    const std::int32_t h = HashDe(text);
     auto* p = static_cast<TStringTableNode*>(THashTable::Get(h));
     while (p && p->Key != text)
         p = NextSameHash(h);

@@ -8,7 +8,11 @@
 //
 // TStringTable keys its entries by text: each entry is a node (text, value)
 // owned by the table, stored under the text's hash. Equal texts added twice
-// are kept twice; Find returns the one added first.
+// are kept twice; Find returns the one added first. A table made with a
+// secret key hashes texts with SipHash under a key drawn once per process
+// instead of h * 131 + byte: texts chosen by a hostile file (names, object
+// numbers) then cannot be made to share slots and turn every look-up into a
+// walk over the whole table.
 
 #include <cstdint>
 #include <stdexcept>
@@ -83,6 +87,9 @@ protected:
     std::int32_t Cursor = -1;
 };
 
+// SipHash-2-4 of the bytes under the 128-bit key (k0, k1).
+std::uint64_t SipHash24(std::string_view texto, std::uint64_t k0, std::uint64_t k1);
+
 struct TStringTableNode {
     std::string Key;
     void* Value;
@@ -91,6 +98,8 @@ struct TStringTableNode {
 class TStringTable : public THashTable {
 public:
     TStringTable() = default;
+    // With a secret key: texts are hashed by HashStringConClave.
+    explicit TStringTable(bool conClave) : ConClave(conClave) {}
     ~TStringTable() override;
 
     // Frees every node, then empties the table.
@@ -108,8 +117,15 @@ public:
     // h = h * 131 + byte in 32-bit arithmetic with wrap-around, then its
     // absolute value (which stays negative for -2147483648).
     static std::int32_t HashString(std::string_view text);
+    // SipHash-2-4 of the text under the process's secret key, as a
+    // non-negative 31-bit key.
+    static std::int32_t HashStringConClave(std::string_view text);
+    // The key this table stores a text under.
+    std::int32_t HashDe(std::string_view text) const { return ConClave ? HashStringConClave(text) : HashString(text); }
 
 private:
+    bool ConClave = false;
+
     // The next slot after the cursor holding key h, or nullptr at an empty
     // slot or after a full round; the cursor follows.
     TStringTableNode* NextSameHash(std::int32_t h);

@@ -1,5 +1,7 @@
 #pragma once
 // THashObj: an index of PDF objects by name. It does not own the objects.
+// Names are hashed under a secret key (see TStringTable), since they come
+// from the files read.
 
 #include "HashTables.h"
 
@@ -21,5 +23,5 @@ public:
     const TStringTable& Tabla() const { return FTabla; }
 
 private:
-    TStringTable FTabla;
+    TStringTable FTabla{true};
 };

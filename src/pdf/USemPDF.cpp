@@ -106,7 +106,7 @@ void TSemPDF::LeerPDF()
 
     const std::int64_t inicio = Lexico->LeerStartXref();
     Lexico->Posicionar(inicio);
-    Secciones.push_back(inicio);
+    Secciones.insert(inicio);
     Siguiente();
     LeerTablaRef();
 
@@ -194,9 +194,8 @@ void TSemPDF::LeerTablaAnterior(std::int64_t desplazamiento)
     // The chain is followed until a section without /Prev, or one already
     // read (a chain that loops back ends there).
     for (;;) {
-        if (std::find(Secciones.begin(), Secciones.end(), desplazamiento) != Secciones.end())
+        if (!Secciones.insert(desplazamiento).second)
             return;
-        Secciones.push_back(desplazamiento);
 
         Lexico->Posicionar(desplazamiento);
         Lexico->GuardarEstado(desplazamiento);

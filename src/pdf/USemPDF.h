@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,7 +77,7 @@ private:
     TToken* Actual = nullptr;
     int Nivel = 0;                          // arrays and dictionaries open
     std::vector<TReferencia*> EnLectura;    // entries whose objects are being read
-    std::vector<std::int64_t> Secciones;    // offsets of the sections read
+    std::set<std::int64_t> Secciones;       // offsets of the sections read
 
     friend class TNivelLectura;
     friend class TEnLectura;

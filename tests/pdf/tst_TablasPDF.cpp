@@ -15,7 +15,9 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,8 @@ private slots:
     void clavesNegativas();
     void tablaDeTextos();
     void reservarHashObj();
+    void sipHash();
+    void nombresQueColisionan();
     void tablaNueva();
     void anadirEntrada();
     void buscarEntrada();
@@ -164,6 +168,41 @@ void TestTablasPDF::reservarHashObj()
     h.Anadir("x", &n);
     QCOMPARE(h.Obtener("x"), static_cast<TObjetoPDF*>(&n));
     QVERIFY(h.Obtener("y") == nullptr);
+}
+
+void TestTablasPDF::sipHash()
+{
+    // The reference vectors: key 00..0F, messages 00..0E and empty.
+    std::string m;
+    for (char c = 0; c < 15; ++c)
+        m += c;
+    QCOMPARE(SipHash24(m, 0x0706050403020100ull, 0x0F0E0D0C0B0A0908ull), 0xA129CA6149BE45E5ull);
+    QCOMPARE(SipHash24("", 0x0706050403020100ull, 0x0F0E0D0C0B0A0908ull), 0x726FDB47DD0E0E31ull);
+    QVERIFY(TStringTable::HashStringConClave("abc") >= 0);
+}
+
+void TestTablasPDF::nombresQueColisionan()
+{
+    // 2^15 names made of two blocks with equal h * 131 + b hashes all share
+    // one hash; the index (keyed) still finds each at once.
+    std::vector<std::string> nombres{""};
+    for (int i = 0; i < 15; ++i) {
+        std::vector<std::string> mas;
+        for (const auto& n : nombres) {
+            mas.push_back(n + Colision1);
+            mas.push_back(n + Colision2);
+        }
+        nombres.swap(mas);
+    }
+    QCOMPARE(TStringTable::HashString(nombres.front()), TStringTable::HashString(nombres.back()));
+    const auto inicio = std::chrono::steady_clock::now();
+    THashObj h;
+    std::vector<TNumero> valores(nombres.size());
+    for (std::size_t i = 0; i < nombres.size(); ++i)
+        h.Anadir(nombres[i], &valores[i]);
+    for (std::size_t i = 0; i < nombres.size(); ++i)
+        QCOMPARE(h.Obtener(nombres[i]), static_cast<TObjetoPDF*>(&valores[i]));
+    QVERIFY(std::chrono::steady_clock::now() - inicio < std::chrono::seconds(5));
 }
 
 void TestTablasPDF::tablaNueva()
