@@ -10,6 +10,7 @@
 #include "UVector.h"
 
 #include <stdexcept>
+#include <unordered_set>
 
 // ------------------------------------------------------------ collections
 
@@ -111,6 +112,10 @@ void TPDF::LeerCampos()
     const auto* campos = Como<TVector>(AcroForm->Obtener("Fields"));
     if (!campos)
         return;
+    // A field listed more than once is one field: taking it again would
+    // let a small file make the work and the kid lists grow with the square
+    // of its size.
+    std::unordered_set<const TDiccionario*> vistos;
     for (std::size_t i = 0; i < campos->Elementos.Cantidad(); ++i) {
         auto* ref = Como<TRef>(campos->Elementos.Elemento(i));
         if (!ref)
@@ -120,6 +125,8 @@ void TPDF::LeerCampos()
             throw std::runtime_error("Error en referencia: " + std::to_string(ref->Entrada->Numero) + " "
                                      + std::to_string(ref->Entrada->Generacion)
                                      + "No es una referencia a diccionario de campo.");
+        if (!vistos.insert(dic).second)
+            continue;
         auto campo = std::make_unique<TInfoCampoPDF>();
         // A field may have no name of its own, and a field with kids may
         // leave its type to them: both are kept, with an empty text.

@@ -137,6 +137,7 @@ private slots:
     void clavesDe64Bits();
     void prefijos();
     void documento();
+    void camposRepetidos();
     void clasificacion_data();
     void clasificacion();
     void fallosDeDocumento_data();
@@ -632,6 +633,22 @@ void TestSemPDF::documento()
 
     // A form written inside the catalog is not taken.
     QVERIFY(Leer(ConCatalogo("/AcroForm << /Fields [] >>", {}))->AcroForm == nullptr);
+}
+
+void TestSemPDF::camposRepetidos()
+{
+    // /Fields naming one field 100,000 times, and that field with 100,000
+    // kids: one field, read at once.
+    std::string campos, hijos;
+    for (int i = 0; i < 100000; ++i)
+        campos += "5 0 R ", hijos += "6 0 R ";
+    const auto inicio = std::chrono::steady_clock::now();
+    auto pdf = Leer(ConCatalogo("/AcroForm 4 0 R", {{4, "<< /Fields [" + campos + "] >>"},
+                                                    {5, "<< /T (a) /FT /Tx /Kids [" + hijos + "] >>"},
+                                                    {6, "<< /T (b) >>"}}));
+    QCOMPARE(pdf->Campos.Cantidad(), std::size_t(1));
+    QCOMPARE(pdf->Campos.Campo(0)->Hijos.size(), std::size_t(100000));
+    QVERIFY(std::chrono::steady_clock::now() - inicio < std::chrono::seconds(10));
 }
 
 void TestSemPDF::clasificacion_data()
