@@ -35,7 +35,7 @@ const std::string Colision2 = std::string("a") + static_cast<char>('A' + 131);
 
 std::unique_ptr<TReferencia> Entrada(int numero, int generacion = 0, const char* tipo = "n")
 {
-    return std::make_unique<TReferencia>(numero * 10, numero, generacion, tipo);
+    return std::make_unique<TReferencia>(std::int64_t{numero} * 10, numero, generacion, tipo);
 }
 
 }  // namespace
