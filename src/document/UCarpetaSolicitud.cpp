@@ -1,5 +1,7 @@
 #include "UCarpetaSolicitud.h"
 
+#include "UAlmacenSolicitudes.h"
+
 #include "UConstantes.h"
 #include "UXMLSolicitud.h"
 
@@ -47,15 +49,10 @@ QStringList Excepto(const QStringList& ficheros, const QString& adjunto)
 
 } // namespace
 
+// The one application-name rule of the program.
 bool NombreSolicitudValido(const QString& nombre)
 {
-    if (nombre.trimmed().isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String(".."))
-        return false;
-    for (const QChar c : nombre) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    return MotivoNombreNoValido(nombre).isEmpty();
 }
 
 QString CarpetaSolicitud(const QString& nombreSolicitud)

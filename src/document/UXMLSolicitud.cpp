@@ -333,7 +333,9 @@ void Escribir(const TDocumentoSolicitud& documento, const QString& ruta)
     TCrypto crypto;
     const QByteArray contenedor = crypto.CifrarBytes(documento.AXml());
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenedor) != contenedor.size() || !f.commit())
+    // flush() reports a disk that filled up during the write, which
+    // commit() alone may not.
+    if (!f.open(QIODevice::WriteOnly) || f.write(contenedor) != contenedor.size() || !f.flush() || !f.commit())
         throw ESolicitudInvalida(QStringLiteral("No s'ha pogut desar el fitxer %1: %2")
                                      .arg(Nombre(ruta), f.errorString()).toStdString());
 }

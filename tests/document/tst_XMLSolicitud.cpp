@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -243,31 +245,38 @@ void TestXMLSolicitud::ficheroDanado()
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files).filter("danado").size(), 1);
 }
 
-// A write that cannot complete leaves the previous file whole.
+// A write that cannot complete (the disk fills up half-way) leaves the
+// previous file whole.
 void TestXMLSolicitud::escrituraFallidaConservaFichero()
 {
-    QTemporaryDir carpeta;
-    const QString ruta = carpeta.filePath("b.dlv");
+    const QString ruta = dir_.filePath("b.dlv");
     TDocumentoSolicitud d = TFicheroSolicitud::Nuevo();
     TFicheroSolicitud::Escribir(d, ruta);
     QFile f(ruta);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray antes = f.readAll();
     f.close();
-    QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::ExeOwner);
-    Rellenar(d, "nou", "nou");
+    Rellenar(d, QString(5000, QLatin1Char('n')), "nou");
+
+    // A file-size limit makes every write past 64 bytes fail, as a full disk
+    // would.
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit original {};
+    ::getrlimit(RLIMIT_FSIZE, &original);
+    struct rlimit limite = original;
+    limite.rlim_cur = 64;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limite), 0);
     bool fallo = false;
     try {
         TFicheroSolicitud::Escribir(d, ruta);
     } catch (const ESolicitudInvalida&) {
         fallo = true;
     }
-    QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!fallo && ::geteuid() == 0)
-        QSKIP("root writes into a read-only folder");
+    ::setrlimit(RLIMIT_FSIZE, &original);
     QVERIFY(fallo);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), antes);
+    QCOMPARE(QDir(dir_.path()).entryList({"b.dlv*"}, QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(TestXMLSolicitud)
