@@ -1,0 +1,189 @@
+#pragma once
+// The questionnaire: the document window in which a company fills in its
+// application, page by page. It is the only kind of document window.
+//
+// Its controls are made from the field catalogue (UCatalogoCampos.h): every
+// control gets its component name, its metadata and its initial value from
+// there, the data-carrying ones are registered in catalogue order (the order
+// a save writes them), and the references between them are given by name
+// and resolved once. The pages are laid out by UPaginasQTRVCoop.h.
+//
+// Ten pages in one tab control, "AdvPageControl1": three always shown, four
+// shown while their yes-box on the first page is checked, three never shown.
+// Each page holds one scroll area that carries the page's sheet.
+//
+// Opening reads the data file in memory; saving writes it once, atomically,
+// and then removes every stray file from the application's companion folder;
+// closing removes them as well, against the data file as saved.
+//
+// Several operations belong to work that comes later (field checks, tables,
+// validation, locking, page switches, annex): each has its name here, is
+// virtual and does the least that is safe until then. Their comments say so.
+
+#include "UFSolicitud.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QWheelEvent;
+class TFBarraEspera;
+class TStringAlignGrid;
+
+namespace Catalogo {
+struct TDefPagina;
+}
+
+class TFQTRVCoop : public TFSolicitud {
+    Q_OBJECT
+public:
+    explicit TFQTRVCoop(QWidget* parent = nullptr);
+    ~TFQTRVCoop() override;
+
+    // The size the window is designed for (it is shown maximized).
+    static constexpr int AnchoDiseno = 1071;
+    static constexpr int AltoDiseno = 831;
+    // Pixels a page moves per wheel notch.
+    static constexpr int PasoRueda = 5;
+
+    // The project type last accepted; set when an application is opened.
+    QString TipoProyectoAnterior;
+    // The wait window shown by IniciarEspera; null otherwise.
+    QPointer<TFBarraEspera> VentanaEspera;
+
+    // --- open and save ---------------------------------------------------
+    bool AbrirSolicitud(const QString& nombre) override;
+    void GuardarSolicitud() override;
+
+    // --- waiting around long operations ----------------------------------
+    // Disables the main window and shows the wait window with the text.
+    void IniciarEspera(const QString& texto);
+    // Hides and frees the wait window when there is one; enables the main
+    // window in every case.
+    void FinalizarEspera();
+
+    // --- pages -------------------------------------------------------------
+    QTabWidget* ControlPaginas() const { return paginas_; }
+    // The tab page, its scroll area; null for an unknown name.
+    QWidget* Pagina(const QString& nombre) const;
+    QScrollArea* ScrollDePagina(const QString& nombre) const;
+    // Whether the page's tab is shown, and showing or hiding it.
+    bool PaginaVisible(const QString& nombre) const;
+    void MostrarPagina(const QString& nombre, bool mostrar);
+
+    // Any control the catalogue names (fields, tables, buttons, tool bars,
+    // labels, the bar-code image), or null.
+    QWidget* Control(const QString& nombre) const { return controles_.value(nombre); }
+    template <class T>
+    T* Control(const QString& nombre) const { return qobject_cast<T*>(Control(nombre)); }
+    // The controls of a page that the keyboard visits, in tab order.
+    QList<QWidget*> OrdenTabulacion(const QString& pagina) const { return tabulacion_.value(pagina); }
+    // The form's actions by name (table actions, Action1 to Action3, ...).
+    QAction* Accion(const QString& nombre) const { return acciones_.value(nombre); }
+
+    // --- companion folder ----------------------------------------------------
+    // The check at the end of opening: the attachment named by `ruta` must be
+    // in the companion folder, else the shared error list says so.
+    void ComprobarAdjunto();
+    // The files of the companion folder; those a save deletes (all but the
+    // one `ruta` names); those a close deletes (all but the one the data
+    // file as saved names).
+    QStringList FicherosCarpeta() const;
+    QStringList FicherosNoAdjuntos() const;
+    QStringList FicherosNoAdjuntosGuardados() const;
+
+    // --- validation --------------------------------------------------------
+    // For now the mandatory rule page by page (the report page excluded);
+    // the form's own rules come with the validation work.
+    void ValidarSolicitud() override;
+    // For now always true: the fields' exit checks do not exist yet.
+    bool ConfirmarEdicion() override;
+
+    // --- field copies, project type (page switches and copies) -----------
+    // dadesnom and dadesdni repeat solemp and solnif.
+    virtual void solempChange();
+    virtual void solnifChange();
+    // The fields that depend on the project type. Does nothing yet.
+    virtual void AplicarTipoProyecto();
+    // The annex pages' yes/no boxes. For now they only show the page while
+    // its yes-box is checked and hide it otherwise (no confirmation, nothing
+    // emptied, no help page).
+    virtual void sol1Click();
+    virtual void sol3Click();
+    virtual void sol3_1Click();
+    virtual void sol3_2Click();
+
+    // --- tables ------------------------------------------------------------
+    // Column count, widths and headings of every table, as designed.
+    virtual void PrepararTablas();
+    // Row heights of one table by its wrapped text lines.
+    virtual void AjustarAltoTabla(TStringAlignGrid* tabla);
+
+    // --- states and locking --------------------------------------------------
+    // "ZOVAN " + code in every code field and the Editar action enabled (the
+    // bar code comes with the bar-code work).
+    virtual void MostrarCodigo(const QString& codigo);
+    virtual void MostrarCodigoManual(const QString& codigo);
+    // Code fields emptied, bar code hidden, Editar disabled.
+    virtual void BorrarCodigo();
+    // Every field, button, table and tool bar disabled; fields white.
+    virtual void BloquearFormulario();
+    // Does nothing yet (unlocking follows the project-type rules).
+    virtual void DesbloquearFormulario();
+    // The hidden button Bteditar's click (return to editing). Does nothing
+    // yet.
+    virtual void BteditarClick();
+    // The final annex without an on-line code. Does nothing yet.
+    virtual void ImprimirSinCodigo();
+
+protected:
+    // After the window agreed to close: the stray files of the companion
+    // folder go.
+    void AlCerrar() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void FormCreate();
+    void CrearPaginas();
+    void CrearControles();
+    void CrearAcciones();
+    QWidget* CrearControl(int indice);
+    void Maquetar();
+    void ConectarManejadores();
+    void PaginaAnexo(const QString& pagina);
+    // The wheel over a page: true when the event is used up.
+    bool RuedaPagina(QScrollArea* scroll, const Catalogo::TDefPagina& pagina, QWheelEvent* e);
+    QWidget* VentanaPrincipal() const;
+
+    QTabWidget* paginas_ = nullptr;
+    QHash<QString, QWidget*> hojas_;        // page name -> sheet in its scroll area
+    QHash<QString, QWidget*> controles_;    // component name -> control
+    QHash<QString, QAction*> acciones_;
+    QHash<QString, QList<QWidget*>> tabulacion_;
+    QHash<QObject*, const Catalogo::TDefPagina*> ruedas_; // viewport / scroll bar -> page
+    QPushButton* bteditar_ = nullptr;
+    QPointer<QWidget> principalDeshabilitada_;
+};
+
+// Creates a questionnaire and keeps it as the unit's questionnaire instance.
+// The caller puts it into the MDI area (MostrarEnAreaMdi) and opens an
+// application in it.
+TFQTRVCoop* CrearFormularioSolicitud();
+
+// Adds the questionnaire to the MDI area as a sub-window that deletes itself
+// when closed, at the designed size, and shows it maximized.
+QMdiSubWindow* MostrarEnAreaMdi(QMdiArea* area, TFQTRVCoop* formulario);
+
+// The questionnaire last made by CrearFormularioSolicitud (null once freed).
+TFQTRVCoop* FQTRVCoop();
+
+// True while a questionnaire is opening an application: the yes-boxes of the
+// first page show no help page meanwhile.
+bool CargandoSolicitud();
