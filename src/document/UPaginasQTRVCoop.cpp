@@ -558,7 +558,8 @@ void Pagina2(TMaquetador& m)
     m.Seccion(QStringLiteral("Representant legal"));
     m.Fila({C{"dadesreplegalnom", "Nom", 1}, C{"dadesreplegalcognom1", "Primer cognom", 1},
             C{"dadesreplegalcognom2", "Segon cognom", 1}});
-    m.Fila({C{"dadescarrec", "Càrrec", 1}, C{"dadescorreoreplegal", "Adreça electrònica", 1}});
+    m.Fila({C{"dadescarrec", "Càrrec", 1}});
+    m.Fila({C{"dadescorreoreplegal", "Adreça electrònica", 2}, C{{}, {}, 1}});
 
     m.Seccion(QStringLiteral("Persona de contacte"));
     m.Fila({C{"dadespersocontnom", "Nom", 1}, C{"dadespersocontcognom1", "Primer cognom", 1},
@@ -596,7 +597,8 @@ void Pagina3(TMaquetador& m)
     m.Cabecera(QStringLiteral("Assistents a les jornades"), Convocatoria, QStringLiteral("codDOLVA_S_3"));
 
     m.Seccion(QStringLiteral("Assistent principal"));
-    m.Fila({C{"as1_nom", "Nom i cognoms", 1}, C{"as1_carrec", "Càrrec", 1, {"BitBtnas1"}}});
+    m.Fila({C{"as1_nom", "Nom i cognoms", 1}});
+    m.Fila({C{"as1_carrec", "Càrrec", 1, {"BitBtnas1"}}});
 
     m.Seccion(QStringLiteral("Altres assistents"));
     m.Tabla(QStringLiteral("as2"), {"M_as2"}, {"BitBtn6"}, 120);
@@ -613,10 +615,12 @@ void Pagina4(TMaquetador& m)
     m.Cabecera(QStringLiteral("Assistents a les jornades"), Convocatoria, QStringLiteral("codDOLVA_S_4"));
 
     m.Seccion(QStringLiteral("Assistent principal"));
-    m.Fila({C{"as3_nom", "Nom i cognoms", 1}, C{"as3_carrec", "Càrrec", 1, {"BitBtn4"}}});
+    m.Fila({C{"as3_nom", "Nom i cognoms", 1}});
+    m.Fila({C{"as3_carrec", "Càrrec", 1, {"BitBtn4"}}});
 
     m.Seccion(QStringLiteral("Segon assistent"));
-    m.Fila({C{"as4_nom", "Nom i cognoms", 1}, C{"as4_carrec", "Càrrec", 1, {"BitBtn5"}}});
+    m.Fila({C{"as4_nom", "Nom i cognoms", 1}});
+    m.Fila({C{"as4_carrec", "Càrrec", 1, {"BitBtn5"}}});
 }
 
 const QString NotaDeclaracion =

@@ -156,6 +156,19 @@ void TestPaginasQTRVCoop::paginas()
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             QVERIFY2(e->height() >= e->fontMetrics().height() + 2, qPrintable(pagina + ": edit too low: " + Nombre(e)));
             QVERIFY2(e->width() >= 40, qPrintable(pagina + ": edit too narrow: " + Nombre(e)));
+            // A disabled field cannot be scrolled: a field the program
+            // fills, or any field of a locked application, shows its longest
+            // value whole ("ZOVAN " and a 15-digit code; amounts of up to 15
+            // characters).
+            {
+                auto* ex = qobject_cast<TPBEditEx*>(e);
+                int largo = ex && ex->MaxLength() > 0 ? ex->MaxLength() : 15;
+                if (e->objectName().startsWith("codDOLVA_S_"))
+                    largo = 21;
+                const int necesario = e->fontMetrics().horizontalAdvance(QString(largo, 'W')) + 6;
+                QVERIFY2(e->width() >= necesario,
+                         qPrintable(QStringLiteral("%1: %2 is %3 wide, needs %4").arg(pagina, Nombre(e)).arg(e->width()).arg(necesario)));
+            }
         }
     }
     // Nothing lies on something else.

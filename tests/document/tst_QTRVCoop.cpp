@@ -199,9 +199,11 @@ void TestQTRVCoop::cleanup()
 }
 
 // The window as designed: the pages in order with their captions and
-// scroll areas, the hidden edit button, the unit's instance.
+// scroll areas, the hidden edit button, the actions, the unit's instance.
 void TestQTRVCoop::formulario()
 {
+    // Every reference between controls finds its target.
+    QTest::failOnWarning(QRegularExpression("no component"));
     QScopedPointer<TFQTRVCoop> f(CrearFormularioSolicitud());
     QCOMPARE(FQTRVCoop(), f.data());
     QCOMPARE(f->windowTitle(), QString::fromUtf8("Sol·licitud"));
