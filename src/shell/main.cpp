@@ -1,12 +1,15 @@
 // Start-up: the application object, the code lists, the windows in their
 // order, then the event loop until the main window closes.
 
-#include "UFPrincipal.h"
 #include "UConstantes.h"
+#include "UFPrincipal.h"
+#include "UPanel.h"
 #include "UPrompter.h"
+#include "UQTRVCoop.h"
 
 #include <QApplication>
-#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -22,6 +25,32 @@ TFPrincipal* CrearVentanas()
     TEnganchesPrincipal enganches;
     auto* principal = new TFPrincipal(enganches);
     principal->setAttribute(Qt::WA_DeleteOnClose);
+
+    // The applications manager opens applications in questionnaires of the
+    // main window.
+    TDocumentosPanel documentos;
+    documentos.Abrir = [principal](const QString& nombre) {
+        TFQTRVCoop* f = CrearFormularioSolicitud();
+        try {
+            f->AbrirSolicitud(nombre);
+        } catch (...) {
+            delete f;
+            throw;
+        }
+        MostrarEnAreaMdi(principal->AreaMdi(), f);
+    };
+    documentos.Renombrar = [principal](const QString& anterior, const QString& nuevo) {
+        for (QMdiSubWindow* s : principal->AreaMdi()->subWindowList()) {
+            auto* f = qobject_cast<TFSolicitud*>(s->widget());
+            if (f && f->NombreSolicitud() == anterior) {
+                f->SetNombreSolicitud(nuevo);
+                f->setWindowTitle(QString::fromUtf8("Sol·licitud-") + nuevo);
+                s->setWindowTitle(f->windowTitle());
+            }
+        }
+    };
+    FijarDocumentosPanel(documentos);
+    InstalarPanel(*principal);
     return principal;
 }
 
@@ -40,6 +69,7 @@ int main(int argc, char* argv[])
 
     TFPrincipal* principal = CrearVentanas();
     principal->showMaximized();
+    principal->activateWindow();
 
     return app.exec();
 }
