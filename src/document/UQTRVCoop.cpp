@@ -643,9 +643,10 @@ bool TFQTRVCoop::AbrirSolicitud(const QString& nombre)
 {
     cargando = true;
     TAlSalir fin([] { cargando = false; });
-    TipoProyectoAnterior.clear();
 
+    // A file that cannot be read leaves the window as it was.
     TFSolicitud::AbrirSolicitud(nombre);
+    TipoProyectoAnterior.clear();
     // The header as stored, read again (in memory).
     const TDocumentoSolicitud guardado = TFicheroSolicitud::Leer(RutaFichero());
     const TXMLCabeceraType cabecera = guardado.Getsolicitud().cabecera();

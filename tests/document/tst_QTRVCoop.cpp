@@ -161,6 +161,7 @@ private slots:
     void paginasVisibles_data();
     void paginasVisibles();
     void paginasAlMarcar();
+    void abrirDanado();
     void estadoAlAbrir_data();
     void estadoAlAbrir();
     void adjuntoAlAbrir_data();
@@ -619,6 +620,23 @@ void TestQTRVCoop::paginasAlMarcar()
     QVERIFY(f.PaginaVisible("pagina8"));
     f.Control<TCheckBoxEx>("sol4_2")->click();
     QVERIFY(!f.PaginaVisible("pagina8"));
+}
+
+// A damaged file reaches the caller and leaves the window as it was, not
+// loading.
+void TestQTRVCoop::abrirDanado()
+{
+    Escribir("prova", {{"solemp", "ACME"}, {"sol4", "S"}});
+    Fichero(Ruta("danyat"), QByteArray(100, '\x11'));
+    TFQTRVCoop f;
+    f.AbrirSolicitud("prova");
+    const QStringList antes = Arbol(dir_->path());
+    QVERIFY_THROWS_EXCEPTION(ESolicitudInvalida, f.AbrirSolicitud("danyat"));
+    QVERIFY(!CargandoSolicitud());
+    QCOMPARE(f.NombreSolicitud(), QString("prova"));
+    QCOMPARE(f.Control<TPBEditEx>("dadesnom")->text(), QString("ACME"));
+    QVERIFY(f.PaginaVisible("pagina6"));
+    QCOMPARE(Arbol(dir_->path()), antes);
 }
 
 void TestQTRVCoop::estadoAlAbrir_data()
