@@ -1,15 +1,11 @@
 // Start-up: the application object, the code lists, the windows in their
 // order, then the event loop until the main window closes.
 
-#include "UConstantes.h"
+#include "UArranque.h"
 #include "UFPrincipal.h"
-#include "UPanel.h"
 #include "UPrompter.h"
-#include "UQTRVCoop.h"
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -26,31 +22,7 @@ TFPrincipal* CrearVentanas()
     auto* principal = new TFPrincipal(enganches);
     principal->setAttribute(Qt::WA_DeleteOnClose);
 
-    // The applications manager opens applications in questionnaires of the
-    // main window.
-    TDocumentosPanel documentos;
-    documentos.Abrir = [principal](const QString& nombre) {
-        TFQTRVCoop* f = CrearFormularioSolicitud();
-        try {
-            f->AbrirSolicitud(nombre);
-        } catch (...) {
-            delete f;
-            throw;
-        }
-        MostrarEnAreaMdi(principal->AreaMdi(), f);
-    };
-    documentos.Renombrar = [principal](const QString& anterior, const QString& nuevo) {
-        for (QMdiSubWindow* s : principal->AreaMdi()->subWindowList()) {
-            auto* f = qobject_cast<TFSolicitud*>(s->widget());
-            if (f && f->NombreSolicitud() == anterior) {
-                f->SetNombreSolicitud(nuevo);
-                f->setWindowTitle(QString::fromUtf8("Sol·licitud-") + nuevo);
-                s->setWindowTitle(f->windowTitle());
-            }
-        }
-    };
-    FijarDocumentosPanel(documentos);
-    InstalarPanel(*principal);
+    InstalarGestorSolicitudes(*principal);
     return principal;
 }
 

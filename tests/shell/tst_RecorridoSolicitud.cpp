@@ -1,15 +1,17 @@
 // The whole road, offscreen, with the real manager and dialogs: the program
 // starts and the manager opens by itself, "Nova" creates an application, it
-// opens in a document window, a field is typed and saved; after a restart
-// the value is there. The document window here is a small stand-in that
-// saves one field the way the questionnaire does.
+// opens in the questionnaire, a field is typed and saved; after a restart
+// the value is there.
 
 #include "FakePrompter.h"
 #include "UAlmacenSolicitudes.h"
+#include "UArranque.h"
+#include "UControlesEx.h"
 #include "UConstantes.h"
 #include "UFPrincipal.h"
 #include "UNsolicitud.h"
 #include "UPanel.h"
+#include "UQTRVCoop.h"
 #include "UVentanaSolicitud.h"
 #include "UXMLSolicitud.h"
 
@@ -25,48 +27,10 @@
 
 namespace {
 
-// A document window holding one field, saved as its `campo`.
-class TCuestionarioFalso : public QWidget, public IVentanaSolicitud {
-public:
-    TCuestionarioFalso()
-    {
-        campo = new QLineEdit(this);
-        campo->setObjectName(QStringLiteral("denominacio"));
-        (new QVBoxLayout(this))->addWidget(campo);
-    }
-    QString NombreSolicitud() const override { return nombre_; }
-    void IrAControlPorNombre(const QString&) override {}
-
-    void AbrirSolicitud(const QString& nombre)
-    {
-        nombre_ = nombre;
-        setWindowTitle(QString::fromUtf8("Sol·licitud: ") + nombre);
-        const TDocumentoSolicitud d = TFicheroSolicitud::Leer(Ruta());
-        campo->setText(d.Getsolicitud().datos().campos().ValorDe(campo->objectName()));
-    }
-    void GuardarSolicitud()
-    {
-        const TDocumentoSolicitud d = TFicheroSolicitud::Leer(Ruta());
-        TXMLCamposType campos = d.Getsolicitud().datos().campos();
-        campos.Clear();
-        TXMLCampoType c = campos.Add();
-        c.Setnombre(campo->objectName());
-        c.Setvalor(campo->text());
-        d.Getsolicitud().datos().tablas();
-        d.ActualizarHash();
-        TFicheroSolicitud::Escribir(d, Ruta());
-    }
-    QLineEdit* campo;
-
-private:
-    QString Ruta() const { return RutaSolicitudes() + nombre_ + ExtensionDatos(); }
-    QString nombre_;
-};
-
-TCuestionarioFalso* Ventana(TFPrincipal* p, const QString& nombre)
+TFQTRVCoop* Ventana(TFPrincipal* p, const QString& nombre)
 {
     for (QMdiSubWindow* s : p->AreaMdi()->subWindowList())
-        if (auto* v = dynamic_cast<TCuestionarioFalso*>(s->widget()); v && v->NombreSolicitud() == nombre)
+        if (auto* v = qobject_cast<TFQTRVCoop*>(s->widget()); v && v->NombreSolicitud() == nombre)
             return v;
     return nullptr;
 }
@@ -117,21 +81,12 @@ void TestRecorridoSolicitud::recorrido()
     TFakePrompter prompter;
     FijarPrompter(&prompter);
     FijarDialogosPanel(nullptr);
-    TDocumentosPanel documentos;
-    documentos.Abrir = [](const QString& nombre) {
-        auto* v = new TCuestionarioFalso;
-        QMdiSubWindow* s = TFPrincipal::Instancia()->AreaMdi()->addSubWindow(v);
-        s->setAttribute(Qt::WA_DeleteOnClose);
-        v->AbrirSolicitud(nombre);
-        s->show();
-    };
-    FijarDocumentosPanel(documentos);
     const QString nombre = QString::fromUtf8("Taller Prova ñ");
 
     // First run.
     {
         TFPrincipal principal;
-        InstalarPanel(principal);
+        InstalarGestorSolicitudes(principal);
         TGuion g;
         g.pasos << [] {
             TUPanel* p = Modal<TUPanel>();
@@ -156,11 +111,13 @@ void TestRecorridoSolicitud::recorrido()
             p->Obrir->trigger();
             return true;
         } << [&] {
-            TCuestionarioFalso* v = Ventana(&principal, nombre);
+            TFQTRVCoop* v = Ventana(&principal, nombre);
             if (QApplication::activeModalWidget() || !v)
                 return false;
-            v->campo->setFocus();
-            QTest::keyClicks(v->campo, "Taller Nou SL");
+            auto* campo = v->findChild<TPBEditEx*>("solemp");
+            campo->setFocus();
+            // The company name is forced to upper case as it is typed.
+            QTest::keyClicks(campo, "Taller Nou SL");
             v->GuardarSolicitud();
             return true;
         };
@@ -172,14 +129,14 @@ void TestRecorridoSolicitud::recorrido()
         QVERIFY(principal.close());
         QCOMPARE(prompter.Textos(), QStringList({"Desitja sortir?"}));
     }
-    QCOMPARE(TFicheroSolicitud::Leer(RutaSolicitudes() + nombre + ".dlv").Getsolicitud().datos().campos().ValorDe("denominacio"),
-             QString("Taller Nou SL"));
+    QCOMPARE(TFicheroSolicitud::Leer(RutaSolicitudes() + nombre + ".dlv").Getsolicitud().datos().campos().ValorDe("solemp"),
+             QString("TALLER NOU SL"));
 
     // Restart: the manager lists it, it opens with the value; then the main
     // window's "Nova" creates another and shows the manager with both.
     {
         TFPrincipal principal;
-        InstalarPanel(principal);
+        InstalarGestorSolicitudes(principal);
         QString leido;
         TGuion g;
         g.pasos << [&] {
@@ -190,10 +147,10 @@ void TestRecorridoSolicitud::recorrido()
             p->Obrir->trigger();
             return true;
         } << [&] {
-            TCuestionarioFalso* v = Ventana(&principal, nombre);
+            TFQTRVCoop* v = Ventana(&principal, nombre);
             if (QApplication::activeModalWidget() || !v)
                 return false;
-            leido = v->campo->text();
+            leido = v->findChild<TPBEditEx*>("solemp")->text();
             Despues(principal.Accion("Nueva"));
             return true;
         } << [&] {
@@ -214,7 +171,7 @@ void TestRecorridoSolicitud::recorrido()
         principal.show();
         principal.activateWindow();
         QTRY_VERIFY_WITH_TIMEOUT(g.Terminado(), 20000);
-        QCOMPARE(leido, QString("Taller Nou SL"));
+        QCOMPARE(leido, QString("TALLER NOU SL"));
         QVERIFY(QFileInfo(RutaSolicitudes() + "Segona").isDir());
         QVERIFY(principal.close());
     }

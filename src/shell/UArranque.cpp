@@ -1,0 +1,36 @@
+#include "UArranque.h"
+
+#include "UFPrincipal.h"
+#include "UPanel.h"
+#include "UQTRVCoop.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+void InstalarGestorSolicitudes(TFPrincipal& principal)
+{
+    TFPrincipal* p = &principal;
+    TDocumentosPanel documentos;
+    documentos.Abrir = [p](const QString& nombre) {
+        TFQTRVCoop* f = CrearFormularioSolicitud();
+        try {
+            f->AbrirSolicitud(nombre);
+        } catch (...) {
+            delete f;
+            throw;
+        }
+        MostrarEnAreaMdi(p->AreaMdi(), f);
+    };
+    documentos.Renombrar = [p](const QString& anterior, const QString& nuevo) {
+        for (QMdiSubWindow* s : p->AreaMdi()->subWindowList()) {
+            auto* f = qobject_cast<TFSolicitud*>(s->widget());
+            if (f && f->NombreSolicitud() == anterior) {
+                f->SetNombreSolicitud(nuevo);
+                f->setWindowTitle(QString::fromUtf8("Sol·licitud-") + nuevo);
+                s->setWindowTitle(f->windowTitle());
+            }
+        }
+    };
+    FijarDocumentosPanel(documentos);
+    InstalarPanel(principal);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// What start-up wires into the main window: the applications manager and
+// the questionnaires it opens.
+
+class TFPrincipal;
+
+// The manager's "Panel" and "Nueva" commands, opening applications in
+// questionnaires of the main window's MDI area.
+void InstalarGestorSolicitudes(TFPrincipal& principal);
