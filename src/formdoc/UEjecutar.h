@@ -1,0 +1,74 @@
+#pragma once
+// Running outside programs (the PDF tools, the attachment checker, the
+// configuration checker) and the small file helpers around them.
+//
+// Programs run through the process-runner seam (Ejecutor(), UPlataforma.h)
+// from an argument list, never through a shell. While a program runs, the
+// application keeps dispatching window messages, so timers, painting and
+// input go on; callers that must not be re-entered disable their window
+// first.
+//
+// Plain files that an outside program must read are written with
+// EscribirFicheroPrivado (readable by the owner only) and listed in a
+// TFicherosTemporales, which deletes them on every path.
+
+#include "UPlataforma.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// How the started program shows its windows.
+enum class TModoVentana {
+    Oculta = 0,  // the PDF tools
+    Normal = 1,  // the configuration checker
+};
+
+// Starts the program with the arguments in the working folder (none: the
+// current one) and returns when it has ended, dispatching window messages
+// at least every 100 ms meanwhile; a program that ends at once returns at
+// once. There is no overall time limit. Throws
+// std::runtime_error("Error ejecutando comando.") when the program cannot be
+// started. The result tells how it ended; callers that only need the files
+// it wrote may ignore it.
+TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
+                                      TModoVentana modo, const QString& carpetaTrabajo);
+
+// The whole file, byte for byte (an empty file gives an empty text). Throws
+// std::runtime_error("Error leyendo archivo: " + ruta) when it cannot be
+// opened or read.
+QByteArray LeerFichero(const QString& ruta);
+
+// The system folder that stands for the Windows folder: the system's shared
+// data folder ("/usr/share"), without a trailing "/"; empty when it does not
+// exist.
+QString DirectorioWindows();
+// DirectorioWindows() + "/fonts/": the system's fonts folder, with the
+// trailing "/".
+QString DirectorioFuentes();
+
+// Writes the bytes to a file that only its owner can read and write,
+// replacing any file (or link) of that name; the file is created anew, so
+// the permissions of an earlier file are never inherited. Throws
+// std::runtime_error naming the file on any failure, after removing what
+// was written.
+void EscribirFicheroPrivado(const QString& ruta, const QByteArray& bytes);
+
+// The temporary files of one operation. Deletes them all, in the order they
+// were added, when BorrarTodos is called or the object goes out of scope
+// (also when an exception leaves it); files that do not exist are skipped.
+class TFicherosTemporales {
+public:
+    TFicherosTemporales() = default;
+    ~TFicherosTemporales();
+    TFicherosTemporales(const TFicherosTemporales&) = delete;
+    TFicherosTemporales& operator=(const TFicherosTemporales&) = delete;
+
+    void Anadir(const QString& ruta);
+    const QStringList& Rutas() const { return rutas_; }
+    // Deletes every listed file and empties the list. Never throws.
+    void BorrarTodos() noexcept;
+
+private:
+    QStringList rutas_;
+};

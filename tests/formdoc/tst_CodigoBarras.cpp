@@ -1,0 +1,139 @@
+// The bar code of an application's code: Code 128 symbols read back by
+// zbarimg from the JPEG the program makes, their geometry in the image, and
+// the JPEG checked as baseline at quality 90 by an independent reader.
+
+#include "UCodigoBarras.h"
+
+#include "common/Oraculo.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCodigoBarras : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+
+    static QImage Imagen(const QString& texto)
+    {
+        QImage img(300, 37, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        DibujarCodigoBarras(img, texto);
+        return img;
+    }
+
+    QString Guardar(const QByteArray& bytes, const QString& nombre)
+    {
+        const QString ruta = tmp_.filePath(nombre);
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(ruta));
+        return ruta;
+    }
+
+    static bool Oscuro(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(tmp_.isValid());
+        if (!Oraculo::Disponible(QStringLiteral("zbarimg")))
+            QSKIP("zbarimg not installed");
+    }
+
+    // zbarimg reads back the exact text from the JPEG the package carries.
+    void leeElTextoDelJpeg_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("codigo local de 15 cifras") << QStringLiteral("ZVN19-201910291230451");
+        QTest::newRow("codigo corto") << QStringLiteral("ZVN19-7");
+        QTest::newRow("codigo vacio") << QStringLiteral("ZVN19-");
+        QTest::newRow("solo cifras") << QStringLiteral("0123456789");
+        QTest::newRow("mayusculas y signos") << QStringLiteral("AZ -.$/+%*");
+        QTest::newRow("una minuscula") << QStringLiteral("ZVN19a-1");
+        QTest::newRow("minusculas seguidas") << QStringLiteral("Zvn19-abc");
+        QTest::newRow("empieza en minuscula") << QStringLiteral("abc-12");
+    }
+    void leeElTextoDelJpeg()
+    {
+        QFETCH(QString, texto);
+        const QString ruta = Guardar(CodificarJpeg(Imagen(texto), 90), QStringLiteral("c.jpg"));
+        bool ok = false;
+        const QByteArray leido = Oraculo::Ejecutar(QStringLiteral("zbarimg"),
+                                                   {QStringLiteral("-q"), QStringLiteral("--raw"), ruta}, {}, &ok);
+        QVERIFY2(ok, "zbarimg found no bar code");
+        QCOMPARE(QString::fromLatin1(leido).trimmed(), texto);
+        const QByteArray tipo = Oraculo::Ejecutar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), ruta});
+        QVERIFY2(tipo.startsWith("CODE-128:"), tipo.constData());
+    }
+
+    // Outside ASCII the renderer draws "?", so the symbol stays readable.
+    void fueraDeAsciiEsInterrogante()
+    {
+        const QString ruta = Guardar(CodificarJpeg(Imagen(QStringLiteral("ZVN19-\u00B71"))), QStringLiteral("q.jpg"));
+        const QByteArray leido = Oraculo::Ejecutar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), ruta});
+        QCOMPARE(leido.trimmed(), QByteArray("ZVN19-?1"));
+    }
+
+    // Bars start one pixel from the left and top edges and are 30 pixels
+    // high; everything else of the image is white.
+    void geometria()
+    {
+        const QString texto = QStringLiteral("ZVN19-201910291230451");
+        const QImage img = Imagen(texto);
+        const QByteArray modulos = ModulosCode128(texto);
+        // Start, 21 data symbols and the check symbol, 11 modules each; stop 13.
+        QCOMPARE(modulos.size(), 23 * 11 + 13);
+        for (int x = 0; x < img.width(); ++x) {
+            for (int y = 0; y < img.height(); ++y) {
+                const bool dentro = x >= 1 && x <= modulos.size() && y >= 1 && y <= 30;
+                const bool esperado = dentro && modulos.at(x - 1) == '1';
+                if (Oscuro(img, x, y) != esperado)
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+                if (!esperado && img.pixel(x, y) != qRgb(255, 255, 255))
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is not white").arg(x).arg(y)));
+            }
+        }
+        // The symbol begins with the start of code set A and ends with the
+        // stop's final bar.
+        QVERIFY(modulos.startsWith("11010000100"));
+        QVERIFY(modulos.endsWith("1100011101011"));
+    }
+
+    // Drawing a second text first clears the earlier picture.
+    void segundoDibujoBorraElPrimero()
+    {
+        QImage img(300, 37, QImage::Format_RGB32);
+        DibujarCodigoBarras(img, QStringLiteral("ZVN19-201910291230451"));
+        DibujarCodigoBarras(img, QStringLiteral("ZVN19-1"));
+        const int fin = int(ModulosCode128(QStringLiteral("ZVN19-1")).size());
+        for (int x = fin + 1; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                QCOMPARE(img.pixel(x, y), qRgb(255, 255, 255));
+    }
+
+    // The JPEG is baseline, JFIF, 300 x 37, colour, with the quantisation
+    // tables of quality 90.
+    void jpegBaselineCalidad90()
+    {
+        const QString ruta = Guardar(CodificarJpeg(Imagen(QStringLiteral("ZVN19-123"))), QStringLiteral("b.jpg"));
+        const QByteArray info = Oraculo::Python(QStringLiteral("jpeg_info.py"), {ruta});
+        QCOMPARE(QString::fromLatin1(info).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList({QStringLiteral("frame SOF0"), QStringLiteral("size 300x37"), QStringLiteral("components 3"),
+                              QStringLiteral("quality 90"), QStringLiteral("jfif yes")}));
+        if (Oraculo::Disponible(QStringLiteral("file"))) {
+            const QByteArray tipo = Oraculo::Ejecutar(QStringLiteral("file"), {QStringLiteral("-b"), ruta});
+            QVERIFY2(tipo.contains("JPEG image data") && tipo.contains("baseline") && tipo.contains("300x37"),
+                     tipo.constData());
+        }
+    }
+
+    void jpegDeImagenNulaFalla()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, CodificarJpeg(QImage()));
+    }
+};
+
+QTEST_MAIN(TestCodigoBarras)
+#include "tst_CodigoBarras.moc"
