@@ -1,0 +1,44 @@
+#include "UXMLDades.h"
+
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace {
+
+const char kEsqueleto[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<dades>\r\n"
+    "</dades>";
+
+} // namespace
+
+TXMLDadesType Getdades(QDomDocument& documento)
+{
+    return TXMLDadesType(RaizDocumento(documento, QStringLiteral("dades")));
+}
+
+TDocumentoDades::TDocumentoDades()
+{
+    if (!doc_.setContent(QByteArray(kEsqueleto)))
+        throw std::runtime_error("No s'ha pogut crear el document de dades.");
+}
+
+QString TDocumentoDades::TextoXML() const
+{
+    return doc_.toString(2);
+}
+
+QByteArray TDocumentoDades::AXml() const
+{
+    return TextoXML().toUtf8();
+}
+
+void TDocumentoDades::Guardar(const QString& ruta) const
+{
+    const QByteArray bytes = AXml();
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw std::runtime_error(
+            QStringLiteral("No s'ha pogut escriure el fitxer %1: %2").arg(ruta, f.errorString()).toStdString());
+}
