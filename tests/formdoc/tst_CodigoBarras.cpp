@@ -129,9 +129,18 @@ private slots:
         }
     }
 
-    void jpegDeImagenNulaFalla()
+    // Failures are exceptions, also one that libjpeg itself reports.
+    void jpegQueNoSePuedeCodificar()
     {
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, CodificarJpeg(QImage()));
+        QImage ancha(70000, 1, QImage::Format_RGB32);
+        ancha.fill(Qt::white);
+        try {
+            CodificarJpeg(ancha);
+            QFAIL("no exception");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QByteArray(e.what()).contains("65500"), e.what());
+        }
     }
 };
 
