@@ -488,6 +488,8 @@ void TFQTRVCoop::ConectarManejadores()
     if (bteditar_)
         connect(bteditar_, &QPushButton::clicked, this, [this] { Protegido([this] { BteditarClick(); }); });
 
+    ConectarTablas();
+
     for (const TDefPagina& p : Paginas()) {
         if (!p.Rueda)
             continue;
@@ -793,69 +795,6 @@ void TFQTRVCoop::solnifChange()
 }
 
 void TFQTRVCoop::AplicarTipoProyecto() {}
-
-// ---------------------------------------------------------------------------
-// Tables
-
-void TFQTRVCoop::PrepararTablas()
-{
-    for (const TDefTabla& t : Tablas()) {
-        auto* g = Control<TStringAlignGrid>(S(t.Nombre));
-        if (!g)
-            continue;
-        TModeloRejilla& m = g->Modelo();
-        if (m.ColCount() != int(t.Columnas.size())) {
-            // As designed: the heading row and one empty data row.
-            m.SetColCount(int(t.Columnas.size()));
-            m.SetRowCount(2);
-            m.SetFixedRows(1);
-            m.SetFixedCols(0);
-            m.SetDefaultRowHeight(18);
-        }
-        for (int c = 0; c < int(t.Columnas.size()); ++c) {
-            m.SetColWidths(c, t.Columnas[c].Ancho);
-            m.SetCells(c, 0, S(t.Columnas[c].Titulo));
-            if (std::find(t.ColumnasDerecha.begin(), t.ColumnasDerecha.end(), c) != t.ColumnasDerecha.end())
-                m.SetAlignCol(c, Qt::AlignRight);
-            else if (std::find(t.ColumnasCentro.begin(), t.ColumnasCentro.end(), c) != t.ColumnasCentro.end())
-                m.SetAlignCol(c, Qt::AlignHCenter);
-        }
-        if (t.ColumnaFuera >= 0)
-            m.SetCells(t.ColumnaFuera, 0, S(t.TituloFuera));
-        // The current row in the table's selection colour.
-        if (t.ColorSeleccion != SinColor) {
-            QPalette p = g->palette();
-            for (QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-                p.setColor(grupo, QPalette::Highlight, ColorDe(t.ColorSeleccion));
-                p.setColor(grupo, QPalette::HighlightedText, Qt::black);
-            }
-            if (t.SeleccionBlancaSiDeshabilitada)
-                p.setColor(QPalette::Disabled, QPalette::Highlight, Qt::white);
-            g->setPalette(p);
-        }
-    }
-}
-
-void TFQTRVCoop::AjustarAltoTabla(TStringAlignGrid* tabla)
-{
-    if (!tabla)
-        return;
-    AjustarAltoFilas(*tabla);
-    // The headings whole, whatever the width of the font in use.
-    TModeloRejilla& m = tabla->Modelo();
-    if (m.RowCount() == 0)
-        return;
-    const QFontMetrics fm(tabla->font());
-    int alto = m.RowHeights(0);
-    for (int c = 0; c < m.ColCount(); ++c) {
-        const int ancho = m.ColWidths(c);
-        if (ancho <= 4)
-            continue;
-        const QRect r = fm.boundingRect(QRect(0, 0, ancho - 4, 10000), Qt::TextWordWrap, m.Cells(c, 0));
-        alto = qMax(alto, r.height() + 4);
-    }
-    m.SetRowHeights(0, alto);
-}
 
 // ---------------------------------------------------------------------------
 // States and locking

@@ -30,7 +30,9 @@
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class QPainter;
 class QPushButton;
+class QRect;
 class QScrollArea;
 class QTabWidget;
 class QWheelEvent;
@@ -120,11 +122,64 @@ public:
     virtual void sol3_1Click();
     virtual void sol3_2Click();
 
-    // --- tables ------------------------------------------------------------
-    // Column count, widths and headings of every table, as designed.
+    // --- tables (UTablasQTRVCoop.cpp) ---------------------------------------
+    // Column count, widths, headings and alignment of every table, as
+    // designed, and their drawing.
     virtual void PrepararTablas();
-    // Row heights of one table by its wrapped text lines.
+    // Row heights of one table: 18 pixels per text line that AltoFila finds.
     virtual void AjustarAltoTabla(TStringAlignGrid* tabla);
+    // The text lines a row needs: its cells wrapped to their columns' widths
+    // (the last column and hidden columns not measured; "as2" by column 0).
+    int AltoFila(const TStringAlignGrid* tabla, int fila) const;
+    // The sum of a column's entries from the second on (the heading is
+    // skipped), empty ones skipped, each read as an amount. Throws
+    // EConversion for an entry that is not a number.
+    static double SumaColumna(const QStringList& columna);
+    static double SumaColumna(const TStringAlignGrid* tabla, int columna);
+    // Every total field of the table := the amount text of its column's sum.
+    void RecalcularTotales(TStringAlignGrid* tabla);
+    // Empties a declaration table (mem2_5, mem2_6, mem2_7): its heading and
+    // one empty row stay, and its totals become "0,00".
+    virtual void VaciarTablaDeclaracion(TStringAlignGrid* tabla);
+
+    // Capital distribution (GridCapital; buttons btnCapital...; a double
+    // click edits).
+    void CapitalAfegirExecute();
+    void CapitalEliminarExecute();
+    void CapitalEditarExecute();
+    // External collaboration costs (dcd2, tool bar M_3); Imp3 keeps its total.
+    void dcd2_nuevoExecute();
+    void dcd2_eliminarExecute();
+    void dcd2_editarExecute();
+    // Other attendees (as2, tool bar M_as2).
+    void as2_nuevoExecute();
+    void as2_eliminarExecute();
+    void as2_editarExecute();
+    // Add, delete and edit on a declaration table (mem2_5, mem2_6, mem2_7),
+    // its totals recomputed. Action1 to Action3 run them on the table of the
+    // page whose button ran the action; the tool bar M_mateixes clicks the
+    // hidden buttons of mem2_5.
+    void AnadirDeclaracion(TStringAlignGrid* tabla);
+    void EliminarDeclaracion(TStringAlignGrid* tabla);
+    void EditarDeclaracion(TStringAlignGrid* tabla);
+    void Action1Execute();
+    void Action2Execute();
+    void Action3Execute();
+    void nuevomateixesExecute();
+    void eliminarmateixesExecute();
+    void editarmateixesExecute();
+    // Double click and Enter on dcd2 and as2: edit the table, or add to it
+    // when it is empty. A double click on a declaration table edits.
+    void aepDblClick(TStringAlignGrid* tabla);
+    void aepKeyDown(TStringAlignGrid* tabla, int tecla);
+    void mem2_5DblClick(TStringAlignGrid* tabla);
+    // Cell drawing: heading, data and current row (UTablasQTRVCoop.cpp).
+    void GridCapitalDrawCell(TStringAlignGrid* tabla, QPainter& p, int col, int fila, const QRect& r);
+    void aepDrawCell(TStringAlignGrid* tabla, QPainter& p, int col, int fila, const QRect& r);
+    void as2DrawCell(TStringAlignGrid* tabla, QPainter& p, int col, int fila, const QRect& r);
+    void mem2_5DrawCell(TStringAlignGrid* tabla, QPainter& p, int col, int fila, const QRect& r);
+    void mem2_6DrawCell(TStringAlignGrid* tabla, QPainter& p, int col, int fila, const QRect& r);
+
 
     // --- states and locking --------------------------------------------------
     // "ZOVAN " + code in every code field and the Editar action enabled (the
@@ -157,6 +212,8 @@ private:
     QWidget* CrearControl(int indice);
     void Maquetar();
     void ConectarManejadores();
+    // The tables' drawing, double clicks, keys and actions.
+    void ConectarTablas();
     void PaginaAnexo(const QString& pagina);
     // The wheel over a page: true when the event is used up.
     bool RuedaPagina(QScrollArea* scroll, const Catalogo::TDefPagina& pagina, QWheelEvent* e);

@@ -1,0 +1,456 @@
+// The row dialogs of the questionnaire's tables on their own: what their
+// fields let through as keys, how they rewrite an amount for editing, the
+// checks run on leaving a field (amounts, shares, dates), the mandatory
+// fields on accepting, keys that move, accept and cancel, the fisheries
+// captions and the help shown on entering the first row.
+
+#include "FakePrompter.h"
+#include "GuionModal.h"
+#include "UConstantes.h"
+#include "UControlesEx.h"
+#include "UErrores.h"
+#include "UFCapital.h"
+#include "UFGridAssistent.h"
+#include "UFGridColaboracion.h"
+#include "UFmem2_5.h"
+#include "UFmem2_6.h"
+#include "UQTRVCoop.h"
+#include "UStringGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString Maximo9999 = QString::fromUtf8("El valor introduït ha de ser menor o igual que 9.999,99.");
+
+// Fills a table's data rows (the heading row stays).
+void Filas(TStringAlignGrid* g, const QList<QStringList>& filas)
+{
+    g->Modelo().SetRowCount(1 + qMax(1, int(filas.size())));
+    for (int f = 0; f < filas.size(); ++f)
+        for (int c = 0; c < filas[f].size(); ++c)
+            g->SetCells(c, f + 1, filas[f][c]);
+}
+
+} // namespace
+
+class TestDialogosFila : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void teclas_data();
+    void teclas();
+    void entrada();
+    void salida_data();
+    void salida();
+    void participacio_data();
+    void participacio();
+    void obligatorios_data();
+    void obligatorios();
+    void teclasDialogo();
+    void pesca();
+    void ayuda();
+
+private:
+    // A dialog of the kind named, shown and active, on the questionnaire's
+    // table (mem2_6 for "mem2_6", mem2_7 for "mem2_7").
+    TFDialogoFila* Dialogo(const QString& clase);
+    TPBEditEx* Campo(const QString& nombre) { return dialogo_->findChild<TPBEditEx*>(nombre); }
+
+    TFakePrompter prompter_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TFQTRVCoop> formulario_;
+    std::unique_ptr<TFDialogoFila> dialogo_;
+};
+
+void TestDialogosFila::initTestCase()
+{
+    FijarPrompter(&prompter_);
+}
+
+void TestDialogosFila::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    FijarCarpetaPrograma(dir_->path());
+    prompter_.Reiniciar();
+    formulario_ = std::make_unique<TFQTRVCoop>();
+}
+
+void TestDialogosFila::cleanup()
+{
+    dialogo_.reset();
+    formulario_.reset();
+    FijarEjecutorModal(nullptr);
+}
+
+TFDialogoFila* TestDialogosFila::Dialogo(const QString& clase)
+{
+    TFQTRVCoop* f = formulario_.get();
+    if (clase == QLatin1String("capital")) {
+        auto* d = new TFCapital(f);
+        d->Grid = f->Control<TStringAlignGrid>(QStringLiteral("GridCapital"));
+        dialogo_.reset(d);
+    } else if (clase == QLatin1String("colaboracion")) {
+        auto* d = new TFGridColaboracion(f);
+        d->AsignarFormulario(f);
+        d->AsignarGrid(f->Control<TStringAlignGrid>(QStringLiteral("dcd2")));
+        d->AsignarModo(0);
+        dialogo_.reset(d);
+    } else if (clase == QLatin1String("assistents")) {
+        auto* d = new TFGridAssistent(f);
+        d->AsignarGrid(f->Control<TStringAlignGrid>(QStringLiteral("as2")));
+        d->AsignarModo(0);
+        dialogo_.reset(d);
+    } else if (clase == QLatin1String("mem2_5")) {
+        dialogo_.reset(new TFmem2_5(f));
+    } else {
+        auto* d = new TFmem2_6(f);
+        d->Grid = f->Control<TStringAlignGrid>(clase);
+        dialogo_.reset(d);
+    }
+    dialogo_->show();
+    QApplication::setActiveWindow(dialogo_.get());
+    return dialogo_.get();
+}
+
+// Amount and date fields drop the keys that cannot make a value; text
+// fields take everything.
+void TestDialogosFila::teclas_data()
+{
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("import: lletres fora, una sola coma") << "colaboracion" << "Importe" << "12a,5,3e" << "12,53";
+    QTest::newRow("hores: ni punt ni signe") << "colaboracion" << "Horas" << "-1.5" << "15";
+    QTest::newRow("percentatge") << "capital" << "participacio" << "5x0,2%5" << "50,25";
+    QTest::newRow("data: barres i guions") << "mem2_5" << "datasol" << "3/4-2019x,." << "3/4-2019";
+    QTest::newRow("data des de 2000") << "mem2_6" << "datacon" << "01 02 2003" << "01022003";
+    QTest::newRow("text: tot") << "colaboracion" << "Entidad" << "Ab, c-1/%" << "Ab, c-1/%";
+}
+
+void TestDialogosFila::teclas()
+{
+    QFETCH(QString, clase);
+    QFETCH(QString, campo);
+    QFETCH(QString, teclas);
+    QFETCH(QString, texto);
+    Dialogo(clase);
+    TPBEditEx* e = Campo(campo);
+    QVERIFY(e);
+    Teclear(e, teclas);
+    QCOMPARE(e->text(), texto);
+    // Backspace always passes, also after the comma.
+    if (texto.contains(QLatin1Char(','))) {
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(e->text(), texto.chopped(1));
+    }
+}
+
+// On entering an amount its thousands marks and a ",00" go, for editing.
+void TestDialogosFila::entrada()
+{
+    Dialogo(QStringLiteral("mem2_5"));
+    TPBEditEx* a = Campo(QStringLiteral("costprev"));
+    TPBEditEx* b = Campo(QStringLiteral("import"));
+    a->setText(QStringLiteral("1.234,00"));
+    b->setText(QStringLiteral("1.234,50"));
+    a->setFocus();
+    QCOMPARE(a->text(), QStringLiteral("1234"));
+    b->setFocus();
+    QCOMPARE(b->text(), QStringLiteral("1234,50"));
+    // Left again, both are shown as amounts.
+    Campo(QStringLiteral("organisme"))->setFocus();
+    QCOMPARE(a->text(), QStringLiteral("1.234,00"));
+    QCOMPARE(b->text(), QStringLiteral("1.234,50"));
+    QVERIFY(prompter_.mensajes.isEmpty());
+}
+
+// The check on leaving a field: the value is shown in its normal form, or
+// refused with one message, emptied and focused again.
+void TestDialogosFila::salida_data()
+{
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("queda");
+    QTest::addColumn<QStringList>("mensajes");
+    const QStringList cap;
+    QTest::newRow("hores 12") << "colaboracion" << "Horas" << "12" << "12,00" << cap;
+    QTest::newRow("hores 9999,99") << "colaboracion" << "Horas" << "9999,99" << "9.999,99" << cap;
+    QTest::newRow("hores 10000") << "colaboracion" << "Horas" << "10000" << "" << QStringList{Maximo9999};
+    QTest::newRow("import 1234,5") << "colaboracion" << "Importe" << "1234,5" << "1.234,50" << cap;
+    QTest::newRow("import buit") << "colaboracion" << "Importe" << "" << "" << cap;
+    QTest::newRow("plantilla enganxada il·legible") << "capital" << "plantilla" << "1a" << ""
+                                           << QStringList{TextoDeError(QStringLiteral("2013"), QStringLiteral("cat"))};
+    QTest::newRow("facturació al límit") << "capital" << "facturacio" << "999999999999,99" << "999.999.999.999,99" << cap;
+    QTest::newRow("facturació massa gran")
+        << "capital" << "facturacio" << "1000000000000" << ""
+        << QStringList{QString::fromUtf8("El valor introduït ha de ser menor o igual que 999.999.999.999,99.")};
+    QTest::newRow("minimis import massa gran")
+        << "mem2_6" << "import" << "10000000000" << ""
+        << QStringList{QString::fromUtf8("El valor introduït ha de ser menor o igual que 9.999.999.999,99.")};
+    QTest::newRow("percentatge 50") << "capital" << "participacio" << "50" << "50,00" << cap;
+    QTest::newRow("percentatge 100,5") << "capital" << "participacio" << "100,5" << ""
+                                        << QStringList{TextoDeError(QStringLiteral("2011"), QStringLiteral("cat"))};
+    QTest::newRow("data 1999 a mem2_5") << "mem2_5" << "datasol" << "31/12/1999" << "31/12/1999" << cap;
+    QTest::newRow("data curta a mem2_5") << "mem2_5" << "datacon" << "1/2/2003" << "01/02/2003" << cap;
+    QTest::newRow("data inexistent a mem2_5") << "mem2_5" << "datasol" << "32/01/2019" << ""
+                                               << QStringList{TextoDeError(QStringLiteral("2008"), QStringLiteral("cat"))};
+    QTest::newRow("data 1899 a mem2_5") << "mem2_5" << "datasol" << "31/12/1899" << ""
+                                         << QStringList{TextoDeError(QStringLiteral("2007"), QStringLiteral("cat"))};
+    QTest::newRow("data 1999 a mem2_6") << "mem2_6" << "datasol" << "31/12/1999" << ""
+                                         << QStringList{TFDialogoFila::MensajeFecha2000()};
+    QTest::newRow("data inexistent a mem2_7") << "mem2_7" << "datacon" << "30/02/2010" << ""
+                                               << QStringList{TFDialogoFila::MensajeFecha2000()};
+    QTest::newRow("data 2000 a mem2_7") << "mem2_7" << "datacon" << "1/1/2000" << "01/01/2000" << cap;
+}
+
+void TestDialogosFila::salida()
+{
+    QFETCH(QString, clase);
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, queda);
+    QFETCH(QStringList, mensajes);
+    Dialogo(clase);
+    TPBEditEx* e = Campo(campo);
+    QVERIFY(e);
+    e->setFocus();
+    e->setText(valor);
+    Tabular(e);
+    QCOMPARE(e->text(), queda);
+    QCOMPARE(prompter_.Textos(), mensajes);
+    // A refused value keeps the user in the field.
+    QCOMPARE(QApplication::focusWidget() == e, !mensajes.isEmpty());
+}
+
+// The shares of all shareholders may reach 100 % and no more; the row being
+// modified counts with its new value only.
+void TestDialogosFila::participacio_data()
+{
+    QTest::addColumn<QList<QStringList>>("filas");
+    QTest::addColumn<int>("modificada"); // 0: adding
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("acceptat");
+    const QStringList a{"A", "1,00", "1,00", "60,00"};
+    const QStringList b{"B", "1,00", "1,00", "40,00"};
+    QTest::newRow("60+40+1") << QList<QStringList>{a, b, {}} << 0 << "1" << false;
+    QTest::newRow("60 i 40 tornat a 40") << QList<QStringList>{a, b} << 2 << "40" << true;
+    QTest::newRow("60 i 40 canviat a 41") << QList<QStringList>{a, b} << 2 << "41" << false;
+    QTest::newRow("47,59+35,95+16,46")
+        << QList<QStringList>{{"A", "1,00", "1,00", "47,59"}, {"B", "1,00", "1,00", "35,95"}, {}} << 0 << "16,46" << true;
+    QTest::newRow("sol 100") << QList<QStringList>{{}} << 0 << "100" << true;
+}
+
+void TestDialogosFila::participacio()
+{
+    QFETCH(QList<QStringList>, filas);
+    QFETCH(int, modificada);
+    QFETCH(QString, valor);
+    QFETCH(bool, acceptat);
+    auto* d = static_cast<TFCapital*>(Dialogo(QStringLiteral("capital")));
+    Filas(d->Grid, filas);
+    d->Grid->Modelo().SetRow(modificada ? modificada : d->Grid->RowCount() - 1);
+    TGuionModal guion;
+    FijarEjecutorModal(&guion);
+    QString queda;
+    guion.guiones << [&](QDialog&) {
+        Rellenar(d->participacio, valor);
+        queda = d->participacio->text();
+    };
+    if (modificada)
+        d->AbrirModificar();
+    else
+        d->AbrirAnadir();
+    QCOMPARE(queda.isEmpty(), !acceptat);
+    QCOMPARE(prompter_.Textos(), acceptat ? QStringList() : QStringList{TFCapital::MensajeExceso()});
+}
+
+// Accepting with a mandatory field empty names it, focuses it and writes
+// nothing.
+void TestDialogosFila::obligatorios_data()
+{
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QStringList>("valores"); // name=value
+    QTest::addColumn<QString>("mensaje");     // empty: accepted
+    QTest::addColumn<QString>("foco");
+    const QString m25 = QString::fromUtf8(" del full adjunt de la declaració d'ajuts per a les mateixes despeses");
+    const QString m26 = QString::fromUtf8(" del full adjunt de la declaració d'ajuts en concepte de minimis");
+    QTest::newRow("accionista sense nom") << "capital" << QStringList{"plantilla=2", "facturacio=3", "participacio=4"}
+                                          << "El camp \"Nom de l'accionista\" no pot estar buit" << "nom";
+    QTest::newRow("accionista sense percentatge")
+        << "capital" << QStringList{"nom=A", "plantilla=2", "facturacio=3"}
+        << QString::fromUtf8("El camp \"% Participació\" no pot estar buit") << "participacio";
+    QTest::newRow("col·laboració sense activitat")
+        << "colaboracion" << QStringList{"Entidad=E", "Horas=1", "Importe=2"}
+        << "El camp \"Activitat subcontratada\" no pot estar buit." << "Actividad";
+    QTest::newRow("col·laboració completa")
+        << "colaboracion" << QStringList{"Entidad=E", "Actividad=A", "Horas=1", "Importe=2"} << "" << "";
+    QTest::newRow("assistent sense jornada") << "assistents" << QStringList{"as2_1=N", "as2_2=C"}
+                                             << QString::fromUtf8("El camp \"A quina jornada col·lectiva assistirà?\" no pot estar buit.")
+                                             << "as2_3";
+    QTest::newRow("assistent amb jornada") << "assistents" << QStringList{"as2_1=N", "as2_2=C", "as2_6"} << "" << "";
+    QTest::newRow("mem2_5 sense concessió")
+        << "mem2_5" << QStringList{"organisme=O", "titol=T", "datasol=01/01/2019", "costprev=10"} << "" << "";
+    QTest::newRow("mem2_5 sense data")
+        << "mem2_5" << QStringList{"organisme=O", "titol=T", "costprev=10"}
+        << QString::fromUtf8("El camp \"data sol·licitud") + m25 + "\" no pot estar buit" << "datasol";
+    QTest::newRow("mem2_5 concedit sense cost crèdit")
+        << "mem2_5"
+        << QStringList{"organisme=O", "titol=T", "datasol=01/01/2019", "costprev=10", "datacon=02/02/2019",
+                       "costatorgat=5", "import=4", "importcredit=1"}
+        << QString::fromUtf8("El camp \"cost crèdit atorgat") + m25 + "\" no pot estar buit" << "costcredit";
+    QTest::newRow("mem2_6 sense organisme")
+        << "mem2_6" << QStringList{"titol=T", "datasol=01/01/2019"}
+        << "El camp \"Organisme atorgant" + m26 + "\" no pot estar buit" << "organisme";
+    QTest::newRow("mem2_6 concedit sense import")
+        << "mem2_6" << QStringList{"titol=T", "datasol=01/01/2019", "organisme=O", "datacon=01/02/2019", "cost=3"}
+        << "El camp \"Import d'ajut atorgat" + m26 + "\" no pot estar buit" << "import";
+    QTest::newRow("mem2_7 sense títol")
+        << "mem2_7" << QStringList{"expedient=E"}
+        << QString::fromUtf8("El camp \"Títol projecte") + m26 + " en el sector pesquer\" no pot estar buit" << "titol";
+    QTest::newRow("mem2_7 complet") << "mem2_7" << QStringList{"titol=T", "datasol=01/01/2019", "organisme=O"} << ""
+                                    << "";
+}
+
+void TestDialogosFila::obligatorios()
+{
+    QFETCH(QString, clase);
+    QFETCH(QStringList, valores);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, foco);
+    TFDialogoFila* d = Dialogo(clase);
+    QString grid = clase == QLatin1String("capital")        ? QStringLiteral("GridCapital")
+        : clase == QLatin1String("colaboracion")            ? QStringLiteral("dcd2")
+        : clase == QLatin1String("assistents")              ? QStringLiteral("as2")
+                                                            : clase;
+    auto* g = formulario_->Control<TStringAlignGrid>(grid);
+    g->Modelo().SetRow(1);
+    for (const QString& v : valores) {
+        const QString nombre = v.section(QLatin1Char('='), 0, 0);
+        if (auto* c = d->findChild<QCheckBox*>(nombre))
+            c->setChecked(true);
+        else
+            d->findChild<TPBEditEx*>(nombre)->setText(v.section(QLatin1Char('='), 1));
+    }
+    d->Aceptar->trigger();
+    bool escrita = false;
+    for (int c = 0; c <= g->ColCount(); ++c)
+        escrita = escrita || !g->Cells(c, 1).isEmpty();
+    QCOMPARE(escrita, mensaje.isEmpty());
+    QCOMPARE(prompter_.Textos(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+    if (!mensaje.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+}
+
+// Enter goes from field to field and accepts in the last one; Escape
+// cancels from any field.
+void TestDialogosFila::teclasDialogo()
+{
+    auto* g = formulario_->Control<TStringAlignGrid>(QStringLiteral("dcd2"));
+    Filas(g, {{"E", "A", "1,00", "2,00", "ID9"}});
+    g->Modelo().SetRow(1);
+    TGuionModal guion;
+    FijarEjecutorModal(&guion);
+    {
+        TFGridColaboracion d(formulario_.get());
+        d.AsignarGrid(g);
+        d.AsignarModo(1);
+        guion.guiones << [&](QDialog&) {
+            d.Entidad->setFocus();
+            QTest::keyClick(d.Entidad, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), d.Actividad);
+            QTest::keyClick(d.Actividad, Qt::Key_Enter);
+            QCOMPARE(QApplication::focusWidget(), d.Horas);
+            QTest::keyClick(d.Horas, Qt::Key_Return);
+            QTest::keyClicks(d.Importe, "35");
+            QTest::keyClick(d.Importe, Qt::Key_Return);
+            QVERIFY(!d.isVisible());
+        };
+        QCOMPARE(EjecutarModal(d), int(QDialog::Accepted));
+    }
+    QCOMPARE(g->Modelo().Fila(1).mid(0, 5), (QStringList{"E", "A", "1,00", "35,00", "ID9"}));
+    {
+        TFmem2_5 d(formulario_.get());
+        guion.guiones << [&](QDialog&) {
+            Teclear(d.titol, "T");
+            QTest::keyClick(d.titol, Qt::Key_Escape);
+            QVERIFY(!d.isVisible());
+        };
+        QVERIFY(!d.AbrirAnadir());
+        QCOMPARE(guion.clases.last(), QStringLiteral("TFmem2_5"));
+    }
+    QVERIFY(prompter_.mensajes.isEmpty());
+}
+
+// The de minimis dialog says when it serves the fisheries sector.
+void TestDialogosFila::pesca()
+{
+    TGuionModal guion;
+    FijarEjecutorModal(&guion);
+    for (const QString& tabla : {QStringLiteral("mem2_6"), QStringLiteral("mem2_7")}) {
+        TFmem2_6 d(formulario_.get());
+        d.Grid = formulario_->Control<TStringAlignGrid>(tabla);
+        QString grupo;
+        guion.guiones << [&](QDialog&) { grupo = d.GroupBox1->title(); };
+        d.AbrirAnadir();
+        const QString sufijo = tabla == QLatin1String("mem2_7") ? TFmem2_6::SufijoPesca() : QString();
+        QCOMPARE(guion.titulos.last(), TFmem2_6::Titulo() + sufijo);
+        QCOMPARE(grupo, TFmem2_6::TituloGrupo() + sufijo);
+        QCOMPARE(d.Aceptar->text(), QStringLiteral("&Afegir"));
+    }
+    QVERIFY(TFmem2_6::Titulo().contains(QStringLiteral("solicitades  en concepte")));
+    QVERIFY(TFmem2_5::Titulo().contains(QStringLiteral("solicitades  per a")));
+}
+
+// The first row of an empty table brings its help page when the help
+// folder has it; once the table holds a row, no more help.
+void TestDialogosFila::ayuda()
+{
+    QDir().mkpath(UnirRuta(CarpetaPrograma(), DirAyuda()));
+    for (const char* n : {"ajuda13.html", "ajuda18.html", "ajuda73.html"}) {
+        QFile f(UnirRuta(UnirRuta(CarpetaPrograma(), DirAyuda()), QString::fromLatin1(n)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<html><body><p>Ajuda</p></body></html>");
+    }
+    TGuionModal guion;
+    FijarEjecutorModal(&guion);
+    auto* d = static_cast<TFCapital*>(Dialogo(QStringLiteral("capital")));
+    d->Grid->Modelo().SetRow(1);
+    d->plantilla->setFocus();
+    d->facturacio->setFocus();
+    QCOMPARE(guion.ayudas, (QStringList{"Ajuda", "Ajuda"}));
+    // With a value, entering brings no help.
+    d->facturacio->setText(QStringLiteral("5"));
+    d->nom->setFocus();
+    d->facturacio->setFocus();
+    QCOMPARE(guion.ayudas.size(), 2);
+    // A shareholder in the table: no help.
+    d->Grid->SetCells(1, 1, QStringLiteral("3,00"));
+    d->plantilla->clear();
+    d->plantilla->setFocus();
+    QCOMPARE(guion.ayudas.size(), 2);
+
+    // The collaboration dialog opens in its first field, the entity.
+    auto* c = static_cast<TFGridColaboracion*>(Dialogo(QStringLiteral("colaboracion")));
+    QCOMPARE(guion.ayudas.size(), 3);
+    c->Actividad->setFocus();
+    c->Entidad->setFocus();
+    QCOMPARE(guion.ayudas.size(), 4);
+    c->Entidad->setText(QStringLiteral("E"));
+    c->Aceptar->trigger();
+    c->Actividad->setFocus();
+    c->Entidad->setFocus();
+    QCOMPARE(guion.ayudas.size(), 4);
+}
+
+QTEST_MAIN(TestDialogosFila)
+#include "tst_DialogosFila.moc"
