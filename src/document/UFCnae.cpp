@@ -2,6 +2,7 @@
 
 #include "UAjusteLineas.h"
 #include "UControlesEx.h"
+#include "UDialogosModales.h"
 #include "UFAyuda00.h"
 #include "UGuarda.h"
 #include "UPrompter.h"
@@ -480,7 +481,7 @@ bool BuscarActividad(QWidget* propietario, TListaActividad lista, QWidget* campo
             d.abuscar->setText(actual);
             d.abuscarChange();
         }
-        if (MostrarModalListado(d) == QDialog::Accepted && d.Aceptado) {
+        if (EjecutarModal(d) == QDialog::Accepted && d.Aceptado) {
             FijarTextoControl(campo, d.Codigo);
             elegido = true;
         }

@@ -17,7 +17,7 @@
 //     d.abuscar->setText("1659");
 //     d.abuscarChange();
 //     d.EscribirNota(TFCnae::NotaIAE());
-//     if (MostrarModalListado(d) == QDialog::Accepted && d.Aceptado)
+//     if (EjecutarModal(d) == QDialog::Accepted && d.Aceptado)
 //         use(d.Codigo, d.Descripcion);
 //
 // In the IAE list the entries coded "1", "2" and "3" head their sections:

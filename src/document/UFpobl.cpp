@@ -1,6 +1,7 @@
 #include "UFpobl.h"
 
 #include "UGuarda.h"
+#include "UDialogosModales.h"
 #include "UListados.h"
 #include "UStringGrid.h"
 #include "UUtilidades.h"
@@ -323,7 +324,7 @@ void BuscarMunicipio(const QString& cp, QString& municipio, QString& comarca)
             TFpobl* chooser = FPobl();
             chooser->CodigoPostal = cp;
             chooser->CargarMunicipios(lista);
-            MostrarModalListado(*chooser);
+            EjecutarModal(*chooser);
         }
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "UControlesEx.h"
 #include "UGuarda.h"
+#include "UDialogosModales.h"
 #include "UListados.h"
 #include "UPrompter.h"
 #include "UStringGrid.h"
@@ -444,7 +445,7 @@ std::optional<QString> ElegirDeLista(QWidget* propietario, const QString& lista,
             d.FijarAnchoColumna(0, anchoColumna0);
         if (!actual.isEmpty())
             d.SituarEnTexto(actual);
-        if (MostrarModalListado(d) == QDialog::Accepted && d.Aceptado && !d.Valores.isEmpty())
+        if (EjecutarModal(d) == QDialog::Accepted && d.Aceptado && !d.Valores.isEmpty())
             elegido = d.Valores.first();
     } catch (const std::exception&) {
         // A list that can't be read offers nothing.

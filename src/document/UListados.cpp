@@ -4,7 +4,6 @@
 #include "UCp1252.h"
 #include "UCrypto.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,12 +11,6 @@ L_registros ListadoIAE;
 L_registros ListadoCNAE;
 
 namespace {
-
-TMostrarModal& MostrarModalFijado()
-{
-    static TMostrarModal mostrar;
-    return mostrar;
-}
 
 // The entry of a folder whose name equals `nombre` ignoring case; `nombre`
 // itself when there is none.
@@ -106,16 +99,4 @@ void CargarListados()
 {
     CargarListado(ListadoIAE, QStringLiteral("IAE98"));
     CargarListado(ListadoCNAE, QStringLiteral("cnae"));
-}
-
-void FijarMostrarModalListados(TMostrarModal mostrar)
-{
-    MostrarModalFijado() = std::move(mostrar);
-}
-
-int MostrarModalListado(QDialog& dialogo)
-{
-    if (MostrarModalFijado())
-        return MostrarModalFijado()(dialogo);
-    return dialogo.exec();
 }

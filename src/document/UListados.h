@@ -25,16 +25,14 @@
 //     }
 //
 // The look-up windows that read these lists: UFCnae.h (activity codes),
-// UFpobl.h (towns by postal code), UFseleccion.h (selection lists).
+// UFpobl.h (towns by postal code), UFseleccion.h (selection lists). They are
+// shown modally through EjecutarModal (UDialogosModales.h), so that tests
+// play the user's part on the real windows.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-
-class QDialog;
 
 struct registro {
     QString codigo;        // as read, with one space appended
@@ -74,11 +72,3 @@ QString RutaListado(const QString& fichero);
 // The plain content of an enciphered file of the lists folder, deciphered in
 // memory. Throws std::runtime_error when the file is missing or unreadable.
 QByteArray DescifrarListado(const QString& fichero);
-
-// How the look-up windows are shown modally. The program runs the window's
-// exec(); tests install a function that plays the user's part on the real
-// window (chooses a row, accepts or cancels) and returns the window's
-// result. An empty function restores exec().
-using TMostrarModal = std::function<int(QDialog&)>;
-void FijarMostrarModalListados(TMostrarModal mostrar);
-int MostrarModalListado(QDialog& dialogo);

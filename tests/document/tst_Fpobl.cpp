@@ -1,5 +1,6 @@
 // The town look-up by postal code and its chooser.
 
+#include "EjecutorFuncion.h"
 #include "FakePrompter.h"
 #include "UConstantes.h"
 #include "UCp1252.h"
@@ -28,7 +29,7 @@ struct TUsuario {
     int fila = 1;              // row to accept
     bool aceptar = true;
 
-    TMostrarModal Funcion()
+    TEjecutorFuncion::Funcion Funcion()
     {
         return [this](QDialog& dlg) {
             auto& d = static_cast<TFpobl&>(dlg);
@@ -74,14 +75,14 @@ private slots:
         FijarCarpetaPrograma(dir_.path());
         FijarPrompter(&prompter_);
         usuario_ = TUsuario();
-        FijarMostrarModalListados(usuario_.Funcion());
+        ejecutor_.Fijar(usuario_.Funcion());
     }
     void cleanup()
     {
         // After every look-up the lists folder holds the enciphered list only.
         QCOMPARE(QDir(dir_.filePath("Llistats")).entryList(QDir::Files | QDir::Hidden), QStringList{"cp.bd"});
         LiberarFpobl();
-        FijarMostrarModalListados({});
+        ejecutor_.Fijar({});
         FijarCarpetaPrograma(QString());
     }
 
@@ -297,6 +298,7 @@ private slots:
 private:
     QTemporaryDir dir_;
     TFakePrompter prompter_;
+    TEjecutorFuncion ejecutor_;
     TUsuario usuario_;
 };
 

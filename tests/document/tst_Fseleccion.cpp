@@ -1,5 +1,6 @@
 // The selection window, its document and the shipped selection lists.
 
+#include "EjecutorFuncion.h"
 #include "FakePrompter.h"
 #include "UConstantes.h"
 #include "UCp1252.h"
@@ -86,7 +87,7 @@ private slots:
     }
     void cleanup()
     {
-        FijarMostrarModalListados({});
+        ejecutor_.Fijar({});
         FijarCarpetaPrograma(QString());
     }
 
@@ -345,7 +346,7 @@ private slots:
         QSize tamano;
         int anchoCol0 = -1;
         int aceptar = 3;
-        FijarMostrarModalListados([&](QDialog& dlg) {
+        ejecutor_.Fijar([&](QDialog& dlg) {
             auto& d = static_cast<TFseleccion&>(dlg);
             filaInicial = d.Grid()->Row();
             tamano = d.size();
@@ -389,7 +390,7 @@ private slots:
         TCrypto().CifrarAFichero("no es XML", dir.filePath("Llistats/projtipus.bd"));
         FijarCarpetaPrograma(dir.path());
         int mostrado = 0;
-        FijarMostrarModalListados([&](QDialog&) { return ++mostrado, int(QDialog::Rejected); });
+        ejecutor_.Fijar([&](QDialog&) { return ++mostrado, int(QDialog::Rejected); });
         QCOMPARE(ElegirDeLista(nullptr, QStringLiteral("projtipus"), QString(), 300), std::nullopt);
         QCOMPARE(mostrado, 0);
         QCOMPARE(prompter_.mensajes.size(), 1);
@@ -418,7 +419,7 @@ private slots:
         QVERIFY(!filas.isEmpty());
         QStringList vistas;
         QString titulo;
-        FijarMostrarModalListados([&](QDialog& dlg) {
+        ejecutor_.Fijar([&](QDialog& dlg) {
             auto& d = static_cast<TFseleccion&>(dlg);
             titulo = d.windowTitle();
             for (int f = 1; f < d.Grid()->RowCount(); ++f)
@@ -452,6 +453,7 @@ private slots:
 
 private:
     TFakePrompter prompter_;
+    TEjecutorFuncion ejecutor_;
 };
 
 QTEST_MAIN(TestFseleccion)

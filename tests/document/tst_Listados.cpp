@@ -1,6 +1,7 @@
 // The code lists (load from the shipped enciphered files, the text format)
 // and the activity-code look-up window.
 
+#include "EjecutorFuncion.h"
 #include "FakePrompter.h"
 #include "UConstantes.h"
 #include "UCp1252.h"
@@ -79,7 +80,7 @@ private slots:
     }
     void cleanup()
     {
-        FijarMostrarModalListados({});
+        ejecutor_.Fijar({});
         FijarCarpetaPrograma(QString());
         ListadoIAE.clear();
         ListadoCNAE.clear();
@@ -447,7 +448,7 @@ private slots:
         QString nota;
         QString titulo;
         int filaInicial = -1;
-        FijarMostrarModalListados([&](QDialog& dlg) {
+        ejecutor_.Fijar([&](QDialog& dlg) {
             auto& d = static_cast<TFCnae&>(dlg);
             titulo = d.windowTitle();
             nota = d.Nota()->toPlainText();
@@ -464,7 +465,7 @@ private slots:
 
         // IAE, cancelled: the field keeps its text.
         campo.setText(QStringLiteral("2012"));
-        FijarMostrarModalListados([&](QDialog& dlg) {
+        ejecutor_.Fijar([&](QDialog& dlg) {
             auto& d = static_cast<TFCnae&>(dlg);
             titulo = d.windowTitle();
             nota = d.Nota()->toPlainText();
@@ -482,6 +483,7 @@ private slots:
 
 private:
     TFakePrompter prompter_;
+    TEjecutorFuncion ejecutor_;
 };
 
 QTEST_MAIN(TestListados)
