@@ -24,7 +24,7 @@ QString TFmem2_5::Titulo()
     return QString::fromUtf8("Declaració de les ajudes rebudes/solicitades  per a les mateixes despeses");
 }
 
-TFmem2_5::TFmem2_5(TFQTRVCoop* owner) : TFDialogoFila(owner), formulario_(owner)
+TFmem2_5::TFmem2_5(QWidget* owner) : TFDialogoFila(owner), formulario_(qobject_cast<TFQTRVCoop*>(owner))
 {
     setObjectName(QStringLiteral("Fmem2_5"));
     setWindowTitle(Titulo());

@@ -20,7 +20,8 @@ class TStringAlignGrid;
 class TFmem2_5 : public TFDialogoFila {
     Q_OBJECT
 public:
-    explicit TFmem2_5(TFQTRVCoop* owner);
+    // The owner is the questionnaire whose table the dialog writes.
+    explicit TFmem2_5(QWidget* owner);
 
     TPBEditEx* organisme = nullptr;
     TPBEditEx* expedient = nullptr;

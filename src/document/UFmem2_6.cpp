@@ -34,7 +34,7 @@ QString TFmem2_6::SufijoPesca()
     return QStringLiteral(" en el sector pesquer");
 }
 
-TFmem2_6::TFmem2_6(TFQTRVCoop* owner) : TFDialogoFila(owner), formulario_(owner)
+TFmem2_6::TFmem2_6(QWidget* owner) : TFDialogoFila(owner), formulario_(qobject_cast<TFQTRVCoop*>(owner))
 {
     setObjectName(QStringLiteral("Fmem2_6"));
     setWindowTitle(Titulo());

@@ -20,7 +20,8 @@ class TStringAlignGrid;
 class TFmem2_6 : public TFDialogoFila {
     Q_OBJECT
 public:
-    explicit TFmem2_6(TFQTRVCoop* owner);
+    // The owner is the questionnaire whose table the dialog writes.
+    explicit TFmem2_6(QWidget* owner);
 
     // The table the dialog writes (mem2_6 or mem2_7); set before opening.
     TStringAlignGrid* Grid = nullptr;

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -137,6 +138,7 @@ private slots:
     void bloqueada();
     void dibujo();
     void guardarYAbrir();
+    void modalReal();
 
 private:
     TStringAlignGrid* Grid(const QString& nombre) { return f_->Control<TStringAlignGrid>(nombre); }
@@ -553,6 +555,33 @@ void TestTablasQTRVCoop::guardarYAbrir()
     otro.dcd2_eliminarExecute();
     QCOMPARE(Datos(dcd2, 5), (QList<QStringList>{{"E2", "A2", "2,00", "20,00", "ID2"}}));
     QCOMPARE(TextoControl(otro.Control("Imp3")), QStringLiteral("20,00"));
+}
+
+// With the program's own runner the dialog runs its modal loop: rows typed
+// into it from a timer land in the table and the dialog ends.
+void TestTablasQTRVCoop::modalReal()
+{
+    FijarEjecutorModal(nullptr);
+    TStringAlignGrid* g = Grid("dcd2");
+    int pasos = 0;
+    QTimer t;
+    connect(&t, &QTimer::timeout, this, [&] {
+        auto* d = qobject_cast<TFGridColaboracion*>(QApplication::activeModalWidget());
+        if (!d || ++pasos > 500)
+            return;
+        if (g->Cells(0, 1).isEmpty()) {
+            Colaboracion(d, "Real", "Modal", "1", "99");
+        } else {
+            d->Cancelar->trigger();
+            t.stop();
+        }
+    });
+    t.start(5);
+    f_->dcd2_nuevoExecute();
+    t.stop();
+    QCOMPARE(Datos(g, 4), (QList<QStringList>{{"Real", "Modal", "1,00", "99,00"}}));
+    QCOMPARE(Texto("Imp3"), QStringLiteral("99,00"));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestTablasQTRVCoop)
