@@ -762,26 +762,6 @@ QStringList TFQTRVCoop::FicherosNoAdjuntosGuardados() const
 }
 
 // ---------------------------------------------------------------------------
-// Validation
-
-void TFQTRVCoop::ValidarSolicitud()
-{
-    ConfirmarEdicion();
-    for (const TDefPagina& p : Paginas()) {
-        if (!p.Validada)
-            continue;
-        VectorControles controles;
-        ObtenerControles(ScrollDePagina(S(p.Nombre)), controles);
-        ComprobarObligatorios(controles);
-    }
-}
-
-bool TFQTRVCoop::ConfirmarEdicion()
-{
-    return true;
-}
-
-// ---------------------------------------------------------------------------
 // Copies, project type
 
 void TFQTRVCoop::solempChange()
@@ -795,68 +775,3 @@ void TFQTRVCoop::solnifChange()
 }
 
 void TFQTRVCoop::AplicarTipoProyecto() {}
-
-// ---------------------------------------------------------------------------
-// States and locking
-
-namespace {
-const QString PrefijoCodigo = QStringLiteral("codDOLVA_S_");
-}
-
-void TFQTRVCoop::MostrarCodigo(const QString& codigo)
-{
-    MostrarCodigoManual(codigo);
-}
-
-void TFQTRVCoop::MostrarCodigoManual(const QString& codigo)
-{
-    for (int n = 1; n <= 11; ++n)
-        if (QWidget* w = Control(PrefijoCodigo + QString::number(n)))
-            FijarTextoControl(w, QStringLiteral("ZOVAN ") + codigo);
-    PrincipalSolicitud().HabilitarEditar(true);
-}
-
-void TFQTRVCoop::BorrarCodigo()
-{
-    if (QWidget* img = Control(QStringLiteral("IcodDOLVA_S_1")))
-        img->hide();
-    for (int n = 1; n <= 11; ++n)
-        if (QWidget* w = Control(PrefijoCodigo + QString::number(n)))
-            FijarTextoControl(w, QString());
-    PrincipalSolicitud().HabilitarEditar(false);
-}
-
-void TFQTRVCoop::BloquearFormulario()
-{
-    for (const TDefControl& c : Controles()) {
-        QWidget* w = Control(S(c.Nombre));
-        if (!w)
-            continue;
-        switch (c.Tipo) {
-        case TTipoControl::Edit:
-        case TTipoControl::Memo:
-        case TTipoControl::Lista:
-        case TTipoControl::Casilla:
-            w->setEnabled(false);
-            FijarColorFondoControl(w, Qt::white);
-            break;
-        case TTipoControl::Boton:
-            if (w != bteditar_)
-                w->setEnabled(false);
-            break;
-        case TTipoControl::BotonRapido:
-        case TTipoControl::Tabla:
-        case TTipoControl::BarraAcciones:
-            w->setEnabled(false);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void TFQTRVCoop::DesbloquearFormulario() {}
-
-void TFQTRVCoop::BteditarClick() {}
-
-void TFQTRVCoop::ImprimirSinCodigo() {}

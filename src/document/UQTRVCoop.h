@@ -101,12 +101,24 @@ public:
     QStringList FicherosNoAdjuntos() const;
     QStringList FicherosNoAdjuntosGuardados() const;
 
-    // --- validation --------------------------------------------------------
-    // For now the mandatory rule page by page (the report page excluded);
-    // the form's own rules come with the validation work.
+    // --- validation (UValidacionQTRVCoop.cpp) -----------------------------
+    // Adds every problem to the shared error list: the mandatory rule page
+    // by page (the report page excluded) with the foreseen-cost rule after
+    // the first page and the capital rule after the second, the annex
+    // tables of the checked yes-boxes, and the stored attachment.
     void ValidarSolicitud() override;
-    // For now always true: the fields' exit checks do not exist yet.
+    // Moves the focus to the page control so that the exit check of the
+    // field being edited runs; false when that check kept the focus.
     bool ConfirmarEdicion() override;
+    // The foreseen cost must be above zero.
+    virtual void ComprobarCostePrevisto();
+    // While the capital table is enabled: not empty, and shares adding up to
+    // 100 %.
+    virtual void ComprobarCapital();
+    // The sum of the shares (column 3 of the capital table), rounded to 15
+    // significant digits; 0 when not above zero. Throws EConversion when a
+    // share cannot be read.
+    double SumaParticipacion() const;
 
     // --- field copies, project type (page switches and copies) -----------
     // dadesnom and dadesdni repeat solemp and solnif.
@@ -181,22 +193,31 @@ public:
     void mem2_6DrawCell(TStringAlignGrid* tabla, QPainter& p, int col, int fila, const QRect& r);
 
 
-    // --- states and locking --------------------------------------------------
-    // "ZOVAN " + code in every code field and the Editar action enabled (the
-    // bar code comes with the bar-code work).
+    // --- states and locking (UEstadosQTRVCoop.cpp) -------------------------
+    // A code obtained on line: the bar code of CodPrograma + "-" + code on
+    // the first page, "ZOVAN " + code in every code field, Editar enabled.
     virtual void MostrarCodigo(const QString& codigo);
+    // A local code: the same without touching the bar code.
     virtual void MostrarCodigoManual(const QString& codigo);
     // Code fields emptied, bar code hidden, Editar disabled.
     virtual void BorrarCodigo();
-    // Every field, button, table and tool bar disabled; fields white.
+    // Every field, button, table and tool bar disabled; fields white. The
+    // page tabs stay usable.
     virtual void BloquearFormulario();
-    // Does nothing yet (unlocking follows the project-type rules).
+    // Fields, buttons, tables and tool bars enabled again with their colours;
+    // computed fields, copies and code fields stay read-only.
     virtual void DesbloquearFormulario();
-    // The hidden button Bteditar's click (return to editing). Does nothing
-    // yet.
+    // The hidden button Bteditar's click (return to editing): the code and
+    // the state leave the data file, the application is opened again and
+    // unlocked.
     virtual void BteditarClick();
-    // The final annex without an on-line code. Does nothing yet.
+    // The final annex without an on-line code: a local code, the state
+    // "PresentadaM", save, final PDF, lock. With "PresentadaM" already, the
+    // final PDF again only.
     virtual void ImprimirSinCodigo();
+    // The failed on-line request's dialog, offering to print without a code.
+    // Does nothing yet (it comes with the on-line road).
+    virtual void MostrarErrorCodigo();
 
 protected:
     // After the window agreed to close: the stray files of the companion

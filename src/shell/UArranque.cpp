@@ -1,5 +1,6 @@
 #include "UArranque.h"
 
+#include "UComandos.h"
 #include "UFPrincipal.h"
 #include "UPanel.h"
 #include "UQTRVCoop.h"
@@ -33,4 +34,5 @@ void InstalarGestorSolicitudes(TFPrincipal& principal)
     };
     FijarDocumentosPanel(documentos);
     InstalarPanel(principal);
+    InstalarComandos(principal);
 }
