@@ -3,16 +3,14 @@
 
 #include "UArranque.h"
 #include "UFPrincipal.h"
+#include "UFpobl.h"
+#include "UListados.h"
 #include "UPrompter.h"
 
 #include <QApplication>
+#include <exception>
 
 namespace {
-
-// Loads the activity-code lists kept in memory for the whole run.
-void CargarListados()
-{
-}
 
 // The windows the program creates at start-up, the main window first. Only
 // the main window is shown.
@@ -23,6 +21,7 @@ TFPrincipal* CrearVentanas()
     principal->setAttribute(Qt::WA_DeleteOnClose);
 
     InstalarGestorSolicitudes(*principal);
+    CrearFpobl(principal);
     return principal;
 }
 
@@ -37,7 +36,14 @@ int main(int argc, char* argv[])
     static TPrompterQt prompter;
     FijarPrompter(&prompter);
 
-    CargarListados();
+    // The activity-code lists stay in memory for the whole run; without them
+    // the installation is broken, and the user is told which file is missing.
+    try {
+        CargarListados();
+    } catch (const std::exception& e) {
+        Prompter().MostrarError(QString::fromUtf8(e.what()));
+        return 1;
+    }
 
     TFPrincipal* principal = CrearVentanas();
     principal->showMaximized();
