@@ -1,0 +1,61 @@
+#pragma once
+// The tools that the stand-in runtime runs, by the simple name of the main
+// class on their command line, and the few helpers they share.
+
+#include <QByteArray>
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+
+// Exit statuses of the runtime.
+enum : int {
+    SalidaCorrecta = 0,
+    SalidaError = 1, // the tool failed (and said so where its caller reads it)
+    SalidaUso = 2,   // a command line the runtime or the tool cannot take
+};
+
+// The page converter: `pdfConv <command document> [fonts folder]`. Renders
+// every page file that the command document lists into a PDF file beside it
+// (same name, extension ".pdf") and writes its reply into the command
+// document's `response`: `state` "0" when every page was rendered; "1" with
+// `error`/`code` "0" and a `description` when pages were rendered with a
+// warning; "1" with another code and the reason when it failed.
+int EjecutarConversor(const QStringList& argumentos);
+
+// The merger: `PdfMerge <work folder> <total file>`. Joins the page PDFs of
+// the work folder that belong to the total file (named like it, with
+// "temp" NN ".pdf" in place of "tempTotal.pdf", in the order of NN) into the
+// total file.
+int EjecutarFusion(const QStringList& argumentos);
+
+// The header-and-footer tool: `PostProcesoCabsPies` with thirteen
+// arguments (see CabecerasPies.cpp). Writes the output PDF from the total
+// file with headers and footers drawn from the templates; on failure writes
+// the reason into the output path followed by ".txt".
+int EjecutarCabecerasPies(const QStringList& argumentos);
+
+// Text of an XML file's bytes: windows-1252 when its declaration says so
+// (or ISO-8859-1), UTF-8 otherwise.
+QString TextoDeXml(const QByteArray& bytes);
+
+// The first child element of that name, created at the end of the parent
+// when there is none.
+QDomElement HijoCreado(QDomElement padre, const QString& nombre);
+// The element's text replaced by the given one.
+void FijarTexto(QDomElement e, const QString& texto);
+
+// Writes the bytes to the path through a temporary file in the same folder,
+// which is then renamed over the path; an earlier file stays whole when
+// anything fails. False with the reason on failure.
+bool EscribirAtomico(const QString& ruta, const QByteArray& bytes, QString* motivo);
+// Renames a finished file over the path (the rename replaces it in one
+// step). False with the reason on failure; the source is then removed.
+bool RenombrarSobre(const QString& origen, const QString& destino, QString* motivo);
+
+// Gives a file the permissions a new file gets by default (read and write
+// as the process's file-creation mask allows); temporary files are made
+// readable by their owner only.
+void PermisosHabituales(const QString& ruta);
+
+// A message on the standard error, as a Java tool writes its traces.
+void Traza(const QString& texto);
