@@ -6,7 +6,7 @@ TFimprimir::TFimprimir(QWidget* parent) : TFNotaTexto(parent, true)
 {
     setObjectName(QStringLiteral("Fimprimir"));
     setWindowTitle(QString::fromUtf8("Informació Important"));
-    resize(560, 470);
+    resize(560, 440);
 }
 
 void TFimprimir::Rellenar()
