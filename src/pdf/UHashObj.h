@@ -19,6 +19,8 @@ public:
     // Makes room for n entries when both the entries and the slots are
     // fewer than n; otherwise nothing.
     void Reservar(std::size_t n);
+    // Forgets every name.
+    void Vaciar() { FTabla.Clear(); }
 
     const TStringTable& Tabla() const { return FTabla; }
 

@@ -85,3 +85,106 @@ void TInfoCampoPDF::RenombrarCampo(const std::string& nombre)
     if (Diccionario)
         Diccionario->Poner("T", std::make_unique<TCadena>(CodificarCadenaPDF(nombre)));
 }
+
+namespace {
+
+const char* const Hex = "0123456789ABCDEF";
+
+// The suffix as UTF-16BE bytes (it is ASCII).
+std::string Utf16(const std::string& texto)
+{
+    std::string r;
+    for (const char c : texto) {
+        r += '\0';
+        r += c;
+    }
+    return r;
+}
+
+// The bytes of a hexadecimal string's digits, white space skipped; a final
+// odd digit stands for that digit followed by 0.
+std::string BytesHex(std::string_view digitos, bool& impar)
+{
+    std::string r;
+    int alto = -1;
+    for (const char c : digitos) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else continue;
+        if (alto < 0) {
+            alto = v;
+        } else {
+            r += static_cast<char>(alto * 16 + v);
+            alto = -1;
+        }
+    }
+    impar = alto >= 0;
+    if (impar)
+        r += static_cast<char>(alto * 16);
+    return r;
+}
+
+}  // namespace
+
+void TInfoCampoPDF::AnadirSufijo(const std::string& sufijo)
+{
+    const auto* t = Diccionario ? Como<TCadena>(Diccionario->Obtener("T")) : nullptr;
+    const std::string_view texto = t ? std::string_view(t->Texto) : std::string_view();
+    std::string nuevo;
+    if (texto.size() >= 2 && texto.front() == '<' && texto.back() == '>') {
+        bool impar = false;
+        const std::string bytes = BytesHex(texto.substr(1, texto.size() - 2), impar);
+        const bool utf16 = bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF';
+        nuevo.assign(texto.substr(0, texto.size() - 1));
+        if (impar)
+            nuevo += '0';
+        for (const char c : utf16 ? Utf16(sufijo) : sufijo) {
+            nuevo += Hex[static_cast<unsigned char>(c) >> 4];
+            nuevo += Hex[static_cast<unsigned char>(c) & 0x0F];
+        }
+        nuevo += '>';
+    } else if (texto.size() >= 2 && texto.front() == '(' && texto.back() == ')') {
+        const std::string nombre = DecodificarCadenaPDF(texto);
+        const bool utf16 = nombre.size() >= 2 && nombre[0] == '\xFE' && nombre[1] == '\xFF';
+        if (!utf16 && DecodificarCadenaPDF(CodificarCadenaPDF(nombre)) == nombre) {
+            RenombrarCampo(nombre + sufijo);
+            return;
+        }
+        nuevo.assign(texto.substr(0, texto.size() - 1));
+        if (utf16) {
+            // Each byte as a three-digit octal escape, so that no digit of
+            // the suffix can extend an escape.
+            for (const char c : Utf16(sufijo)) {
+                const auto b = static_cast<unsigned char>(c);
+                nuevo += '\\';
+                nuevo += static_cast<char>('0' + (b >> 6));
+                nuevo += static_cast<char>('0' + ((b >> 3) & 7));
+                nuevo += static_cast<char>('0' + (b & 7));
+            }
+        } else {
+            // The suffix as it stands, but for the delimiters, and a first
+            // digit that could extend an octal escape at the end of the name.
+            for (std::size_t i = 0; i < sufijo.size(); ++i) {
+                const char c = sufijo[i];
+                if (c == '(' || c == ')' || c == '\\') {
+                    nuevo += '\\';
+                    nuevo += c;
+                } else if (i == 0 && EsDigitoOctal(c)) {
+                    nuevo += "\\06";
+                    nuevo += c;
+                } else {
+                    nuevo += c;
+                }
+            }
+        }
+        nuevo += ')';
+    } else {
+        // No /T, or one that is no string: named by the suffix alone.
+        RenombrarCampo(Nombre + sufijo);
+        return;
+    }
+    Nombre = DecodificarCadenaPDF(nuevo);
+    Diccionario->Poner("T", std::make_unique<TCadena>(std::move(nuevo)));
+}

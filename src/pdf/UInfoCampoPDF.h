@@ -29,6 +29,14 @@ public:
     bool SoloIcono() const;
     // Renames the field: Nombre and /T (a literal string of the name).
     void RenombrarCampo(const std::string& nombre);
+    // Adds the suffix (ASCII) to the field's name. A name that a literal
+    // string of CodificarCadenaPDF holds unchanged is renamed with
+    // RenombrarCampo; any other keeps its own form in /T, with the suffix
+    // added in that form: a hexadecimal string gets the suffix's bytes in
+    // hexadecimal, a UTF-16 name (byte order mark FE FF) gets the suffix in
+    // UTF-16, a literal string whose bytes the encoder would change gets it
+    // before its closing parenthesis. Nombre becomes the new /T decoded.
+    void AnadirSufijo(const std::string& sufijo);
 
     std::string Nombre;
     std::string TipoPDF;

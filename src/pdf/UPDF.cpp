@@ -2,6 +2,8 @@
 
 #include "UBooleano.h"
 #include "UCadena.h"
+#include "UMemoriaPDF.h"
+#include "UNumero.h"
 #include "UDiccionario.h"
 #include "UNombre.h"
 #include "URef.h"
@@ -9,6 +11,7 @@
 #include "UUtilPDF.h"
 #include "UVector.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -45,6 +48,48 @@ TInfoFirma* TFirmasPDF::Buscar(const std::string& nombre)
     return static_cast<TInfoFirma*>(Indice.Obtener(nombre));
 }
 
+void TCamposPDF::Absorber(TCamposPDF& otra, const std::string& sufijo)
+{
+    if (&otra == this)
+        return;
+    for (auto& campo : otra.Lista) {
+        if (!campo)
+            continue;
+        campo->AnadirSufijo(sufijo);
+        Anadir(std::move(campo));
+    }
+    otra.Lista.clear();
+    otra.Indice.Vaciar();
+}
+
+void TImagenesPDF::Absorber(TImagenesPDF& otra)
+{
+    if (&otra == this)
+        return;
+    for (auto& imagen : otra.Lista)
+        if (imagen)
+            Anadir(std::move(imagen));
+    otra.Lista.clear();
+    otra.Indice.Vaciar();
+}
+
+void TFirmasPDF::AbsorberVacias(TFirmasPDF& otra)
+{
+    if (&otra == this)
+        return;
+    for (auto& firma : otra.Lista) {
+        if (!firma || !firma->LeerContenido().empty())
+            continue;
+        try {
+            Anadir(std::move(firma));
+        } catch (...) {
+            RelanzarConPrefijo("Error adjuntando firmas vacias: ");
+        }
+    }
+    otra.Lista.clear();
+    otra.Indice.Vaciar();
+}
+
 // ------------------------------------------------------------------- TPDF
 
 TPDF::TPDF(std::unique_ptr<TTablaRefCru> tabla, std::unique_ptr<TTrailer> trailer, std::string cabecera)
@@ -64,16 +109,6 @@ TPDF::~TPDF()
     Campos.Lista.clear();
     Imagenes.Lista.clear();
     Firmas.Lista.clear();
-}
-
-void TPDF::Imprimir(TSalidaPDF&)
-{
-    throw std::logic_error("Error: la escritura de documentos PDF no esta disponible.");
-}
-
-std::unique_ptr<TObjetoPDF> TPDF::Copiar(TTablaRefCru&) const
-{
-    throw std::logic_error("Error: la copia de documentos PDF no esta disponible.");
 }
 
 namespace {
@@ -156,4 +191,155 @@ void TPDF::LeerCampos()
         }
         Campos.Anadir(std::move(campo));
     }
+}
+
+// ----------------------------------------------------------------- writing
+
+bool TPDF::Cifrado() const
+{
+    return Trailer->Diccionario->Existe("Encrypt");
+}
+
+void TPDF::Imprimir(TSalidaPDF& salida)
+{
+    // Strings and streams of an enciphered file are keyed to their object
+    // numbers, which writing changes: the output could not be read.
+    if (Cifrado())
+        throw std::runtime_error("El documento esta cifrado y no se puede guardar.");
+
+    salida.Escribir(Cabecera);
+    salida.Escribir("\n%\xE2\xE3\xCF\xD3\n");
+    Tabla->EscribirObjetos(salida);
+    Trailer->Desplazamiento = salida.Posicion();
+
+    TDiccionario& dic = *Trailer->Diccionario;
+    dic.Poner("Size", std::make_unique<TNumero>(static_cast<double>(Tabla->Cantidad())));
+    dic.EliminarClave("Prev");
+    dic.EliminarClave("ID");
+    // The cross-reference stream of a hybrid file is not written.
+    dic.EliminarClave("XRefStm");
+
+    Tabla->Imprimir(salida);
+    Trailer->Imprimir(salida);
+}
+
+// --------------------------------------------------------------- copying
+
+std::unique_ptr<TObjetoPDF> TPDF::Copiar(TTablaRefCru&) const
+{
+    return CopiarDocumento();
+}
+
+std::unique_ptr<TPDF> TPDF::CopiarDocumento() const
+{
+    std::unique_ptr<TTablaRefCru> tabla = Tabla->CopiarTabla();
+    std::unique_ptr<TObjetoPDF> copia = Trailer->Copiar(*tabla);
+    std::unique_ptr<TTrailer> trailer(static_cast<TTrailer*>(copia.release()));
+    return std::make_unique<TPDF>(std::move(tabla), std::move(trailer), Cabecera);
+}
+
+// -------------------------------------------------------------- appending
+
+namespace {
+
+// What a page inherits from the page-tree root when it does not set it
+// itself.
+const char* const Heredables[] = {"MediaBox", "CropBox", "Resources", "Rotate"};
+
+// The page count of a page-tree node, or throws the message.
+double Cuenta(const TDiccionario& nodo, const char* mensaje)
+{
+    const auto* n = Como<TNumero>(nodo.Obtener("Count"));
+    if (!n)
+        throw std::runtime_error(mensaje);
+    return std::trunc(n->Valor);
+}
+
+}  // namespace
+
+void TPDF::Adjuntar(const TPDF& otro, int copias, bool antes)
+{
+    if (copias <= 0)
+        return;
+    if (&otro == this) {
+        // Appending the document to itself appends it as it is now, not as
+        // it grows with every copy.
+        const std::unique_ptr<TPDF> original = CopiarDocumento();
+        Adjuntar(*original, copias, antes);
+        return;
+    }
+    if (otro.Cifrado())
+        throw std::runtime_error("Error adjuntando PDF: el documento esta cifrado.");
+    for (int k = 1; k <= copias; ++k) {
+        std::unique_ptr<TPDF> copia = otro.CopiarDocumento();
+        AdjuntarCopia(*copia, k, antes);
+    }
+}
+
+void TPDF::AdjuntarCopia(TPDF& copia, int numeroCopia, bool antes)
+{
+    // Every check first: a copy that cannot be appended changes nothing.
+    auto* hijosCopia = Como<TVector>(copia.Paginas->Obtener("Kids"));
+    if (!hijosCopia)
+        throw std::runtime_error("Error adjuntando PDF: no existe Kids.");
+    auto* hijos = Como<TVector>(Paginas->Obtener("Kids"));
+    if (!hijos)
+        throw std::runtime_error("Error adjuntando PDF: no existe Kids en pdf anfitrión.");
+    if (hijos->Elementos.Cantidad() == 0 || !Como<TRef>(hijos->Elementos.Elemento(0)))
+        throw std::runtime_error("No hay referencia padre de páginas.");
+    const double cuentaCopia = Cuenta(*copia.Paginas, "Error adjuntando PDF: no existe Count.");
+    const double cuenta = Cuenta(*Paginas, "Error adjuntando PDF: no existe Count en pdf anfitrión.");
+    for (const auto& firma : copia.Firmas.Lista)
+        if (firma && firma->LeerContenido().empty() && Firmas.Buscar(firma->Nombre))
+            throw std::runtime_error("Error adjuntando firmas vacias: El nombre de firma ya existe.");
+    // The reference that the appended pages get as /Parent: the one through
+    // which the catalog reaches this document's page-tree root.
+    const auto* padre = Como<TRef>(Catalogo->Obtener("Pages"));
+    if (!padre)
+        throw std::runtime_error("No hay referencia padre de páginas.");
+
+    Tabla->Absorber(*copia.Tabla);
+
+    // The copy's pages leave their own page-tree root: what they inherited
+    // from it goes down into them first.
+    for (std::size_t i = 0; i < hijosCopia->Elementos.Cantidad(); ++i) {
+        const auto* ref = Como<TRef>(hijosCopia->Elementos.Elemento(i));
+        auto* hijo = ref ? Como<TDiccionario>(ref->Entrada->Objeto.get()) : nullptr;
+        if (!hijo || hijo == copia.Paginas)
+            continue;
+        for (const char* clave : Heredables) {
+            const TObjetoPDF* valor = copia.Paginas->Obtener(clave);
+            if (valor && !hijo->Existe(clave))
+                hijo->Poner(clave, valor->Copiar(*Tabla));
+        }
+    }
+    hijosCopia->PonerEnHijos("Parent", *padre, *Tabla);
+    if (antes)
+        hijos->AnteponerDe(*hijosCopia);
+    else
+        hijos->AnadirDe(*hijosCopia);
+    Paginas->Poner("Count", std::make_unique<TNumero>(cuenta + cuentaCopia));
+
+    Campos.Absorber(copia.Campos, "_" + std::to_string(numeroCopia));
+    MoverAcroForm(copia);
+    if (copia.AcroForm && AcroForm) {
+        auto* campos = Como<TVector>(AcroForm->Obtener("Fields"));
+        auto* camposCopia = Como<TVector>(copia.AcroForm->Obtener("Fields"));
+        if (campos && camposCopia)
+            campos->AnadirDe(*camposCopia);
+    }
+    Imagenes.Absorber(copia.Imagenes);
+    Firmas.AbsorberVacias(copia.Firmas);
+}
+
+void TPDF::MoverAcroForm(TPDF& copia)
+{
+    if (AcroForm || !copia.AcroForm)
+        return;
+    std::unique_ptr<TObjetoPDF> valor = copia.Catalogo->Desenganchar("AcroForm");
+    if (!valor)
+        return;
+    Catalogo->Poner("AcroForm", std::move(valor));
+    AcroForm = copia.AcroForm;
+    copia.AcroForm = nullptr;
 }
