@@ -73,6 +73,10 @@ TFPrincipal::TFPrincipal(const TEnganchesPrincipal& enganches, QWidget* parent) 
 
 TFPrincipal::~TFPrincipal()
 {
+    // The MDI area outlives this body (it is a child): its signals must not
+    // reach a half-destroyed window.
+    if (mdi_)
+        mdi_->disconnect(this);
     if (instancia == this) {
         instancia = nullptr;
         FijarPrincipalSolicitud(nullptr);
