@@ -1,0 +1,478 @@
+#include "UThttpRTC.h"
+
+#include "UCp1252.h"
+#include "UGuarda.h"
+#include "UPlataforma.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+QList<QSslCertificate>& Confianza()
+{
+    static QList<QSslCertificate> c;
+    return c;
+}
+
+// Removes every occurrence of the prefix, ignoring case.
+QString QuitarPrefijo(QString texto, const QString& prefijo)
+{
+    texto.remove(prefijo, Qt::CaseInsensitive);
+    return texto;
+}
+
+struct TProxy {
+    QString host;
+    int puerto = 0;
+};
+
+// "host:port", with or without a leading "http://" (any case, repeated);
+// the port must be a number from 1 to 65535.
+std::optional<TProxy> LeerHostPuerto(QString texto)
+{
+    static const QRegularExpression esquema(QStringLiteral("^(?:https?://)+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    texto = texto.trimmed().remove(esquema);
+    while (texto.endsWith(QLatin1Char('/')))
+        texto.chop(1);
+    const int dosPuntos = texto.lastIndexOf(QLatin1Char(':'));
+    if (dosPuntos <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const int puerto = texto.mid(dosPuntos + 1).toInt(&ok);
+    if (!ok || puerto < 1 || puerto > 65535)
+        return std::nullopt;
+    return TProxy{texto.left(dosPuntos), puerto};
+}
+
+// The system proxy for a scheme, from a list in the Windows Internet API's
+// form: "host:port" for every scheme, or "scheme=host:port" entries separated
+// by ";" or blanks. An entry for the scheme wins over one for every scheme.
+std::optional<TProxy> ProxyDelSistema(const QString& lista, const QString& esquema)
+{
+    static const QRegularExpression separadores(QStringLiteral("[;\\s]+"));
+    std::optional<TProxy> general;
+    for (const QString& entrada : lista.split(separadores, Qt::SkipEmptyParts)) {
+        const int igual = entrada.indexOf(QLatin1Char('='));
+        if (igual < 0) {
+            if (!general)
+                general = LeerHostPuerto(entrada);
+        } else if (entrada.left(igual).compare(esquema, Qt::CaseInsensitive) == 0) {
+            // A named entry without a port means port 80.
+            QString valor = entrada.mid(igual + 1);
+            if (!valor.contains(QRegularExpression(QStringLiteral(":\\d+/?$"))))
+                valor += QStringLiteral(":80");
+            if (auto p = LeerHostPuerto(valor))
+                return p;
+        }
+    }
+    return general;
+}
+
+// The request body. Qt sends a request again by itself when the connection
+// closes before the reply begins, after rewinding the body; this body cannot
+// be rewound, so such a second sending fails instead of reaching the server
+// twice.
+class TCuerpoUnaVez : public QIODevice {
+public:
+    explicit TCuerpoUnaVez(const QByteArray& datos) : datos_(datos) { open(QIODevice::ReadOnly); }
+    bool reset() override { return false; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return datos_.size(); }
+    bool seek(qint64 pos) override { return pos == this->pos() && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char* destino, qint64 maximo) override
+    {
+        const qint64 n = std::min<qint64>(maximo, datos_.size() - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(destino, datos_.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray datos_;
+};
+
+bool EsBucleLocal(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress a;
+    return a.setAddress(host) && a.isLoopback();
+}
+
+// Transfer errors that Qt reports for a complete HTTP reply with a status
+// other than 2xx.
+bool ErrorDeContenido(QNetworkReply::NetworkError e)
+{
+    return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError)
+        || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+}
+
+} // namespace
+
+QByteArray CodificarValor(const QByteArray& valor)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray r;
+    r.reserve(valor.size() * 3);
+    for (const char c : valor) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')
+            || QByteArrayView("$()*,-./:@_").contains(c)) {
+            r.append(c);
+        } else if (b == ' ') {
+            r.append('+');
+        } else {
+            r.append('%');
+            r.append(hex[b >> 4]);
+            r.append(hex[b & 15]);
+        }
+    }
+    return r;
+}
+
+QByteArray CodificarParametros(const std::optional<QStringList>& parametros)
+{
+    if (!parametros)
+        return {};
+    QByteArray r;
+    bool primero = true;
+    for (const QString& linea : *parametros) {
+        if (!primero)
+            r.append('&');
+        primero = false;
+        const QByteArray bytes = ACp1252(linea);
+        const qsizetype igual = bytes.indexOf('=');
+        if (igual < 0) {
+            // A line without "=" is a name with an empty value.
+            r.append(bytes);
+            r.append('=');
+        } else {
+            r.append(bytes.left(igual));
+            r.append('=');
+            r.append(CodificarValor(bytes.mid(igual + 1)));
+        }
+    }
+    return r;
+}
+
+ThttpRTC::ThttpRTC() = default;
+
+ThttpRTC::~ThttpRTC()
+{
+    Cancelar();
+}
+
+void ThttpRTC::AsignarProxy(const QString& direccion, const QString& usuario, const QString& clave)
+{
+    proxyDireccion_ = direccion;
+    proxyUsuario_ = usuario;
+    proxyClave_ = clave;
+}
+
+void ThttpRTC::AsignarTiempoRecepcion(int segundos)
+{
+    if (segundos > 0)
+        tiempoRecepcion_ = segundos;
+}
+
+bool ThttpRTC::Post(const QString& servidor, const QString& puerto, std::optional<QByteArray>& cuerpo,
+                    const std::optional<QStringList>& parametros, const QString& ruta)
+{
+    return Ejecutar(true, servidor, puerto, cuerpo, parametros, ruta);
+}
+
+bool ThttpRTC::Get(const QString& servidor, const QString& puerto, std::optional<QByteArray>& cuerpo,
+                   const std::optional<QStringList>& parametros, const QString& ruta)
+{
+    return Ejecutar(false, servidor, puerto, cuerpo, parametros, ruta);
+}
+
+void ThttpRTC::RearmarTiempo(int segundos)
+{
+    if (tiempo_)
+        tiempo_->start(segundos * 1000);
+}
+
+bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puerto, std::optional<QByteArray>& cuerpo,
+                        const std::optional<QStringList>& parametros, const QString& ruta)
+{
+    fallo_ = false;
+    estado_.clear();
+    cuerpo_.reset();
+    enviado_ = false;
+    agotado_ = false;
+    if (espera_ || cancelado_) {
+        // One exchange at a time, and none after a cancel.
+        fallo_ = true;
+        cuerpo = cuerpo_;
+        return false;
+    }
+    try {
+        const QString host = post ? QuitarPrefijo(servidor, QStringLiteral("http://")) : servidor;
+        const QString textoPuerto = puerto.isEmpty() ? QStringLiteral("80") : puerto;
+        bool ok = false;
+        const int numeroPuerto = textoPuerto.toInt(&ok);
+        if (!ok || numeroPuerto < 1 || numeroPuerto > 65535)
+            throw std::runtime_error("port");
+
+        QUrl url;
+        url.setScheme(UseSSL ? QStringLiteral("https") : QStringLiteral("http"));
+        url.setHost(host, QUrl::StrictMode);
+        url.setPort(numeroPuerto);
+        url.setPath(ruta.startsWith(QLatin1Char('/')) ? ruta : QLatin1Char('/') + ruta, QUrl::TolerantMode);
+        const QByteArray codificados = CodificarParametros(parametros);
+        if (!post && parametros)
+            url.setQuery(QString::fromLatin1(codificados), QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty())
+            throw std::runtime_error("url");
+
+        QNetworkRequest peticion(url);
+        peticion.setRawHeader("Host", host.toUtf8());
+        if (post)
+            peticion.setRawHeader("Content-type", "application/x-www-form-urlencoded");
+        const QByteArray datos = post ? codificados : QByteArray();
+        peticion.setHeader(QNetworkRequest::ContentLengthHeader, datos.size());
+        peticion.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        peticion.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        peticion.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        peticion.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        peticion.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        peticion.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        peticion.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+        if (UseSSL) {
+            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+            ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            if (!Confianza().isEmpty())
+                ssl.addCaCertificates(Confianza());
+            peticion.setSslConfiguration(ssl);
+        }
+
+        cliente_ = std::make_unique<QNetworkAccessManager>();
+        cliente_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        cliente_->setStrictTransportSecurityEnabled(false);
+        if (!proxyDireccion_.isEmpty()) {
+            const auto p = LeerHostPuerto(proxyDireccion_);
+            if (!p)
+                throw std::runtime_error("proxy");
+            cliente_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p->host, quint16(p->puerto),
+                                             proxyUsuario_, proxyClave_));
+            // A plain request goes to the proxy whole, so the credentials go
+            // with it: answering a challenge would mean sending it again. A
+            // secure one goes through a tunnel, whose opening carries them.
+            if (!UseSSL && !proxyUsuario_.isEmpty())
+                peticion.setRawHeader("Proxy-Authorization",
+                                      "Basic " + (proxyUsuario_ + QLatin1Char(':') + proxyClave_).toUtf8().toBase64());
+        } else if (const auto p = ProxyDelSistema(ProxySistema().ListaProxy(), url.scheme());
+                   p && !EsBucleLocal(host)) {
+            cliente_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p->host, quint16(p->puerto)));
+        } else {
+            cliente_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        }
+
+        QEventLoop espera;
+        QTimer tiempo;
+        tiempo.setSingleShot(true);
+        espera_ = &espera;
+        tiempo_ = &tiempo;
+        TAlSalir limpiar([this] {
+            espera_ = nullptr;
+            tiempo_ = nullptr;
+            if (peticion_) {
+                peticion_->disconnect();
+                peticion_->abort();
+                peticion_->deleteLater();
+                peticion_ = nullptr;
+            }
+        });
+
+        auto* cuerpoPeticion = new TCuerpoUnaVez(datos);
+        peticion_ = cliente_->sendCustomRequest(peticion, post ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"),
+                                                cuerpoPeticion);
+        QNetworkReply* r = peticion_;
+        cuerpoPeticion->setParent(r);
+        const qint64 tamano = datos.size();
+        QObject::connect(&tiempo, &QTimer::timeout, r, [this, r] {
+            agotado_ = true;
+            r->abort();
+        });
+        // The whole request is out: from now on the receive time-out counts.
+        // Qt reports it with requestSent or the upload progress reaching its
+        // total; for an empty body it reports nothing, so there the longer of
+        // the two time-outs counts from the start.
+        const auto enviado = [this, tamano] {
+            if (enviado_)
+                return;
+            enviado_ = true;
+            RearmarTiempo(tiempoRecepcion_);
+            if (observador_)
+                observador_->enviarDatos(tamano);
+        };
+        QObject::connect(r, &QNetworkReply::uploadProgress, r, [this, enviado](qint64 enviados, qint64 total) {
+            if (enviado_)
+                return;
+            RearmarTiempo(TiempoPorDefecto);
+            if (total > 0 && enviados >= total) {
+                enviado();
+            } else if (observador_ && enviados > 0) {
+                observador_->enviarDatos(enviados);
+            }
+        });
+        QObject::connect(r, &QNetworkReply::requestSent, r, enviado);
+        QObject::connect(r, &QNetworkReply::metaDataChanged, r, [this] { RearmarTiempo(tiempoRecepcion_); });
+        QObject::connect(r, &QNetworkReply::downloadProgress, r, [this, r](qint64 recibidos, qint64) {
+            RearmarTiempo(tiempoRecepcion_);
+            if (observador_ && !r->isFinished())
+                observador_->recibirDatos(recibidos, r->header(QNetworkRequest::ContentLengthHeader).toLongLong(),
+                                          false);
+        });
+        QObject::connect(r, &QNetworkReply::finished, r, [this] { Terminado(); });
+        RearmarTiempo(tamano > 0 ? TiempoPorDefecto : std::max(TiempoPorDefecto, tiempoRecepcion_));
+        if (!r->isFinished())
+            espera.exec();
+        else
+            Terminado();
+    } catch (...) {
+        fallo_ = true;
+    }
+    cuerpo = cuerpo_;
+    return !fallo_;
+}
+
+void ThttpRTC::Terminado()
+{
+    QNetworkReply* r = peticion_;
+    if (!r)
+        return;
+    peticion_ = nullptr;
+    if (tiempo_)
+        tiempo_->stop();
+    r->disconnect();
+    r->deleteLater();
+
+    const QVariant atributo = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool hayEstado = atributo.isValid();
+    const int estado = atributo.toInt();
+    const QNetworkReply::NetworkError error = r->error();
+
+    if (hayEstado && !agotado_ && (error == QNetworkReply::NoError || ErrorDeContenido(error))) {
+        // The whole reply arrived.
+        cuerpo_ = r->readAll();
+        if (estado != 200) {
+            estado_ = QString::number(estado);
+            fallo_ = true;
+        }
+        if (observador_)
+            observador_->recibirDatos(cuerpo_->size(), r->header(QNetworkRequest::ContentLengthHeader).toLongLong(),
+                                      true);
+    } else if (error == QNetworkReply::ProxyAuthenticationRequiredError) {
+        estado_ = QStringLiteral("407");
+        fallo_ = true;
+    } else if (hayEstado) {
+        // Broken off after the status line.
+        estado_ = QString::number(estado);
+        fallo_ = true;
+    } else if (enviado_ || error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ProtocolFailure
+               || error == QNetworkReply::ContentReSendError) {
+        // Connected, then broken off before any status arrived.
+        estado_ = QStringLiteral("0");
+        fallo_ = true;
+    } else {
+        // No connection: refused, no such host, a certificate that fails
+        // its checks, a time-out while connecting.
+        fallo_ = true;
+    }
+    if (espera_)
+        espera_->quit();
+}
+
+void ThttpRTC::Cancelar()
+{
+    cancelado_ = true;
+    try {
+        if (peticion_)
+            peticion_->abort(); // finishes the reply at once
+    } catch (...) {
+    }
+}
+
+bool EjecutarRegistro(tfConexion& registro, IhttpGrafico* observador,
+                      const std::function<QString(const QString&)>& mensaje, ThttpRTC*& transporte)
+{
+    bool exito = false;
+    try {
+        ThttpRTC cliente;
+        transporte = &cliente;
+        TAlSalir soltar([&transporte] { transporte = nullptr; });
+        cliente.AsignarObservador(observador);
+        if (!registro.ProxyServidor.isEmpty()) {
+            if (!registro.ProxyServidor.contains(QLatin1String("http://")))
+                registro.ProxyServidor.prepend(QLatin1String("http://"));
+            if (registro.ProxyPuerto.isEmpty())
+                registro.ProxyPuerto = QStringLiteral("80");
+            cliente.AsignarProxy(registro.ProxyServidor + QLatin1Char(':') + registro.ProxyPuerto,
+                                 registro.ProxyUsuario, registro.ProxyClave);
+        }
+        cliente.UseSSL = registro.SSL;
+        if (registro.TiempoRecepcion > 0)
+            cliente.AsignarTiempoRecepcion(registro.TiempoRecepcion);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+
+        const bool post = registro.Metodo == QLatin1String("POST");
+        if (!post && registro.Metodo != QLatin1String("GET"))
+            return false;
+        std::optional<QByteArray> cuerpo;
+        try {
+            registro.Servidor = QuitarPrefijo(registro.Servidor, QStringLiteral("https://"));
+            registro.Servidor = QuitarPrefijo(registro.Servidor, QStringLiteral("http://"));
+            if (registro.Puerto.isEmpty())
+                registro.Puerto = QStringLiteral("80");
+            if (post)
+                cliente.Post(registro.Servidor, registro.Puerto, cuerpo, registro.Parametros, registro.Ruta);
+            else
+                cliente.Get(registro.Servidor, registro.Puerto, cuerpo, registro.Parametros, registro.Ruta);
+        } catch (...) {
+        }
+
+        if (cliente.Fallo() || !cliente.Cuerpo()) {
+            registro.CodigoError = cliente.Estado();
+            if (!registro.CodigoError.isEmpty() && mensaje)
+                registro.TextoError = mensaje(registro.CodigoError);
+        } else {
+            registro.Respuesta = *cliente.Cuerpo();
+            registro.CodigoError.clear();
+            exito = true;
+        }
+    } catch (...) {
+    }
+    return exito;
+}
+
+void FijarCertificadosConfianza(const QList<QSslCertificate>& certificados)
+{
+    Confianza() = certificados;
+}
+
+QList<QSslCertificate> CertificadosConfianza()
+{
+    return Confianza();
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The HTTP transport to the agency's server.
+//
+// `tfConexion` describes one exchange and receives its outcome; `ThttpRTC`
+// carries it out over Qt Network. One transport serves exactly one exchange
+// and is destroyed afterwards. The progress dialog (UFSocket.h) creates the
+// transport, runs the record and copies the outcome back into it.
+//
+// What the transport always does, whatever the record says:
+// - HTTPS verifies the server's certificate chain against the system's
+//   trusted authorities and the certificate against the host name; a failed
+//   check is a connection error. Nothing in the program can switch it off.
+// - Redirects are not followed: a 3xx reply is a failure with its status.
+// - A request goes out at most once: no repost, no reconnection.
+// - Nothing of the exchange is logged: no header, password or body.
+//
+// Time-outs: 20 seconds to connect and send the request (counted from the
+// last progress), then the receive time-out (20 seconds unless
+// AsignarTiempoRecepcion says otherwise) between two pieces of the reply.
+//
+// The proxy: the record's explicit proxy when it names one; otherwise the
+// system's proxy (ProxySistema(), UPlataforma.h) for the request's scheme,
+// which is not used for the loopback host, as the Windows Internet API does
+// not use it for that host either.
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QEventLoop;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+// Progress of an exchange, reported on the GUI thread.
+class IhttpGrafico {
+public:
+    virtual ~IhttpGrafico() = default;
+    // Reply data arrived: bytes of content so far, the Content-Length header
+    // (0 when absent), whether the reply is complete.
+    virtual void recibirDatos(qint64 recibidos, qint64 longitud, bool completo) = 0;
+    // Request data went out: bytes sent so far.
+    virtual void enviarDatos(qint64 enviados) = 0;
+};
+
+// One exchange. A new record has every text empty, SSL false, no parameters
+// and no reply.
+struct tfConexion {
+    QString Servidor;       // host; a leading "https://" or "http://" is removed before use
+    QString Puerto;         // decimal text; empty means "80" (stored back when run)
+    QString Ruta;           // the request path on the server
+    bool SSL = false;       // true = HTTPS
+    QString Metodo;         // "POST" or "GET"; anything else makes no request
+    QString ProxyServidor;  // empty = no explicit proxy; "http://" is put in front when missing
+    QString ProxyPuerto;    // decimal text; empty means "80" (stored back when run)
+    QString ProxyUsuario;
+    QString ProxyClave;
+    // Lines name=value, values not yet encoded; absent = no parameters.
+    std::optional<QStringList> Parametros;
+    // The reply body after a successful exchange; absent until then.
+    std::optional<QByteArray> Respuesta;
+    // After a failure: the HTTP status in decimal, "0" when the exchange
+    // broke off before a status arrived, empty when no connection was made.
+    // Emptied after a success.
+    QString CodigoError;
+    // After a failure with a status: the message for it (MensajeError,
+    // UFSocket.h); otherwise left as it was.
+    QString TextoError;
+    // Receive time-out in seconds; 0 or less keeps the default of 20.
+    int TiempoRecepcion = 0;
+};
+
+// The parameters as the body (POST) or the query (GET) carries them: for each
+// line, its name (the text before its first "="), "=", the encoded value (the
+// text after it), lines joined by "&". Texts are Windows-1252 bytes. Empty for
+// no list or an empty list.
+QByteArray CodificarParametros(const std::optional<QStringList>& parametros);
+
+// One value, byte for byte: letters, digits and $()*,-./:@_ stay as they are,
+// a blank becomes "+", every other byte "%" and two upper-case hex digits.
+QByteArray CodificarValor(const QByteArray& valor);
+
+class ThttpRTC {
+public:
+    static constexpr int TiempoPorDefecto = 20; // seconds
+
+    ThttpRTC();
+    ~ThttpRTC(); // cancels an exchange in progress
+    ThttpRTC(const ThttpRTC&) = delete;
+    ThttpRTC& operator=(const ThttpRTC&) = delete;
+
+    void AsignarObservador(IhttpGrafico* observador) { observador_ = observador; }
+    // The proxy address ("http://host:port"), its user and password.
+    void AsignarProxy(const QString& direccion, const QString& usuario, const QString& clave);
+    // Sets the receive time-out when the value is greater than 0.
+    void AsignarTiempoRecepcion(int segundos);
+    int TiempoRecepcion() const { return tiempoRecepcion_; }
+    QString DireccionProxy() const { return proxyDireccion_; }
+
+    bool UseSSL = false;
+
+    // Send the request and wait for the reply while the application keeps
+    // dispatching its events. True on a complete 200 reply; `cuerpo` gets the
+    // reply body when one arrived, and nothing otherwise. Never throws.
+    bool Post(const QString& servidor, const QString& puerto, std::optional<QByteArray>& cuerpo,
+              const std::optional<QStringList>& parametros, const QString& ruta);
+    bool Get(const QString& servidor, const QString& puerto, std::optional<QByteArray>& cuerpo,
+             const std::optional<QStringList>& parametros, const QString& ruta);
+
+    // Stops the exchange in progress; returns when it has stopped. A
+    // transport cancelled before its exchange started makes no request.
+    void Cancelar();
+
+    // The outcome of the last exchange.
+    bool Fallo() const { return fallo_; }
+    QString Estado() const { return estado_; }
+    const std::optional<QByteArray>& Cuerpo() const { return cuerpo_; }
+
+private:
+    bool Ejecutar(bool post, const QString& servidor, const QString& puerto, std::optional<QByteArray>& cuerpo,
+                  const std::optional<QStringList>& parametros, const QString& ruta);
+    void Terminado();
+    void RearmarTiempo(int segundos);
+
+    std::unique_ptr<QNetworkAccessManager> cliente_;
+    QNetworkReply* peticion_ = nullptr;
+    QEventLoop* espera_ = nullptr;
+    QTimer* tiempo_ = nullptr;
+    IhttpGrafico* observador_ = nullptr;
+    QString estado_;
+    bool fallo_ = false;
+    bool enviado_ = false;
+    bool agotado_ = false;
+    bool cancelado_ = false;
+    std::optional<QByteArray> cuerpo_;
+    int tiempoRecepcion_ = TiempoPorDefecto;
+    QString proxyDireccion_, proxyUsuario_, proxyClave_;
+};
+
+// Runs the record with a new transport reporting to `observador` and
+// destroys it afterwards: normalises the server, port and proxy fields,
+// makes the request and writes the outcome (Respuesta, or CodigoError and
+// TextoError through `mensaje`). `transporte` points at the transport while
+// it runs, so that a cancel button can reach it; it is null again on return.
+// True when the exchange succeeded and `Respuesta` holds the reply. Never
+// throws.
+bool EjecutarRegistro(tfConexion& registro, IhttpGrafico* observador,
+                      const std::function<QString(const QString&)>& mensaje, ThttpRTC*& transporte);
+
+// Authorities trusted besides the system's, for every HTTPS exchange of the
+// process. Only tests set them, to reach a server of their own; the program
+// never does.
+void FijarCertificadosConfianza(const QList<QSslCertificate>& certificados);
+QList<QSslCertificate> CertificadosConfianza();

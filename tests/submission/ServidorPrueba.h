@@ -1,0 +1,291 @@
+#pragma once
+// Test helpers for the exchanges with the agency's server: the stand-in
+// server (tools/agency_server) started on the loopback interface, test
+// certificates made with openssl, a small HTTP proxy, and a fixed system
+// proxy. Everything listens on 127.0.0.1 and nothing talks to any other
+// address.
+
+#include "UPlataforma.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The stand-in server, scripted and logging each request.
+class TServidorPrueba {
+public:
+    ~TServidorPrueba() { Parar(); }
+
+    // Starts the server with the scripted replies (then its working default)
+    // and waits until it listens. `extra`: more options (--tls ...).
+    bool Iniciar(const QJsonArray& guion = {}, const QStringList& extra = {})
+    {
+        Parar();
+        if (!dir_.isValid())
+            return false;
+        QFile::remove(Registro());
+        QStringList args{QStringLiteral("--puerto"), QStringLiteral("0"), QStringLiteral("--registro"), Registro(),
+                         QStringLiteral("--duracion"), QStringLiteral("120")};
+        if (!guion.isEmpty()) {
+            QFile g(dir_.filePath(QStringLiteral("guion.json")));
+            if (!g.open(QIODevice::WriteOnly))
+                return false;
+            g.write(QJsonDocument(guion).toJson());
+            g.close();
+            args << QStringLiteral("--guion") << g.fileName();
+        }
+        args << extra;
+        proceso_.setProgram(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/agency_server"));
+        proceso_.setArguments(args);
+        proceso_.setProcessChannelMode(QProcess::SeparateChannels);
+        proceso_.start();
+        if (!proceso_.waitForStarted(5000))
+            return false;
+        QByteArray linea;
+        QElapsedTimer t;
+        t.start();
+        while (!linea.contains('\n') && t.elapsed() < 10000) {
+            if (!proceso_.waitForReadyRead(200) && proceso_.state() != QProcess::Running)
+                break;
+            linea += proceso_.readAllStandardOutput();
+        }
+        if (!linea.startsWith("ESCUCHANDO ")) {
+            qWarning("agency_server: %s", proceso_.readAllStandardError().constData());
+            return false;
+        }
+        puerto_ = linea.mid(11).trimmed().toInt();
+        return puerto_ > 0;
+    }
+
+    void Parar()
+    {
+        if (proceso_.state() != QProcess::NotRunning) {
+            proceso_.kill();
+            proceso_.waitForFinished(5000);
+        }
+        puerto_ = 0;
+    }
+
+    int Puerto() const { return puerto_; }
+    QString TextoPuerto() const { return QString::number(puerto_); }
+    QString Registro() const { return dir_.filePath(QStringLiteral("registro.jsonl")); }
+
+    // The requests received so far, in order.
+    QList<QJsonObject> Peticiones() const
+    {
+        QList<QJsonObject> r;
+        QFile f(Registro());
+        if (!f.open(QIODevice::ReadOnly))
+            return r;
+        for (const QByteArray& l : f.readAll().split('\n'))
+            if (!l.trimmed().isEmpty())
+                r << QJsonDocument::fromJson(l).object();
+        return r;
+    }
+
+    static QByteArray Cuerpo(const QJsonObject& p)
+    {
+        return QByteArray::fromBase64(p.value(QStringLiteral("cuerpo")).toString().toLatin1());
+    }
+    // The value of a header (the first of that name, ignoring case); null
+    // when absent.
+    static QString Cabecera(const QJsonObject& p, const QString& nombre)
+    {
+        for (const QJsonValue& v : p.value(QStringLiteral("cabeceras")).toArray()) {
+            const QJsonArray par = v.toArray();
+            if (par.at(0).toString().compare(nombre, Qt::CaseInsensitive) == 0)
+                return par.at(1).toString();
+        }
+        return QString();
+    }
+    static QString NombreCabecera(const QJsonObject& p, const QString& nombre)
+    {
+        for (const QJsonValue& v : p.value(QStringLiteral("cabeceras")).toArray()) {
+            const QJsonArray par = v.toArray();
+            if (par.at(0).toString().compare(nombre, Qt::CaseInsensitive) == 0)
+                return par.at(0).toString();
+        }
+        return QString();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess proceso_;
+    int puerto_ = 0;
+};
+
+// A scripted reply.
+inline QJsonObject Respuesta(int estado, const QString& cuerpo = {}, const QString& accion = {},
+                             const QJsonObject& cabeceras = {})
+{
+    QJsonObject o{{QStringLiteral("estado"), estado}, {QStringLiteral("cuerpo"), cuerpo}};
+    if (!accion.isEmpty())
+        o.insert(QStringLiteral("accion"), accion);
+    if (!cabeceras.isEmpty())
+        o.insert(QStringLiteral("cabeceras"), cabeceras);
+    return o;
+}
+
+// Test certificates: an authority and two server certificates it signs, one
+// for 127.0.0.1 and one for the name "agencia.invalid".
+class TCertificadosPrueba {
+public:
+    bool Generar()
+    {
+        if (!dir_.isValid())
+            return false;
+        QFile ext(Ruta(QStringLiteral("ext.cnf")));
+        if (!ext.open(QIODevice::WriteOnly))
+            return false;
+        ext.write("[ip]\nsubjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n"
+                  "[nombre]\nsubjectAltName=DNS:agencia.invalid\nbasicConstraints=CA:FALSE\n"
+                  "extendedKeyUsage=serverAuth\n");
+        ext.close();
+        if (!Openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", Ruta("ca.key"), "-out",
+                      Ruta("ca.pem"), "-days", "2", "-subj", "/CN=ZOVAN test authority", "-addext",
+                      "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}))
+            return false;
+        for (const char* tipo : {"ip", "nombre"}) {
+            const QString t = QString::fromLatin1(tipo);
+            if (!Openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", Ruta(t + ".key"), "-out",
+                          Ruta(t + ".csr"), "-subj", "/CN=ZOVAN test server " + t})
+                || !Openssl({"x509", "-req", "-in", Ruta(t + ".csr"), "-CA", Ruta("ca.pem"), "-CAkey", Ruta("ca.key"),
+                             "-CAcreateserial", "-out", Ruta(t + ".pem"), "-days", "2", "-extfile", Ruta("ext.cnf"),
+                             "-extensions", t}))
+                return false;
+        }
+        return true;
+    }
+    QString Ruta(const QString& nombre) const { return dir_.filePath(nombre); }
+    // Options of agency_server for TLS with one of the two certificates.
+    QStringList OpcionesTls(const QString& tipo) const
+    {
+        return {QStringLiteral("--tls"), QStringLiteral("--certificado"), Ruta(tipo + QStringLiteral(".pem")),
+                QStringLiteral("--clave"), Ruta(tipo + QStringLiteral(".key"))};
+    }
+    QList<QSslCertificate> Autoridad() const
+    {
+        return QSslCertificate::fromPath(Ruta(QStringLiteral("ca.pem")));
+    }
+
+private:
+    bool Openssl(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), args);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            qWarning("openssl %s: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
+            return false;
+        }
+        return true;
+    }
+    QTemporaryDir dir_;
+};
+
+// A small HTTP proxy on 127.0.0.1. Plain requests (absolute URI) are
+// answered by the proxy itself with `respuesta`; CONNECT tunnels go to
+// 127.0.0.1:`destinoTunel` whatever host they name. With `usuario` set, a
+// request without the right Basic credentials gets 407.
+class TProxyPrueba : public QObject {
+public:
+    QString usuario, clave;
+    int destinoTunel = 0;
+    QByteArray respuesta = "OK\r\nPROXY";
+    QList<QByteArray> lineas;      // the request line of each request
+    QList<QByteArray> credenciales; // its Proxy-Authorization value (empty when none)
+
+    bool Iniciar()
+    {
+        connect(&escucha_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = escucha_.nextPendingConnection())
+                Atender(s);
+        });
+        return escucha_.listen(QHostAddress::LocalHost, 0);
+    }
+    int Puerto() const { return escucha_.serverPort(); }
+
+private:
+    void Atender(QTcpSocket* s)
+    {
+        auto* buffer = new QByteArray;
+        connect(s, &QObject::destroyed, [buffer] { delete buffer; });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+            buffer->append(s->readAll());
+            while (true) {
+                const qsizetype fin = buffer->indexOf("\r\n\r\n");
+                if (fin < 0)
+                    return;
+                const QList<QByteArray> cabecera = buffer->left(fin).split('\n');
+                qsizetype longitud = 0;
+                QByteArray autorizacion;
+                for (const QByteArray& l : cabecera) {
+                    const QByteArray t = l.trimmed();
+                    if (t.toLower().startsWith("content-length:"))
+                        longitud = t.mid(15).trimmed().toLongLong();
+                    if (t.toLower().startsWith("proxy-authorization:"))
+                        autorizacion = t.mid(20).trimmed();
+                }
+                if (buffer->size() < fin + 4 + longitud)
+                    return;
+                buffer->remove(0, fin + 4 + longitud);
+                const QByteArray linea = cabecera.value(0).trimmed();
+                lineas << linea;
+                credenciales << autorizacion;
+                if (!usuario.isEmpty()
+                    && autorizacion != "Basic " + (usuario + QLatin1Char(':') + clave).toUtf8().toBase64()) {
+                    s->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                             "Proxy-Authenticate: Basic realm=\"prueba\"\r\nContent-Length: 0\r\n\r\n");
+                    continue;
+                }
+                if (linea.startsWith("CONNECT ")) {
+                    Tunel(s, buffer);
+                    return;
+                }
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(respuesta.size())
+                         + "\r\nConnection: close\r\n\r\n" + respuesta);
+                s->disconnectFromHost();
+                return;
+            }
+        });
+    }
+
+    void Tunel(QTcpSocket* s, QByteArray* pendiente)
+    {
+        disconnect(s, &QTcpSocket::readyRead, nullptr, nullptr);
+        auto* destino = new QTcpSocket(s);
+        QPointer<QTcpSocket> origen(s);
+        connect(destino, &QTcpSocket::connected, s, [s, destino, pendiente] {
+            s->write("HTTP/1.1 200 Connection established\r\n\r\n");
+            if (!pendiente->isEmpty())
+                destino->write(*pendiente);
+            pendiente->clear();
+        });
+        connect(s, &QTcpSocket::readyRead, destino, [s, destino] { destino->write(s->readAll()); });
+        connect(destino, &QTcpSocket::readyRead, s, [s, destino] { s->write(destino->readAll()); });
+        connect(destino, &QTcpSocket::disconnected, s, [origen] {
+            if (origen)
+                origen->disconnectFromHost();
+        });
+        connect(s, &QTcpSocket::disconnected, destino, [destino] { destino->disconnectFromHost(); });
+        destino->connectToHost(QHostAddress::LocalHost, quint16(destinoTunel));
+    }
+
+    QTcpServer escucha_;
+};
+
+// A fixed system proxy list.
+class TProxySistemaFijo : public TProxySistema {
+public:
+    QString lista;
+    QString ListaProxy() const override { return lista; }
+};

@@ -1,0 +1,401 @@
+// The HTTP transport: parameter encoding, what reaches the server, the
+// outcome of each kind of failure, certificate checks, redirects, time-outs
+// and proxies. Every server and proxy here listens on 127.0.0.1.
+#include "ServidorPrueba.h"
+#include "UCp1252.h"
+#include "UFSocket.h"
+#include "UThttpRTC.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+// A port on 127.0.0.1 on which nothing listens.
+int PuertoCerrado()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const int p = s.serverPort();
+    s.close();
+    return p;
+}
+
+tfConexion Registro(const QString& puerto, const QString& ruta = QStringLiteral("/zovan/ObtenerCodigo"))
+{
+    tfConexion r;
+    r.Servidor = QStringLiteral("127.0.0.1");
+    r.Puerto = puerto;
+    r.Ruta = ruta;
+    r.Metodo = QStringLiteral("POST");
+    return r;
+}
+
+bool Ejecutar(tfConexion& r)
+{
+    ThttpRTC* transporte = nullptr;
+    return EjecutarRegistro(r, nullptr, [](const QString& c) { return MensajeError(c, QStringLiteral("cat")); },
+                            transporte);
+}
+
+// Waits a little for requests that should not come.
+void Esperar(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class TObservador : public IhttpGrafico {
+public:
+    QList<qint64> recibidos, enviados;
+    QList<bool> completos;
+    void recibirDatos(qint64 r, qint64, bool c) override
+    {
+        recibidos << r;
+        completos << c;
+    }
+    void enviarDatos(qint64 e) override { enviados << e; }
+};
+
+} // namespace
+
+class tst_ThttpRTC : public QObject {
+    Q_OBJECT
+private:
+    TServidorPrueba servidor_;
+    TCertificadosPrueba certificados_;
+    TProxySistemaFijo sinProxy_;
+
+private slots:
+    void initTestCase()
+    {
+        FijarProxySistema(&sinProxy_);
+        QVERIFY(certificados_.Generar());
+    }
+    void cleanupTestCase() { FijarProxySistema(nullptr); }
+    void init() { FijarCertificadosConfianza({}); }
+
+    // Every byte against the rule: letters, digits and $()*,-./:@_ stay,
+    // a blank is "+", everything else %XX in upper case.
+    void CodificacionDeCadaByte()
+    {
+        const QByteArray seguros = "$()*,-./:@_";
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            QByteArray esperado;
+            if (std::isalnum(b) && b < 128)
+                esperado = QByteArray(1, c);
+            else if (seguros.contains(c))
+                esperado = QByteArray(1, c);
+            else if (b == ' ')
+                esperado = "+";
+            else
+                esperado = "%" + QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
+            QCOMPARE(CodificarValor(QByteArray(1, c)), esperado);
+        }
+    }
+
+    void CodificarParametros_data()
+    {
+        QTest::addColumn<QStringList>("lineas");
+        QTest::addColumn<QByteArray>("esperado");
+        QTest::newRow("windows-1252") << QStringList{QString::fromUtf8("v=a b&c=d/é")} << QByteArray("v=a+b%26c%3Dd/%E9");
+        QTest::newRow("first = separates") << QStringList{"x=1", "y=", "z=a=b"} << QByteArray("x=1&y=&z=a%3Db");
+        QTest::newRow("euro sign") << QStringList{QString::fromUtf8("e=€ ~!'")} << QByteArray("e=%80+%7E%21%27");
+        QTest::newRow("variant base64 passes") << QStringList{"xml=AbZ09-*.."} << QByteArray("xml=AbZ09-*..");
+        QTest::newRow("empty list") << QStringList{} << QByteArray();
+    }
+    void CodificarParametros()
+    {
+        QFETCH(QStringList, lineas);
+        QFETCH(QByteArray, esperado);
+        QCOMPARE(::CodificarParametros(lineas), esperado);
+        QCOMPARE(::CodificarParametros(std::nullopt), QByteArray());
+    }
+
+    // What the server receives for a POST, and the reply the record gets.
+    void PostLlegaComoSeEnvia()
+    {
+        QVERIFY(servidor_.Iniciar({Respuesta(200, "OK\r\n4711\r\n")}));
+        tfConexion r = Registro(servidor_.TextoPuerto());
+        r.Servidor = QStringLiteral("HTTPS://127.0.0.1");
+        r.Parametros = QStringList{"proyecto=DOLVA_2010", QString::fromUtf8("origen=a b&c=d/é")};
+        r.CodigoError = QStringLiteral("previo");
+        TObservador obs;
+        ThttpRTC* transporte = nullptr;
+        QVERIFY(EjecutarRegistro(r, &obs, {}, transporte));
+        QVERIFY(!transporte);
+        QCOMPARE(r.Servidor, QStringLiteral("127.0.0.1"));
+        QVERIFY(r.Respuesta.has_value());
+        QCOMPARE(*r.Respuesta, QByteArray("OK\r\n4711\r\n"));
+        QCOMPARE(r.CodigoError, QString());
+
+        const QList<QJsonObject> p = servidor_.Peticiones();
+        QCOMPARE(p.size(), 1);
+        QCOMPARE(p[0].value("metodo").toString(), QStringLiteral("POST"));
+        QCOMPARE(p[0].value("destino").toString(), QStringLiteral("/zovan/ObtenerCodigo"));
+        QCOMPARE(TServidorPrueba::Cuerpo(p[0]), QByteArray("proyecto=DOLVA_2010&origen=a+b%26c%3Dd/%E9"));
+        QCOMPARE(TServidorPrueba::Cabecera(p[0], "Host"), QStringLiteral("127.0.0.1"));
+        QCOMPARE(TServidorPrueba::NombreCabecera(p[0], "content-type"), QStringLiteral("Content-type"));
+        QCOMPARE(TServidorPrueba::Cabecera(p[0], "Content-type"), QStringLiteral("application/x-www-form-urlencoded"));
+        // The progress observer saw the request go out and the whole reply.
+        QVERIFY(!obs.enviados.isEmpty());
+        QVERIFY(!obs.completos.isEmpty());
+        QCOMPARE(obs.completos.last(), true);
+        QCOMPARE(obs.recibidos.last(), qint64(10));
+    }
+
+    void PostSinParametrosYGet()
+    {
+        QVERIFY(servidor_.Iniciar({Respuesta(200, "a"), Respuesta(200, "b")}));
+        tfConexion r = Registro(servidor_.TextoPuerto());
+        QVERIFY(Ejecutar(r));
+        tfConexion g = Registro(servidor_.TextoPuerto(), QStringLiteral("/consulta"));
+        g.Metodo = QStringLiteral("GET");
+        g.Parametros = QStringList{"x=a b&c", "y=/:"};
+        QVERIFY(Ejecutar(g));
+        QCOMPARE(*g.Respuesta, QByteArray("b"));
+        const QList<QJsonObject> p = servidor_.Peticiones();
+        QCOMPARE(p.size(), 2);
+        QCOMPARE(TServidorPrueba::Cuerpo(p[0]), QByteArray());
+        QCOMPARE(TServidorPrueba::Cabecera(p[0], "Content-Length"), QStringLiteral("0"));
+        QCOMPARE(p[1].value("metodo").toString(), QStringLiteral("GET"));
+        QCOMPARE(p[1].value("destino").toString(), QStringLiteral("/consulta?x=a+b%26c&y=/:"));
+        QVERIFY(TServidorPrueba::Cabecera(p[1], "Content-type").isNull());
+    }
+
+    // A method other than POST or GET makes no request and changes nothing.
+    void MetodoDesconocido()
+    {
+        QVERIFY(servidor_.Iniciar());
+        tfConexion r = Registro(servidor_.TextoPuerto());
+        r.Metodo = QStringLiteral("post");
+        r.CodigoError = QStringLiteral("x");
+        r.TextoError = QStringLiteral("y");
+        QVERIFY(!Ejecutar(r));
+        QCOMPARE(r.CodigoError, QStringLiteral("x"));
+        QCOMPARE(r.TextoError, QStringLiteral("y"));
+        QVERIFY(!r.Respuesta);
+        Esperar(100);
+        QCOMPARE(servidor_.Peticiones().size(), 0);
+    }
+
+    // Replies other than 200 are failures with their status and its message;
+    // a redirect is not followed.
+    void EstadosDeFallo_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("404") << 404 << QString::fromUtf8("No s'ha tobat la direcció indicada");
+        QTest::newRow("500") << 500 << QString::fromUtf8("Error intern al servidor");
+        QTest::newRow("503") << 503 << QString::fromUtf8("Servici no disponible");
+        QTest::newRow("302 not followed") << 302 << QString();
+        QTest::newRow("201") << 201 << QString();
+    }
+    void EstadosDeFallo()
+    {
+        QFETCH(int, estado);
+        QFETCH(QString, texto);
+        QVERIFY(servidor_.Iniciar(
+            {Respuesta(estado, "cos", {},
+                       QJsonObject{{"Location", QStringLiteral("http://127.0.0.1:%1/otra").arg(PuertoCerrado())}})}));
+        tfConexion r = Registro(servidor_.TextoPuerto());
+        r.TextoError = QStringLiteral("anterior");
+        QVERIFY(!Ejecutar(r));
+        QCOMPARE(r.CodigoError, QString::number(estado));
+        QCOMPARE(r.TextoError, texto);
+        QVERIFY(!r.Respuesta);
+        Esperar(100);
+        QCOMPARE(servidor_.Peticiones().size(), 1);
+    }
+
+    // No connection: an empty code and the previous text kept. A
+    // connection broken before any status: "0", and the request is not
+    // sent again.
+    void SinConexionYCorte()
+    {
+        tfConexion r = Registro(QString::number(PuertoCerrado()));
+        r.TextoError = QStringLiteral("anterior");
+        r.CodigoError = QStringLiteral("9");
+        QVERIFY(!Ejecutar(r));
+        QCOMPARE(r.CodigoError, QString());
+        QCOMPARE(r.TextoError, QStringLiteral("anterior"));
+        QVERIFY(!r.Respuesta);
+
+        QVERIFY(servidor_.Iniciar({Respuesta(200, {}, "cerrar"), Respuesta(200, "second")}));
+        tfConexion c = Registro(servidor_.TextoPuerto());
+        c.Parametros = QStringList{"a=1"};
+        QVERIFY(!Ejecutar(c));
+        QCOMPARE(c.CodigoError, QStringLiteral("0"));
+        QCOMPARE(c.TextoError, MensajeError("0", "cat"));
+        QVERIFY(!c.Respuesta);
+        Esperar(300);
+        QCOMPARE(servidor_.Peticiones().size(), 1);
+    }
+
+    void PuertoVacioEsOchenta()
+    {
+        tfConexion r = Registro(QString());
+        r.Servidor = QStringLiteral("http://127.0.0.1");
+        Ejecutar(r);
+        QCOMPARE(r.Puerto, QStringLiteral("80"));
+        QCOMPARE(r.Servidor, QStringLiteral("127.0.0.1"));
+    }
+
+    // The receive time-out ends a silent exchange; 0 keeps 20 seconds.
+    void TiempoDeRecepcion()
+    {
+        ThttpRTC t;
+        QCOMPARE(t.TiempoRecepcion(), 20);
+        t.AsignarTiempoRecepcion(0);
+        QCOMPARE(t.TiempoRecepcion(), 20);
+        t.AsignarTiempoRecepcion(1800);
+        QCOMPARE(t.TiempoRecepcion(), 1800);
+
+        QVERIFY(servidor_.Iniciar({Respuesta(200, {}, "callar")}));
+        tfConexion r = Registro(servidor_.TextoPuerto());
+        r.Parametros = QStringList{"a=1"};
+        r.TiempoRecepcion = 1;
+        QElapsedTimer reloj;
+        reloj.start();
+        QVERIFY(!Ejecutar(r));
+        QVERIFY2(reloj.elapsed() < 8000, "the receive time-out did not end the exchange");
+        QCOMPARE(r.CodigoError, QStringLiteral("0"));
+    }
+
+    // Cancelling ends the wait; the request went out once.
+    void Cancelar()
+    {
+        QVERIFY(servidor_.Iniciar({Respuesta(200, {}, "callar")}));
+        ThttpRTC t;
+        QTimer::singleShot(300, [&t] { t.Cancelar(); });
+        std::optional<QByteArray> cuerpo;
+        QElapsedTimer reloj;
+        reloj.start();
+        QVERIFY(!t.Post("127.0.0.1", servidor_.TextoPuerto(), cuerpo, QStringList{"a=1"}, "/x"));
+        QVERIFY(reloj.elapsed() < 5000);
+        QVERIFY(!cuerpo);
+        QCOMPARE(t.Estado(), QStringLiteral("0"));
+        // A cancelled transport makes no further request.
+        QVERIFY(!t.Post("127.0.0.1", servidor_.TextoPuerto(), cuerpo, {}, "/x"));
+        Esperar(100);
+        QCOMPARE(servidor_.Peticiones().size(), 1);
+    }
+
+    // HTTPS: a server whose authority the program does not trust, or whose
+    // certificate names another host, is never sent the request.
+    void Certificados_data()
+    {
+        QTest::addColumn<QString>("certificado");
+        QTest::addColumn<bool>("confiar");
+        QTest::addColumn<bool>("exito");
+        QTest::newRow("untrusted authority") << "ip" << false << false;
+        QTest::newRow("trusted authority") << "ip" << true << true;
+        QTest::newRow("other host name") << "nombre" << true << false;
+    }
+    void Certificados()
+    {
+        QFETCH(QString, certificado);
+        QFETCH(bool, confiar);
+        QFETCH(bool, exito);
+        QVERIFY(servidor_.Iniciar({Respuesta(200, "OK\r\n1")}, certificados_.OpcionesTls(certificado)));
+        if (confiar)
+            FijarCertificadosConfianza(certificados_.Autoridad());
+        tfConexion r = Registro(servidor_.TextoPuerto());
+        r.SSL = true;
+        r.Parametros = QStringList{"clave=secreto"};
+        QCOMPARE(Ejecutar(r), exito);
+        Esperar(100);
+        QCOMPARE(servidor_.Peticiones().size(), exito ? 1 : 0);
+        if (exito) {
+            QCOMPARE(*r.Respuesta, QByteArray("OK\r\n1"));
+        } else {
+            QCOMPARE(r.CodigoError, QString());
+            QVERIFY(!r.Respuesta);
+        }
+    }
+
+    // An explicit proxy with credentials: plain HTTP goes to it with the
+    // absolute address; a wrong password gives 407 and its message.
+    void ProxyExplicito_data()
+    {
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<bool>("exito");
+        QTest::newRow("right password") << "p@ss:w" << true;
+        QTest::newRow("wrong password") << "otra" << false;
+    }
+    void ProxyExplicito()
+    {
+        QFETCH(QString, clave);
+        QFETCH(bool, exito);
+        TProxyPrueba proxy;
+        proxy.usuario = QStringLiteral("usu");
+        proxy.clave = QStringLiteral("p@ss:w");
+        QVERIFY(proxy.Iniciar());
+        tfConexion r = Registro(QStringLiteral("8080"));
+        r.Servidor = QStringLiteral("agencia.invalid");
+        r.ProxyServidor = QStringLiteral("127.0.0.1");
+        r.ProxyPuerto = QString::number(proxy.Puerto());
+        r.ProxyUsuario = QStringLiteral("usu");
+        r.ProxyClave = clave;
+        QCOMPARE(Ejecutar(r), exito);
+        QCOMPARE(r.ProxyServidor, QStringLiteral("http://127.0.0.1"));
+        QVERIFY(!proxy.lineas.isEmpty());
+        QCOMPARE(proxy.lineas.first(), QByteArray("POST http://agencia.invalid:8080/zovan/ObtenerCodigo HTTP/1.1"));
+        if (exito) {
+            QCOMPARE(*r.Respuesta, QByteArray("OK\r\nPROXY"));
+        } else {
+            QCOMPARE(r.CodigoError, QStringLiteral("407"));
+            QCOMPARE(r.TextoError, QString::fromUtf8("No es pot accedir al servidor, comprovi que el seu usuari i "
+                                                     "contrasenya del Proxy son correctes."));
+        }
+    }
+
+    // HTTPS through the proxy: a tunnel, and the certificate is checked
+    // against the server's name, not the proxy's.
+    void ProxyTunelHttps()
+    {
+        QVERIFY(servidor_.Iniciar({Respuesta(200, "OK\r\nTUNEL")}, certificados_.OpcionesTls("nombre")));
+        FijarCertificadosConfianza(certificados_.Autoridad());
+        TProxyPrueba proxy;
+        proxy.destinoTunel = servidor_.Puerto();
+        QVERIFY(proxy.Iniciar());
+        tfConexion r = Registro(QStringLiteral("443"));
+        r.Servidor = QStringLiteral("agencia.invalid");
+        r.SSL = true;
+        r.ProxyServidor = QStringLiteral("http://127.0.0.1");
+        r.ProxyPuerto = QString::number(proxy.Puerto());
+        QVERIFY(Ejecutar(r));
+        QCOMPARE(*r.Respuesta, QByteArray("OK\r\nTUNEL"));
+        QCOMPARE(proxy.lineas.first(), QByteArray("CONNECT agencia.invalid:443 HTTP/1.1"));
+        QCOMPARE(TServidorPrueba::Cabecera(servidor_.Peticiones().value(0), "Host"), QStringLiteral("agencia.invalid"));
+    }
+
+    // Without an explicit proxy the system's proxy for the scheme is used,
+    // but never for the loopback host.
+    void ProxyDelSistema()
+    {
+        TProxyPrueba proxy;
+        QVERIFY(proxy.Iniciar());
+        TProxySistemaFijo sistema;
+        sistema.lista = QStringLiteral("https=127.0.0.1:%1;http=127.0.0.1:%2").arg(PuertoCerrado()).arg(proxy.Puerto());
+        FijarProxySistema(&sistema);
+        tfConexion r = Registro(QStringLiteral("80"));
+        r.Servidor = QStringLiteral("agencia.invalid");
+        const bool ok = Ejecutar(r);
+        QVERIFY(servidor_.Iniciar({Respuesta(200, "DIRECTO")}));
+        tfConexion local = Registro(servidor_.TextoPuerto());
+        const bool okLocal = Ejecutar(local);
+        FijarProxySistema(&sinProxy_);
+        QVERIFY(ok);
+        QCOMPARE(proxy.lineas.value(0), QByteArray("POST http://agencia.invalid:80/zovan/ObtenerCodigo HTTP/1.1"));
+        QVERIFY(okLocal);
+        QCOMPARE(*local.Respuesta, QByteArray("DIRECTO"));
+        QCOMPARE(proxy.lineas.size(), 1);
+    }
+};
+
+QTEST_MAIN(tst_ThttpRTC)
+#include "tst_ThttpRTC.moc"
