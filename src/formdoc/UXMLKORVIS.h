@@ -167,6 +167,14 @@ public:
     // file when it cannot be written.
     void guardar(const QString& ruta, int tipo) const;
 
+    // Turns the pages into one PDF through the outside tools (UConvertirPDF.h):
+    // `java` is the tool runtime, `carpetaJava` the tools' folder, `salida`
+    // the PDF to write and `codigo` the text of the headers and footers
+    // (empty for a draft). Throws std::runtime_error with a message for the
+    // user; the temporary files are gone in every case.
+    void ConvertirPDF(const QString& java, const QString& carpetaJava, const QString& salida,
+                      const QString& codigo) const;
+
     // The fixed text a new document is read from.
     static QString XMLInicialVacio();
     const QString& XMLInicial() const { return xmlInicial_; }

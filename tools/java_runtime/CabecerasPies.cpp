@@ -42,6 +42,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QTemporaryFile>
 
@@ -149,11 +150,20 @@ void DibujarMarcaAgua(QPainter& p, const QString& texto, const QSizeF& hoja)
     p.save();
     p.translate(hoja.width() / 2, hoja.height() / 2);
     p.rotate(-std::atan2(hoja.height(), hoja.width()) * 180.0 / M_PI);
-    p.setFont(fuente);
-    p.setOpacity(0.18);
-    p.setPen(QColor(0x80, 0x80, 0x80));
-    const double ancho = std::hypot(hoja.width(), hoja.height());
-    p.drawText(QRectF(-ancho / 2, -hoja.height() / 4, ancho, hoja.height() / 2), Qt::AlignCenter, texto);
+    // Drawn as an outline filled with a translucent grey, so the page
+    // stays readable under it.
+    QPainterPath trazo;
+    trazo.addText(QPointF(0, 0), fuente, texto);
+    const QRectF caja = trazo.boundingRect();
+    trazo.translate(-caja.center());
+    // Across the page's diagonal, with room at both ends.
+    const double diagonal = std::hypot(hoja.width(), hoja.height());
+    if (caja.width() > 0.65 * diagonal) {
+        const double escala = 0.65 * diagonal / caja.width();
+        trazo = QTransform::fromScale(escala, escala).map(trazo);
+    }
+    p.setPen(Qt::NoPen);
+    p.fillPath(trazo, QColor(0x80, 0x80, 0x80, 0x38));
     p.restore();
 }
 

@@ -1,0 +1,368 @@
+// The PDF of an e-forms document through the outside tools: the command
+// lines, the page files and the command document the tools get, the
+// template copies with the code, the replies and error files read back, and
+// the work folder left empty on every path. The tools are scripted here,
+// except in the last case, which runs the program folder's own runtime.
+
+#include "FakePrompter.h"
+#include "UComApp.h"
+#include "UConvertirPDF.h"
+#include "UEjecutar.h"
+#include "UPlataforma.h"
+#include "UXMLKORVIS.h"
+#include "common/Oraculo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Escribir(const QString& ruta, const QByteArray& bytes)
+{
+    QFile f(ruta);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+class TMemoriaFija : public TMemoriaFisica {
+public:
+    std::optional<quint64> total;
+    std::optional<quint64> Total() const override { return total; }
+};
+
+// The three tools, scripted: each call is recorded with what the tool found.
+class THerramientas : public TEjecutor {
+public:
+    struct TLlamada {
+        QString programa;
+        QStringList args;
+        QString carpeta;
+        bool oculto = false;
+    };
+    QList<TLlamada> llamadas;
+    QStringList paginas;              // the converter's inFile list
+    QList<QByteArray> textosPaginas;  // and the files' bytes
+    QMap<QString, QByteArray> copias; // template copies seen by the last tool
+
+    bool iniciar = true;
+    QString estado = "0", codigo, descripcion;
+    bool borrarRespuesta = false;
+    QByteArray textoError;
+    int salidaFinal = 0;
+
+    Resultado EjecutarYEsperar(const QString& programa, const QStringList& args, const QString& carpeta, bool oculto,
+                               const std::function<void()>& esperando) override
+    {
+        if (!iniciar)
+            return {};
+        esperando();
+        llamadas.append({programa, args, carpeta, oculto});
+        const QString clase = args.value(4);
+        if (clase == "pdfConv") {
+            const auto com = LoadComApp(args.value(5));
+            const TXMLInFilesType in = com->GetcomApp().workPaths().inFiles();
+            for (int i = 0; i < in.Count(); ++i) {
+                paginas << in.Get(i);
+                textosPaginas << Leer(in.Get(i));
+                QString pdf = in.Get(i);
+                pdf.replace(".xml", ".pdf");
+                Escribir(pdf, "%PDF");
+            }
+            if (borrarRespuesta) {
+                QFile::remove(args.value(5));
+            } else {
+                const TXMLResponseType r = com->GetcomApp().response();
+                r.Setstate(estado);
+                r.error().Setcode(codigo);
+                r.error().Setdescription(descripcion);
+                SaveComApp(com->GetcomApp(), args.value(5));
+            }
+        } else if (clase.endsWith("PdfMerge")) {
+            Escribir(args.value(6), "%PDF total");
+        } else if (clase.endsWith("PostProcesoCabsPies")) {
+            for (const char* c : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
+                copias[c] = Leer(carpeta + "/" + QString::fromLatin1(c));
+            if (!textoError.isEmpty())
+                Escribir(args.value(16) + ".txt", textoError);
+            else if (salidaFinal == 0)
+                Escribir(args.value(16), "%PDF final");
+            return {true, salidaFinal, false};
+        }
+        return {true, 0, false};
+    }
+};
+
+// A document of n pages, each a small `korvi`.
+std::unique_ptr<TXMLKORVIS> Documento(int n)
+{
+    auto d = std::make_unique<TXMLKORVIS>();
+    for (int i = 0; i < n; ++i)
+        d->AnadirDocumento(QStringLiteral("<korvi><name>p%1</name><html><body><p>Pàgina %1 €</p></body></html></korvi>").arg(i));
+    return d;
+}
+
+const QByteArray Plantilla = "<capsipeus>\n<capcalera><dreta>#codigoDOLVA#</dreta></capcalera>\n"
+                             "<peu><esquerra>#codigoDOLVA# - #codigoDOLVA#</esquerra></peu>\n</capsipeus>\n";
+
+} // namespace
+
+class TestConvertirPDF : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void nombres();
+    void memoria_data();
+    void memoria();
+    void copiaPlantilla();
+    void lineasDeOrdenes_data();
+    void lineasDeOrdenes();
+    void respuestas_data();
+    void respuestas();
+    void conLasHerramientasReales();
+
+private:
+    QStringList Restos() const;
+
+    QScopedPointer<QTemporaryDir> dir_;
+    QString j_;
+    QString salida_;
+    TFakePrompter prompter_;
+    TMemoriaFija memoria_;
+    THerramientas herramientas_;
+};
+
+void TestConvertirPDF::initTestCase()
+{
+    FijarPrompter(&prompter_);
+    FijarMemoriaFisica(&memoria_);
+}
+
+void TestConvertirPDF::init()
+{
+    dir_.reset(new QTemporaryDir);
+    j_ = dir_->path() + "/java";
+    QVERIFY(QDir().mkpath(j_ + "/temporals"));
+    QVERIFY(QDir().mkpath(dir_->path() + "/PDF"));
+    for (const QString& t : PlantillasCabecerasPies())
+        Escribir(j_ + "/" + t, Plantilla);
+    Escribir(j_ + "/xml_borrador.xtf", "<capsipeus/>");
+    salida_ = dir_->path() + "/PDF/Esborrany_Acme.pdf";
+    prompter_.Reiniciar();
+    memoria_.total = quint64(2) << 30;
+    herramientas_ = THerramientas();
+    FijarEjecutor(&herramientas_);
+}
+
+void TestConvertirPDF::cleanup()
+{
+    FijarEjecutor(nullptr);
+}
+
+// What stays in the tools' folders besides the shipped templates.
+QStringList TestConvertirPDF::Restos() const
+{
+    QStringList r = QDir(j_ + "/temporals").entryList(QDir::Files | QDir::Hidden);
+    for (const QString& f : QDir(j_).entryList(QDir::Files | QDir::Hidden))
+        if (!f.startsWith("xml_"))
+            r << f;
+    return r;
+}
+
+void TestConvertirPDF::nombres()
+{
+    QCOMPARE(BaseSalidaPDF("/x/PDF/Esborrany_Acme.pdf"), QString("Esborrany_Acme"));
+    QCOMPARE(BaseSalidaPDF("/x/PDF/a.b.pdf"), QString("a"));
+    QCOMPARE(BaseSalidaPDF("/x.y/PDF/sense"), QString("sense"));
+    QCOMPARE(NumeroPaginaPDF(0), QString("00"));
+    QCOMPARE(NumeroPaginaPDF(9), QString("09"));
+    QCOMPARE(NumeroPaginaPDF(10), QString("10"));
+    QCOMPARE(NumeroPaginaPDF(123), QString("123"));
+}
+
+void TestConvertirPDF::memoria_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("opcion");
+    QTest::newRow("256 MB") << qint64(256) * 1024 * 1024 << "-Xmx256M";
+    QTest::newRow("casi 384 MB") << qint64(384) * 1024 * 1024 - 1 << "-Xmx383M";
+    QTest::newRow("384 MB") << qint64(384) * 1024 * 1024 << "-Xmx384M";
+    QTest::newRow("2 GB") << qint64(2) * 1024 * 1024 * 1024 << "-Xmx384M";
+    QTest::newRow("desconocida") << qint64(-1) << "-Xmx64M";
+}
+
+void TestConvertirPDF::memoria()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, opcion);
+    memoria_.total = bytes < 0 ? std::nullopt : std::optional<quint64>(quint64(bytes));
+    QCOMPARE(OpcionMemoriaJava(), opcion);
+}
+
+void TestConvertirPDF::copiaPlantilla()
+{
+    QCOMPARE(CopiaPlantillaCabecerasPies("a #codigoDOLVA#\nb\r\n#codigoDOLVA##codigoDOLVA#\n", "ZOVAN 123"),
+             QByteArray("a ZOVAN 123\r\nb\r\nZOVAN 123ZOVAN 123\r\n"));
+    QCOMPARE(CopiaPlantillaCabecerasPies("x#codigoDOLVA#y", QString()), QByteArray("xy\r\n"));
+    QCOMPARE(CopiaPlantillaCabecerasPies("#CODIGODOLVA#", "1"), QByteArray("#CODIGODOLVA#\r\n"));
+}
+
+void TestConvertirPDF::lineasDeOrdenes_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::newRow("borrador") << QString();
+    QTest::newRow("final") << QString("ZOVAN 123");
+}
+
+// Twelve pages: the page files temp00 to temp11 listed in order, then the
+// three tools with their command lines, hidden, in the tools' folder; the
+// template copies carry the code; nothing is left behind.
+void TestConvertirPDF::lineasDeOrdenes()
+{
+    QFETCH(QString, codigo);
+    const bool borrador = codigo.isEmpty();
+    const auto doc = Documento(12);
+    doc->ConvertirPDF("/opt/rt/bin/java", j_ + "/", salida_, codigo);
+
+    QCOMPARE(herramientas_.llamadas.size(), 3);
+    const QString t = j_ + "/temporals/";
+    const QString com = t + "Esborrany_Acmecomunicacion.xml";
+    const QStringList java{"-Djava.ext.dirs=" + j_, "-Xmx384M", "-cp"};
+    const QString cpPagina = ".;PaginaDOLVA.jar;XMLConv.jar;iText-2.0.8.jar;ss_css2.jar";
+    for (const auto& l : herramientas_.llamadas) {
+        QCOMPARE(l.programa, QString("/opt/rt/bin/java"));
+        QCOMPARE(l.carpeta, j_);
+        QVERIFY(l.oculto);
+    }
+    const QStringList conversor = java
+        + QStringList{".;pdfConv.jar;XMLConv.jar;iText-2.0.8.jar;ss_css2.jar;jdom.jar;xercesImpl.jar;xml-apis.jar;"
+                      "saxpath.jar;jaxen-core.jar;jaxen-jdom.jar",
+                      "pdfConv", com, "/usr/share/fonts/"};
+    const QStringList fusion =
+        java + QStringList{cpPagina, "es.dolva.pagina.PdfMerge", j_ + "/temporals", t + "Esborrany_AcmetempTotal.pdf"};
+    const QStringList cabeceras =
+        java + QStringList{cpPagina, "es.dolva.pagina.PostProcesoCabsPies", borrador ? "xml_borrador.xtf" : "", "", "", "",
+                           "ini_t.xtf", "par_t.xtf", "imp_t.xtf", "2.5", "1", "0", t + "Esborrany_AcmetempTotal.pdf",
+                           salida_, "/usr/share/fonts/"};
+    QCOMPARE(herramientas_.llamadas[0].args, conversor);
+    QCOMPARE(herramientas_.llamadas[1].args, fusion);
+    QCOMPARE(herramientas_.llamadas[2].args, cabeceras);
+
+    QCOMPARE(herramientas_.paginas.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(herramientas_.paginas[i], t + QStringLiteral("Esborrany_Acmetemp%1.xml").arg(i, 2, 10, QLatin1Char('0')));
+        const QByteArray esperado = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<korvi><name>p"
+            + QByteArray::number(i) + "</name><html><body><p>P\xe0gina " + QByteArray::number(i) + " \x80</p></body></html></korvi>\r\n";
+        QCOMPARE(herramientas_.textosPaginas[i], esperado);
+    }
+    const QByteArray copia = "<capsipeus>\r\n<capcalera><dreta>" + codigo.toUtf8() + "</dreta></capcalera>\r\n<peu><esquerra>"
+        + codigo.toUtf8() + " - " + codigo.toUtf8() + "</esquerra></peu>\r\n</capsipeus>\r\n";
+    for (const char* c : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
+        QCOMPARE(herramientas_.copias.value(QString::fromLatin1(c)), copia);
+
+    QVERIFY2(Restos().isEmpty(), qPrintable(Restos().join(' ')));
+    QCOMPARE(Leer(salida_), QByteArray("%PDF final"));
+    QVERIFY(prompter_.mensajes.isEmpty());
+}
+
+void TestConvertirPDF::respuestas_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("mensaje"); // empty: no failure
+    QTest::newRow("bien") << "bien" << "";
+    QTest::newRow("aviso") << "aviso" << "";
+    QTest::newRow("error del conversor") << "error" << "Falta la plantilla X";
+    QTest::newRow("estado vacio") << "vacio" << "El conversor de PDF no ha generat les pàgines.";
+    QTest::newRow("sin respuesta") << "sin respuesta" << "No s'ha pogut llegir la resposta del conversor de PDF.";
+    QTest::newRow("fichero en uso") << "en uso" << "Comprovi que l'arxiu\n'%1'\nno estiga sent utilitzat.";
+    QTest::newRow("otro error de cabeceras") << "txt" << "No existeix el document 'x'.";
+    QTest::newRow("cabeceras sin palabra") << "mudo" << "No s'ha pogut generar el fitxer '%1'.";
+    QTest::newRow("java no arranca") << "no arranca" << "Error ejecutando comando.";
+}
+
+// The converter's reply and the header tool's error file decide; a warning
+// is shown and the PDF still made. Every temporary file and the error file
+// are gone afterwards.
+void TestConvertirPDF::respuestas()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, mensaje);
+    if (mensaje.contains("%1"))
+        mensaje = mensaje.arg(salida_);
+    if (caso == "aviso") {
+        herramientas_.estado = "1";
+        herramientas_.codigo = "0";
+        herramientas_.descripcion = "Una imatge no s'ha inclòs.";
+    } else if (caso == "error") {
+        herramientas_.estado = "1";
+        herramientas_.codigo = "7";
+        herramientas_.descripcion = "Falta la plantilla X";
+    } else if (caso == "vacio") {
+        herramientas_.estado = "";
+    } else if (caso == "sin respuesta") {
+        herramientas_.borrarRespuesta = true;
+    } else if (caso == "en uso") {
+        herramientas_.textoError = "java.io.FileNotFoundException: El proceso no tiene acceso al archivo";
+    } else if (caso == "txt") {
+        herramientas_.textoError = "No existeix el document 'x'.";
+    } else if (caso == "mudo") {
+        herramientas_.salidaFinal = 1;
+    } else if (caso == "no arranca") {
+        herramientas_.iniciar = false;
+    }
+    const auto doc = Documento(2);
+    QString error;
+    try {
+        doc->ConvertirPDF("/opt/rt/bin/java", j_, salida_, "ZOVAN 1");
+    } catch (const std::exception& e) {
+        error = QString::fromStdString(e.what());
+    }
+    QCOMPARE(error, mensaje);
+    if (caso == "aviso") {
+        QCOMPARE(prompter_.Textos(), QStringList{"Una imatge no s'ha inclòs."});
+        QCOMPARE(prompter_.mensajes[0].tipo, TPrompter::Informacion);
+    } else {
+        QVERIFY(prompter_.mensajes.isEmpty());
+    }
+    QCOMPARE(QFile::exists(salida_), mensaje.isEmpty());
+    QVERIFY(!QFile::exists(salida_ + ".txt"));
+    QVERIFY2(Restos().isEmpty(), qPrintable(Restos().join(' ')));
+}
+
+// The program folder's own tools make a PDF that qpdf accepts, with the
+// pages in order and the code in the headers and footers.
+void TestConvertirPDF::conLasHerramientasReales()
+{
+    for (const char* p : {"qpdf", "pdfinfo", "pdftotext"})
+        if (!Oraculo::Disponible(p))
+            QSKIP("poppler-utils and qpdf are needed");
+    FijarEjecutor(nullptr);
+    const QString app = qEnvironmentVariable("ZOVAN_APP_DIR");
+    const QStringList plantillas = PlantillasCabecerasPies() << "xml_borrador.xtf";
+    for (const QString& t : plantillas) {
+        QFile::remove(j_ + "/" + t);
+        QVERIFY(QFile::copy(app + "/java/" + t, j_ + "/" + t));
+    }
+    const QString salida = dir_->path() + "/PDF/Acme.pdf";
+    Documento(2)->ConvertirPDF(app + "/runtime/bin/java", j_, salida, "ZOVAN 42");
+    bool ok = false;
+    Oraculo::Ejecutar("qpdf", {"--check", salida}, {}, &ok);
+    QVERIFY(ok);
+    QVERIFY(QString::fromUtf8(Oraculo::Ejecutar("pdfinfo", {salida})).contains(QRegularExpression("Pages:\\s+2\\n")));
+    const QString texto = QString::fromUtf8(Oraculo::Ejecutar("pdftotext", {"-layout", salida, "-"}));
+    QVERIFY2(texto.indexOf("Pàgina 0 €") < texto.indexOf("Pàgina 1 €"), qPrintable(texto));
+    QCOMPARE(texto.count("ZOVAN 42"), 4);
+    QVERIFY2(Restos().isEmpty(), qPrintable(Restos().join(' ')));
+}
+
+QTEST_MAIN(TestConvertirPDF)
+#include "tst_ConvertirPDF.moc"

@@ -1,0 +1,370 @@
+// The stand-in Java runtime of the program folder, run as the program runs
+// it: the Java options are skipped and the main class chooses the tool; the
+// converter answers in the command document, the merger joins one
+// generation's page PDFs in page order, the header-and-footer tool writes
+// the output or its reason beside it. PDFs are checked with qpdf, pdfinfo
+// and pdftotext.
+
+#include "common/Oraculo.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString Runtime()
+{
+    return qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/runtime/bin/java");
+}
+
+struct TSalida {
+    int codigo = -1;
+    QString error;
+};
+
+// The runtime with the Java options the program passes before the class.
+TSalida Ejecutar(const QString& carpeta, const QString& clase, const QStringList& argumentos)
+{
+    QProcess p;
+    p.setWorkingDirectory(carpeta);
+    p.start(Runtime(), QStringList{"-Djava.ext.dirs=" + carpeta, "-Xmx384M", "-cp", ".;PaginaDOLVA.jar;XMLConv.jar", clase}
+                           + argumentos);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+void Escribir(const QString& ruta, const QByteArray& bytes)
+{
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A PDF of one page that reads "PAGINA n".
+void PdfDePagina(const QString& ruta, int n)
+{
+    QPdfWriter w(ruta);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    QPainter p(&w);
+    QFont f("DejaVu Sans");
+    f.setPointSize(14);
+    p.setFont(f);
+    p.drawText(QPointF(1000, 2000), QStringLiteral("PAGINA %1").arg(n));
+}
+
+QString Texto(const QString& pdf, int pagina = 0)
+{
+    QStringList args{"-layout"};
+    if (pagina > 0)
+        args << "-f" << QString::number(pagina) << "-l" << QString::number(pagina);
+    return QString::fromUtf8(Oraculo::Ejecutar("pdftotext", args << pdf << "-"));
+}
+
+int Paginas(const QString& pdf)
+{
+    const QString info = QString::fromUtf8(Oraculo::Ejecutar("pdfinfo", {pdf}));
+    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+bool PdfCorrecto(const QString& pdf)
+{
+    bool ok = false;
+    Oraculo::Ejecutar("qpdf", {"--check", pdf}, {}, &ok);
+    return ok;
+}
+
+// An e-forms page in windows-1252 whose content is `cuerpo`.
+QByteArray Pagina(const QByteArray& cuerpo, const QByteArray& recursos = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<korvi><name>p</name><label>P\xe0gina</label>"
+           "<html><head><style>.c{background-color:#FFFFFF;}</style></head><body>"
+        + cuerpo + "</body></html>" + recursos + "</korvi>\r\n";
+}
+
+QString ComApp(const QStringList& paginas)
+{
+    QString t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comApp><workPaths><inFiles>";
+    for (const QString& p : paginas)
+        t += "<inFile>" + p + "</inFile>";
+    return t + "</inFiles></workPaths></comApp>\n";
+}
+
+struct TRespuesta {
+    QString estado, codigo, descripcion;
+};
+
+TRespuesta Respuesta(const QString& ruta)
+{
+    QDomDocument d;
+    if (!d.setContent(Leer(ruta)))
+        return {"(no XML)", {}, {}};
+    const QDomElement r = d.documentElement().firstChildElement("response");
+    return {r.firstChildElement("state").text(), r.firstChildElement("error").firstChildElement("code").text(),
+            r.firstChildElement("error").firstChildElement("description").text()};
+}
+
+} // namespace
+
+class TestRuntimeJava : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void lineaDeOrdenes_data();
+    void lineaDeOrdenes();
+    void conversor();
+    void conversorFallos_data();
+    void conversorFallos();
+    void conversorAviso();
+    void fusion();
+    void cabecerasPies_data();
+    void cabecerasPies();
+    void cabecerasPiesFallos_data();
+    void cabecerasPiesFallos();
+
+private:
+    QScopedPointer<QTemporaryDir> dir_;
+    QString j_;
+};
+
+void TestRuntimeJava::initTestCase()
+{
+    QVERIFY2(QFileInfo(Runtime()).isExecutable(), qPrintable(Runtime()));
+    for (const char* p : {"qpdf", "pdfinfo", "pdftotext"})
+        if (!Oraculo::Disponible(p))
+            QSKIP("poppler-utils and qpdf are needed");
+}
+
+void TestRuntimeJava::init()
+{
+    dir_.reset(new QTemporaryDir);
+    j_ = dir_->path();
+    QVERIFY(QDir(j_).mkpath("temporals"));
+}
+
+void TestRuntimeJava::lineaDeOrdenes_data()
+{
+    QTest::addColumn<QStringList>("linea");
+    QTest::addColumn<int>("salida");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("sin clase") << QStringList{"-Xmx64M", "-cp", "pdfConv"} << 2 << "java [opcions] classe";
+    QTest::newRow("clase desconocida") << QStringList{"-cp", "x.jar", "es.dolva.Otra"} << 2
+                                       << "no s'ha trobat la classe principal es.dolva.Otra";
+    QTest::newRow("conversor sin argumentos") << QStringList{"-Dx=1", "-classpath", "a;b", "pdfConv"} << 2
+                                              << "pdfConv <document";
+    QTest::newRow("fusion con paquete") << QStringList{"-cp", "a", "es/dolva/pagina/PdfMerge"} << 2 << "PdfMerge <carpeta";
+}
+
+// Options and their values are skipped; the class is taken by its simple
+// name, with or without a package.
+void TestRuntimeJava::lineaDeOrdenes()
+{
+    QFETCH(QStringList, linea);
+    QFETCH(int, salida);
+    QFETCH(QString, mensaje);
+    QProcess p;
+    p.start(Runtime(), linea);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), salida);
+    QVERIFY2(QString::fromLocal8Bit(p.readAllStandardError()).contains(mensaje), qPrintable(mensaje));
+}
+
+// Two pages become two PDFs beside them, with the page's text, a check box
+// in its state and windows-1252 text read as such; the reply says "0".
+void TestRuntimeJava::conversor()
+{
+    const QString t = j_ + "/temporals/";
+    Escribir(t + "Xtemp00.xml", Pagina("<p>Primera p\xe0gina: Sol\xb7licitud 1.234,50 \x80</p>"
+                                       "<table><tr><td class=\"c\"><field><name>sol4</name><type>check</type>"
+                                       "<defaultvalue>S</defaultvalue></field></td><td>S\xed</td></tr></table>"));
+    Escribir(t + "Xtemp01.xml", Pagina("<p>Segona &amp; &lt;darrera&gt;</p>"));
+    Escribir(t + "Xcomunicacion.xml", ComApp({t + "Xtemp00.xml", t + "Xtemp01.xml"}).toUtf8());
+    QFile::setPermissions(t + "Xcomunicacion.xml", QFile::ReadOwner | QFile::WriteOwner);
+
+    const TSalida s = Ejecutar(j_, "pdfConv", {t + "Xcomunicacion.xml", "/usr/share/fonts/"});
+    QCOMPARE(s.codigo, 0);
+    const TRespuesta r = Respuesta(t + "Xcomunicacion.xml");
+    QCOMPARE(r.estado, QString("0"));
+    QCOMPARE(QFile::permissions(t + "Xcomunicacion.xml") & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    for (const QString& pdf : {t + "Xtemp00.pdf", t + "Xtemp01.pdf"}) {
+        QVERIFY2(PdfCorrecto(pdf), qPrintable(pdf));
+        QCOMPARE(Paginas(pdf), 1);
+    }
+    const QString uno = Texto(t + "Xtemp00.pdf");
+    QVERIFY2(uno.contains(QString::fromUtf8("Primera pàgina: Sol·licitud 1.234,50 €")), qPrintable(uno));
+    QVERIFY2(uno.contains(QString::fromUtf8("☒")), qPrintable(uno));
+    QVERIFY(Texto(t + "Xtemp01.pdf").contains("Segona & <darrera>"));
+}
+
+void TestRuntimeJava::conversorFallos_data()
+{
+    QTest::addColumn<QByteArray>("segunda");
+    QTest::addColumn<bool>("existe");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("descripcion");
+    QTest::newRow("sin contenido") << QByteArray("<?xml version=\"1.0\"?><korvi><name>x</name></korvi>") << true << "3"
+                                   << "no té contingut per imprimir";
+    QTest::newRow("no es XML") << QByteArray("<korvi><html>") << true << "2" << "no és un XML correcte";
+    QTest::newRow("no existe") << QByteArray() << false << "2" << "No s'ha pogut llegir la pàgina";
+}
+
+// A page that cannot be rendered fails the whole conversion with a reason,
+// and no page PDF is left.
+void TestRuntimeJava::conversorFallos()
+{
+    QFETCH(QByteArray, segunda);
+    QFETCH(bool, existe);
+    QFETCH(QString, codigo);
+    QFETCH(QString, descripcion);
+    const QString t = j_ + "/temporals/";
+    Escribir(t + "Xtemp00.xml", Pagina("<p>bien</p>"));
+    if (existe)
+        Escribir(t + "Xtemp01.xml", segunda);
+    Escribir(t + "Xcomunicacion.xml", ComApp({t + "Xtemp00.xml", t + "Xtemp01.xml"}).toUtf8());
+    const TSalida s = Ejecutar(j_, "pdfConv", {t + "Xcomunicacion.xml"});
+    QCOMPARE(s.codigo, 1);
+    const TRespuesta r = Respuesta(t + "Xcomunicacion.xml");
+    QCOMPARE(r.estado, QString("1"));
+    QCOMPARE(r.codigo, codigo);
+    QVERIFY2(r.descripcion.contains(descripcion), qPrintable(r.descripcion));
+    QVERIFY(!QFile::exists(t + "Xtemp00.pdf"));
+    QVERIFY(!QFile::exists(t + "Xtemp01.pdf"));
+}
+
+// A picture that cannot be read is left out with a warning (code "0"); the
+// page is made. An empty picture slot is simply not drawn.
+void TestRuntimeJava::conversorAviso()
+{
+    const QString t = j_ + "/temporals/";
+    Escribir(t + "Ytemp00.xml",
+             Pagina("<p>amb imatges <img src=\"codigobarras.jpg\"/><img src=\"buida.jpg\"/></p>",
+                    "<resources><resource><name>codigobarras.jpg</name><content>bm8gZXMgdW5hIGltYXRnZQ==</content>"
+                    "</resource><resource><name>buida.jpg</name><content></content></resource></resources>"));
+    Escribir(t + "Ycomunicacion.xml", ComApp({t + "Ytemp00.xml"}).toUtf8());
+    QCOMPARE(Ejecutar(j_, "pdfConv", {t + "Ycomunicacion.xml"}).codigo, 0);
+    const TRespuesta r = Respuesta(t + "Ycomunicacion.xml");
+    QCOMPARE(r.estado, QString("1"));
+    QCOMPARE(r.codigo, QString("0"));
+    QVERIFY2(r.descripcion.contains("codigobarras.jpg"), qPrintable(r.descripcion));
+    QVERIFY(!r.descripcion.contains("buida.jpg"));
+    QVERIFY(PdfCorrecto(t + "Ytemp00.pdf"));
+}
+
+// The pages of one generation, in the order of their numbers (9 before 10);
+// another generation's pages in the same folder stay out.
+void TestRuntimeJava::fusion()
+{
+    const QString t = j_ + "/temporals/";
+    for (int i = 0; i < 11; ++i)
+        PdfDePagina(t + QStringLiteral("Acmetemp%1.pdf").arg(i, 2, 10, QLatin1Char('0')), i);
+    PdfDePagina(t + "Otratemp00.pdf", 99);
+    const TSalida s = Ejecutar(j_, "es.dolva.pagina.PdfMerge", {j_ + "/temporals", t + "AcmetempTotal.pdf"});
+    QCOMPARE(s.codigo, 0);
+    QVERIFY(PdfCorrecto(t + "AcmetempTotal.pdf"));
+    QCOMPARE(Paginas(t + "AcmetempTotal.pdf"), 11);
+    for (int i : {1, 10, 11})
+        QVERIFY(Texto(t + "AcmetempTotal.pdf", i).contains(QStringLiteral("PAGINA %1").arg(i - 1)));
+    QVERIFY(!Texto(t + "AcmetempTotal.pdf").contains("PAGINA 99"));
+
+    // Nothing to join: an error, no file.
+    QCOMPARE(Ejecutar(j_, "PdfMerge", {j_ + "/temporals", t + "CapatempTotal.pdf"}).codigo, 1);
+    QVERIFY(!QFile::exists(t + "CapatempTotal.pdf"));
+}
+
+void TestRuntimeJava::cabecerasPies_data()
+{
+    QTest::addColumn<bool>("borrador");
+    QTest::newRow("final") << false;
+    QTest::newRow("borrador") << true;
+}
+
+// Headers and footers from the shipped templates: the code and the page
+// number on every page, the draft's note on a draft only.
+void TestRuntimeJava::cabecerasPies()
+{
+    QFETCH(bool, borrador);
+    const QString app = qEnvironmentVariable("ZOVAN_APP_DIR") + "/java/";
+    const QString codigo = borrador ? QString() : QStringLiteral("ZOVAN 201911051030001");
+    const QStringList copias{"ini_t.xtf", "par_t.xtf", "imp_t.xtf"};
+    const QStringList fuentes{"xml_p_ini_codigo.xtf", "xml_p_par_codigo.xtf", "xml_p_imp_codigo.xtf"};
+    for (int i = 0; i < 3; ++i)
+        Escribir(j_ + "/" + copias[i], Leer(app + fuentes[i]).replace("#codigoDOLVA#", codigo.toUtf8()));
+    QVERIFY(QFile::copy(app + "xml_borrador.xtf", j_ + "/xml_borrador.xtf"));
+    const QString t = j_ + "/temporals/";
+    for (int i = 0; i < 3; ++i)
+        PdfDePagina(t + QStringLiteral("Atemp0%1.pdf").arg(i), i);
+    QCOMPARE(Ejecutar(j_, "PdfMerge", {j_ + "/temporals", t + "AtempTotal.pdf"}).codigo, 0);
+
+    const QString salida = j_ + "/A.pdf";
+    const TSalida s = Ejecutar(j_, "es.dolva.pagina.PostProcesoCabsPies",
+                               {borrador ? "xml_borrador.xtf" : "", "", "", "", "ini_t.xtf", "par_t.xtf", "imp_t.xtf",
+                                "2.5", "1", "0", t + "AtempTotal.pdf", salida, "/usr/share/fonts/"});
+    QCOMPARE(s.codigo, 0);
+    QVERIFY(!QFile::exists(salida + ".txt"));
+    QVERIFY(PdfCorrecto(salida));
+    QCOMPARE(Paginas(salida), 3);
+    for (int p = 1; p <= 3; ++p) {
+        const QString texto = Texto(salida, p);
+        QVERIFY2(texto.contains(QStringLiteral("PAGINA %1").arg(p - 1)), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("Pàgina %1 de 3").arg(p)), qPrintable(texto));
+        QCOMPARE(texto.count("ZOVAN 201911051030001"), borrador ? 0 : 2);
+        QCOMPARE(texto.contains("Esborrany sense validesa"), borrador);
+    }
+    QVERIFY(QFileInfo(salida).permission(QFile::ReadOwner));
+}
+
+void TestRuntimeJava::cabecerasPiesFallos_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("sin total") << "sin total" << "No existeix el document";
+    QTest::newRow("sin plantilla") << "sin plantilla" << "No s'ha pogut llegir la plantilla 'par_t.xtf'";
+    QTest::newRow("salida ocupada") << "salida ocupada" << "El proceso no tiene acceso al archivo";
+}
+
+// A failure leaves its reason in the output path + ".txt" and no output; an
+// output that cannot be replaced is reported as such.
+void TestRuntimeJava::cabecerasPiesFallos()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, motivo);
+    const QString t = j_ + "/temporals/";
+    PdfDePagina(t + "Atemp00.pdf", 0);
+    QCOMPARE(Ejecutar(j_, "PdfMerge", {j_ + "/temporals", t + "AtempTotal.pdf"}).codigo, 0);
+    for (const QString c : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
+        if (caso != "sin plantilla" || c != QLatin1String("par_t.xtf"))
+            Escribir(j_ + "/" + c, "<capsipeus><capcalera><dreta>ZOVAN 1</dreta></capcalera></capsipeus>");
+    const QString salida = j_ + "/A.pdf";
+    if (caso == "salida ocupada")
+        QVERIFY(QDir().mkpath(salida));
+    const QString total = caso == "sin total" ? t + "NotempTotal.pdf" : t + "AtempTotal.pdf";
+
+    const TSalida s = Ejecutar(j_, "PostProcesoCabsPies",
+                               {"", "", "", "", "ini_t.xtf", "par_t.xtf", "imp_t.xtf", "2.5", "1", "0", total, salida,
+                                "/usr/share/fonts/"});
+    QCOMPARE(s.codigo, 1);
+    const QString texto = QString::fromUtf8(Leer(salida + ".txt"));
+    QVERIFY2(texto.contains(motivo), qPrintable(texto));
+    QVERIFY(!QFileInfo(salida).isFile());
+    // Nothing half-written beside the output.
+    const QStringList restos = QDir(j_).entryList({".A.pdf*"}, QDir::Files | QDir::Hidden);
+    QVERIFY2(restos.isEmpty(), qPrintable(restos.join(' ')));
+}
+
+QTEST_MAIN(TestRuntimeJava)
+#include "tst_RuntimeJava.moc"
