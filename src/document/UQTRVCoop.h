@@ -219,6 +219,22 @@ public:
     // Does nothing yet (it comes with the on-line road).
     virtual void MostrarErrorCodigo();
 
+    // --- annex (UAnexoQTRVCoop.cpp) -----------------------------------------
+    // The annex pages filled from the templates: for a draft (`borrador`),
+    // for the package sent on line (with the bar-code picture of the code),
+    // or, GenerarFormularioFinal, for the final PDF (no bar code). The
+    // caller owns the result. Throws std::runtime_error when a template, the
+    // attached report or a filled page cannot be read.
+    TXMLKORVIS* GenerarFormulario(bool borrador, const QString& codigo) override;
+    TXMLKORVIS* GenerarFormularioFinal(bool borrador, const QString& codigo) override;
+    // The draft ("PDF/Esborrany_" + name + ".pdf") or, not a draft, the
+    // annex with the code; `documento` (freed here) holds the pages, or null
+    // to fill them now. GenerarPDFFinal: the final annex ("PDF/" + name +
+    // ".pdf"). The PDF is opened in the PDF reader; every failure ends in a
+    // message box.
+    void GenerarPDF(bool borrador, TXMLKORVIS* documento) override;
+    void GenerarPDFFinal() override;
+
 protected:
     // After the window agreed to close: the stray files of the companion
     // folder go.

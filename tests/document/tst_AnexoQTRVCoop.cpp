@@ -1,0 +1,510 @@
+// The annex of a filled questionnaire: the templates in step with the field
+// catalogue, the pages filled (no place holder left, values escaped, tables
+// and memos, cells that do not apply in grey, draft against final), and the
+// draft and final PDF made end to end in a temporary program folder with the
+// program folder's own tool runtime, checked with qpdf, pdfinfo and
+// pdftotext; failures end in the messages the user must see and leave the
+// work folder empty and an earlier PDF whole.
+
+#include "FakePrompter.h"
+#include "UAnexoQTRVCoop.h"
+#include "UCatalogoCampos.h"
+#include "UConstantes.h"
+#include "UCrypto.h"
+#include "UFBarraEspera.h"
+#include "UFSolicitud.h"
+#include "UPlataforma.h"
+#include "UQTRVCoop.h"
+#include "URellenoAnexo.h"
+#include "UStringGrid.h"
+#include "UXMLKORVIS.h"
+#include "common/Oraculo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class TPrincipalFalso : public IPrincipalSolicitud {
+public:
+    bool catalan = true;
+    bool EsIdiomaCatalan() const override { return catalan; }
+    void HabilitarEditar(bool) override {}
+    bool EstaCierreRechazado() const override { return false; }
+    void FijarCierreRechazado(bool) override {}
+    TFErrores* ListaErrores() override { return nullptr; }
+    void MostrarListaErrores() override {}
+    void OcultarListaErrores() override {}
+};
+
+class TShellFalso : public TShell {
+public:
+    QStringList abiertos;
+    bool AbrirDocumento(const QString& ruta) override
+    {
+        abiertos << ruta;
+        return true;
+    }
+    bool AbrirUrl(const QString&) override { return true; }
+};
+
+QString App()
+{
+    return qEnvironmentVariable("ZOVAN_APP_DIR");
+}
+
+QByteArray Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString Codigo = QStringLiteral("201911051030001");
+
+// The values typed into the questionnaire.
+const QMap<QString, QString> Textos = {
+    {"solnombre", "Anna Puig Soler"},   {"soldni", "12345678Z"},          {"solemp", "ACME & FILLS <SL>"},
+    {"solnif", "B12345678"},            {"importremuneracio", "120.000,00"}, {"observac", "Sense observacions"},
+    {"dadesdirecc", "Carrer Major, 1"}, {"dadescp", "08001"},             {"dadesmunici", "Barcelona"},
+    {"dadescomarca", "Barcelonès"},     {"dadescorreo", "info@acme.cat"}, {"dadestel", "931234567"},
+    {"dadesexertanc", "2018"},          {"dadesfac", "1.500.000,00"},     {"dadesact", "800.000,00"},
+    {"dadesplantilla", "30"},           {"dadescnae", "2511"},            {"dadesiae", "314"},
+    {"anyf", "1990"},                   {"dadesact1", "fabricació d'estructures"},
+    {"dadesweb", "www.acme.cat"},       {"entitat_jur", "Societat limitada"},
+    {"dginiral", "01/01/2020"},         {"dgfinral", "31/12/2020"},       {"projdurada", "12"},
+    {"projtipus", "Diagnosi individual"}, {"dadestipussol", "Empresa"},
+    {"dadesreplegalnom", "Anna"},       {"dadesreplegalcognom1", "Puig"}, {"dadesreplegalcognom2", "Soler"},
+    {"dadescarrec", "Gerent"},          {"dadescorreoreplegal", "anna@acme.cat"},
+    {"dadespersocontnom", "Joan"},      {"dadespersocontcognom1", "Vidal"}, {"dadespersocontcognom2", "Mas"},
+    {"dadesConTecnicnom", "Pere"},      {"dadesConTecniccognom1", "Roca"}, {"dadesConTecniccognom2", "Pi"},
+    {"dadesEmailTecnic", "pere@acme.cat"}, {"dadestelfmobil", "612345678"},
+    {"dadesdespesard", "10.000,00"},    {"dadesfactinter", "200.000,00"}, {"prestotproj", "9.000,00"},
+    {"solinvpre", "9.000,00"},          {"Imp3", "9.000,00"},
+};
+
+void Filas(TStringAlignGrid* g, const QList<QStringList>& filas)
+{
+    g->Modelo().SetRowCount(int(filas.size()) + 1);
+    for (int r = 0; r < filas.size(); ++r)
+        for (int c = 0; c < filas[r].size(); ++c)
+            g->SetCells(c, r + 1, filas[r][c]);
+}
+
+// A questionnaire filled as a user would, named Acme.
+void Rellenar(TFQTRVCoop& f, bool minimis, bool plantilla)
+{
+    f.SetNombreSolicitud("Acme");
+    for (auto it = Textos.begin(); it != Textos.end(); ++it)
+        f.Control<QLineEdit>(it.key())->setText(it.value());
+    f.Control<QComboBox>("soltip")->setCurrentIndex(1);
+    f.Control<QCheckBox>(minimis ? "sol4" : "sol3")->setChecked(true);
+    f.Control<QCheckBox>(plantilla ? "sol4_2" : "sol3_2")->setChecked(true);
+    for (const char* c : {"sol7", "sol15", "lopd", "innovacio_si", "mesures2", "mesures10"})
+        f.Control<QCheckBox>(c)->setChecked(true);
+    f.Control<QPlainTextEdit>("altres_mesures")->setPlainText("Mesura u\nMesura dos & tres");
+    Filas(f.Control<TStringAlignGrid>("GridCapital"), {{"Soci Primer", "10", "100.000,00", "50,00"},
+                                                       {"Soci Segon", "5", "50.000,00", "30,00"},
+                                                       {"Soci Tercer", "2", "20.000,00", "20,00"}});
+    Filas(f.Control<TStringAlignGrid>("dcd2"), {{"Consultora Nord", "Diagnosi", "40", "9.000,00"}});
+    Filas(f.Control<TStringAlignGrid>("mem2_6"),
+          {{"EXP-1", "Ajut digital", "", "1.000,00", "800,00", "0,00", "800,00", "01/02/2018", "01/03/2018", "ACCIÓ", "cap"}});
+    f.Control<QLineEdit>("mem2_6_11_2")->setText("1.000,00");
+}
+
+QStringList Pendientes(const TXMLKORVIS& d)
+{
+    QStringList r;
+    for (int i = 0; i < d.NumDocumentos(); ++i)
+        r << MarcadoresSinRellenar(d.DocumentoN(i)->XML());
+    return r;
+}
+
+QString TextoPdf(const QString& pdf, int pagina = 0)
+{
+    QStringList args{"-layout"};
+    if (pagina > 0)
+        args << "-f" << QString::number(pagina) << "-l" << QString::number(pagina);
+    return QString::fromUtf8(Oraculo::Ejecutar("pdftotext", args << pdf << "-"));
+}
+
+int PaginasPdf(const QString& pdf)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(Oraculo::Ejecutar("pdfinfo", {pdf})));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+class TestAnexoQTRVCoop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void plantillasAlDia();
+    void paginas_data();
+    void paginas();
+    void tablasYMemo();
+    void grisado_data();
+    void grisado();
+    void codigoBarrasYAdjunto();
+    void pdfBorradorYFinal();
+    void fallos_data();
+    void fallos();
+
+private:
+    QStringList RestosTrabajo() const;
+
+    QScopedPointer<QTemporaryDir> dir_;
+    TFakePrompter prompter_;
+    TPrincipalFalso principal_;
+    TShellFalso shell_;
+};
+
+void TestAnexoQTRVCoop::initTestCase()
+{
+    FijarPrompter(&prompter_);
+    FijarPrincipalSolicitud(&principal_);
+    FijarShell(&shell_);
+}
+
+void TestAnexoQTRVCoop::init()
+{
+    dir_.reset(new QTemporaryDir);
+    QVERIFY(dir_->isValid());
+    const QString p = dir_->path();
+    FijarCarpetaPrograma(p);
+    for (const char* d : {"Plantillas", "java/temporals", "PDF", "Sol·licituds", "Llistats"})
+        QVERIFY(QDir(p).mkpath(QString::fromUtf8(d)));
+    for (const QString& t : PlantillasAnexo())
+        QVERIFY2(QFile::copy(App() + "/" + t, p + "/" + t), qPrintable(t));
+    for (const char* x : {"xml_p_ini_codigo.xtf", "xml_p_par_codigo.xtf", "xml_p_imp_codigo.xtf", "xml_borrador.xtf"})
+        QVERIFY(QFile::copy(App() + "/java/" + x, p + "/java/" + x));
+    prompter_.Reiniciar();
+    principal_ = TPrincipalFalso();
+    shell_.abiertos.clear();
+    TEnganchesAnexo& e = EnganchesAnexo();
+    e.BuscarJava = [] { return App() + "/runtime/bin/java"; };
+    e.ComprobarAcrobat = [](QString& lector, QString& version) {
+        lector = "xdg-open";
+        version = "0.0";
+        return 0;
+    };
+    e.GenerarXMLDades = [] { return QStringLiteral("<?xml version=\"1.0\"?>\n<dades><nom>A & B</nom></dades>"); };
+}
+
+void TestAnexoQTRVCoop::cleanup()
+{
+    EnganchesAnexo() = TEnganchesAnexo();
+}
+
+QStringList TestAnexoQTRVCoop::RestosTrabajo() const
+{
+    QStringList r = QDir(dir_->path() + "/java/temporals").entryList(QDir::Files | QDir::Hidden);
+    for (const QString& f : QDir(dir_->path() + "/java").entryList(QDir::Files | QDir::Hidden))
+        if (!f.startsWith("xml_"))
+            r << f;
+    for (const QString& f : QDir(dir_->path() + "/Plantillas").entryList(QDir::Files | QDir::Hidden))
+        if (!f.endsWith(".bd"))
+            r << f;
+    return r;
+}
+
+// The shipped templates are what the generator makes from the catalogue
+// now, and every place holder they hold names a field or a table column of
+// the catalogue.
+void TestAnexoQTRVCoop::plantillasAlDia()
+{
+    QTemporaryDir salida;
+    QProcess gen;
+    gen.start(qEnvironmentVariable("ZOVAN_BUILD_DIR") + "/tools/plantillas/zovan_plantillas", {salida.path()});
+    QVERIFY(gen.waitForFinished(30000));
+    QCOMPARE(gen.exitCode(), 0);
+    const QString fuente = qEnvironmentVariable("ZOVAN_SOURCE_DIR") + "/data/Plantillas/";
+    const QStringList generadas = QDir(salida.path()).entryList(QDir::Files);
+    QCOMPARE(generadas.size(), 4);
+    for (const QString& n : generadas) {
+        QVERIFY2(Leer(salida.path() + "/" + n) == Leer(fuente + n),
+                 qPrintable(n + " differs from the catalogue: run ninja plantillas_regenerar"));
+        const QString texto = QString::fromLatin1(Leer(fuente + n));
+        for (QString m : MarcadoresSinRellenar(texto)) {
+            m = m.mid(1, m.size() - 2);
+            if (m == "xmlexp")
+                continue;
+            const QRegularExpressionMatch col = QRegularExpression("^(.*)_(\\d+)$").match(m);
+            const bool columna = col.hasMatch() && Catalogo::BuscarTabla(col.captured(1))
+                && col.captured(2).toInt() <= int(Catalogo::BuscarTabla(col.captured(1))->Columnas.size());
+            QVERIFY2(columna || Catalogo::BuscarControl(m), qPrintable(n + ": " + m));
+        }
+    }
+}
+
+void TestAnexoQTRVCoop::paginas_data()
+{
+    QTest::addColumn<bool>("minimis");
+    QTest::addColumn<bool>("plantilla");
+    QTest::addColumn<bool>("borrador");
+    QTest::addColumn<QStringList>("nombres");
+    const QString p1 = "ZOVAN19_formulari_pag1", p2 = "ZOVAN19_formulari_pag2", p3 = "ZOVAN19_formulariminimis_pag3",
+                  p5 = "ZOVAN19_formulariplantillasuperior_pag5";
+    QTest::newRow("borrador, dues pàgines") << false << false << true << QStringList{p1, p2};
+    QTest::newRow("final, dues pàgines") << false << false << false << QStringList{p1, p2};
+    QTest::newRow("borrador amb minimis") << true << false << true << QStringList{p1, p2, p3};
+    QTest::newRow("final amb plantilla") << false << true << false << QStringList{p1, p2, p5};
+    QTest::newRow("final, quatre pàgines") << true << true << false << QStringList{p1, p2, p3, p5};
+    QTest::newRow("borrador, quatre pàgines") << true << true << true << QStringList{p1, p2, p3, p5};
+}
+
+// The pages in order, no place holder left anywhere, values escaped; the
+// code and the export in the final annex only.
+void TestAnexoQTRVCoop::paginas()
+{
+    QFETCH(bool, minimis);
+    QFETCH(bool, plantilla);
+    QFETCH(bool, borrador);
+    QFETCH(QStringList, nombres);
+    TFQTRVCoop f;
+    Rellenar(f, minimis, plantilla);
+    f.Raiz().cabecera().SetcodigoDOLVA(borrador ? QString() : Codigo);
+    std::unique_ptr<TXMLKORVIS> d(borrador ? f.GenerarFormulario(true, QString()) : f.GenerarFormularioFinal(false, QString()));
+    QVERIFY(d);
+    QStringList leidos;
+    for (int i = 0; i < d->NumDocumentos(); ++i)
+        leidos << d->DocumentoN(i)->Nombre();
+    QCOMPARE(leidos, nombres);
+    QCOMPARE(Pendientes(*d), QStringList());
+    QCOMPARE(d->NumAnexos(), 0);
+
+    const QString p1 = d->DocumentoN(0)->XML();
+    const QString p2 = d->DocumentoN(1)->XML();
+    QVERIFY(p1.contains("ACME &amp; FILLS &lt;SL&gt;"));
+    QVERIFY(p2.contains("Barcelonès"));
+    QCOMPARE(p1.contains("ZOVAN " + Codigo), !borrador);
+    QCOMPARE(p1.contains("&lt;dades&gt;&lt;nom&gt;A &amp; B&lt;/nom&gt;&lt;/dades&gt;"), !borrador);
+    QCOMPARE(p1.contains(".buttonimprimir{display:none;"), borrador);
+    QVERIFY(p1.contains(".texto0{white-space:pre;}\r\n.textomio1{white-space:pre;font-family:Arial;font-size:9pt;}"));
+    // Check boxes as S and N.
+    QVERIFY(p1.contains("<name>sol7</name><type>check</type><defaultvalue>S</defaultvalue>"));
+    QVERIFY(p1.contains("<name>sol8</name><type>check</type><defaultvalue>N</defaultvalue>"));
+    // No page file of the templates is left in clear.
+    QVERIFY2(RestosTrabajo().isEmpty(), qPrintable(RestosTrabajo().join(' ')));
+}
+
+// Table rows repeated (three, one, and the template row gone for a table
+// without data rows), memo lines as paragraphs.
+void TestAnexoQTRVCoop::tablasYMemo()
+{
+    TFQTRVCoop f;
+    Rellenar(f, true, true);
+    Filas(f.Control<TStringAlignGrid>("dcd2"), {});
+    std::unique_ptr<TXMLKORVIS> d(f.GenerarFormulario(true, QString()));
+    const QString p2 = d->DocumentoN(1)->XML();
+    QCOMPARE(p2.count("<td class=\"t_GridCapital_1\">"), 3);
+    QVERIFY(p2.indexOf("Soci Primer") < p2.indexOf("Soci Segon") && p2.indexOf("Soci Segon") < p2.indexOf("Soci Tercer"));
+    QCOMPARE(p2.count("<td class=\"t_dcd2_1\">"), 0);
+    const QString p3 = d->DocumentoN(2)->XML();
+    QCOMPARE(p3.count("<td class=\"t_mem2_6_1\">"), 1);
+    QVERIFY(p3.contains(QString::fromUtf8("ACCIÓ")));
+    QVERIFY(!p3.contains("t_mem2_6_3")); // the hidden column is not printed
+    const QString p5 = d->DocumentoN(3)->XML();
+    QVERIFY(p5.contains("<span class=\"textomio1\"> Mesura u </span></p>"));
+    QVERIFY(p5.contains("<span class=\"textomio1\"> Mesura dos &amp; tres </span></p>"));
+    QVERIFY(p5.contains("<name>mesures10</name><type>check</type><defaultvalue>S</defaultvalue>"));
+}
+
+void TestAnexoQTRVCoop::grisado_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("colectiva");
+    QTest::newRow("individual") << "Diagnosi individual" << false;
+    QTest::newRow("col·lectiva") << QString::fromUtf8("Diagnosi COL·LECTIVA") << true;
+    QTest::newRow("buit") << "" << true;
+}
+
+// The cells that do not apply to the project type turn grey by their class.
+void TestAnexoQTRVCoop::grisado()
+{
+    QFETCH(QString, tipo);
+    QFETCH(bool, colectiva);
+    TFQTRVCoop f;
+    Rellenar(f, false, false);
+    f.Control<QLineEdit>("projtipus")->setText(tipo);
+    std::unique_ptr<TXMLKORVIS> d(f.GenerarFormulario(true, QString()));
+    const QString estilo = BloqueEstilo(d->DocumentoN(1)->XML());
+    const QString gris = "background-color:#EFEFEF;";
+    QCOMPARE(estilo.contains(".c_dadesiae{" + gris), colectiva);
+    for (int c = 1; c <= 4; ++c)
+        QCOMPARE(estilo.contains(QStringLiteral(".t_GridCapital_%1{").arg(c) + gris), colectiva);
+    QCOMPARE(estilo.contains(".checkep_si{" + gris), !colectiva);
+    QCOMPARE(estilo.contains(".checkep_no{" + gris), !colectiva);
+    QVERIFY(estilo.contains(".c_dadesnom{background-color:#FFFFFF;}"));
+}
+
+// The package sent on line carries the bar code of the code and the
+// attached report; the attachment is always one of the application's own
+// folder.
+void TestAnexoQTRVCoop::codigoBarrasYAdjunto()
+{
+    TFQTRVCoop f;
+    Rellenar(f, false, false);
+    f.Raiz().cabecera().SetcodigoDOLVA(Codigo);
+    QDir().mkpath(RutaSolicitudes() + "Acme");
+    QFile r(RutaSolicitudes() + "Acme/memoria.pdf");
+    QVERIFY(r.open(QIODevice::WriteOnly));
+    r.write("%PDF-1.4 memòria");
+    r.close();
+    f.Control<QLineEdit>("ruta")->setText("memoria.pdf");
+
+    std::unique_ptr<TXMLKORVIS> d(f.GenerarFormulario(false, Codigo));
+    const QString p1 = d->DocumentoN(0)->XML();
+    const QRegularExpressionMatch m = QRegularExpression("codigobarras.jpg</name>\r\n<content>([A-Za-z0-9+/=]+)</content>").match(p1);
+    QVERIFY(m.hasMatch());
+    QVERIFY(QByteArray::fromBase64(m.captured(1).toLatin1()).startsWith("\xFF\xD8\xFF"));
+    QCOMPARE(d->NumAnexos(), 1);
+    QCOMPARE(d->AnexoN(0)->Nombre(), QString("memoria.pdf"));
+    QCOMPARE(d->AnexoN(0)->Formato(), quint8(FormatoZlibB64));
+    QCOMPARE(d->ContenidoAnexo(0)->data(), QByteArray("%PDF-1.4 memòria"));
+
+    // The final annex's pages: no bar code, the report too.
+    std::unique_ptr<TXMLKORVIS> fin(f.GenerarFormularioFinal(false, QString()));
+    QVERIFY(fin->DocumentoN(0)->XML().contains("codigobarras.jpg</name>\r\n<content></content>"));
+    QCOMPARE(fin->NumAnexos(), 1);
+
+    // A stored name that leads out of the folder reads the folder's file of
+    // that name, never another one.
+    f.Control<QLineEdit>("ruta")->setText("../../memoria.pdf");
+    std::unique_ptr<TXMLKORVIS> otro(f.GenerarFormulario(false, Codigo));
+    QCOMPARE(otro->ContenidoAnexo(0)->data(), QByteArray("%PDF-1.4 memòria"));
+}
+
+// The draft and the final annex from end to end with the real tools.
+void TestAnexoQTRVCoop::pdfBorradorYFinal()
+{
+    for (const char* p : {"qpdf", "pdfinfo", "pdftotext"})
+        if (!Oraculo::Disponible(p))
+            QSKIP("poppler-utils and qpdf are needed");
+    TFQTRVCoop f;
+    Rellenar(f, true, true);
+
+    f.GenerarPDF(true, nullptr);
+    QCOMPARE(prompter_.Textos(), QStringList());
+    const QString borrador = dir_->path() + "/PDF/Esborrany_Acme.pdf";
+    QCOMPARE(shell_.abiertos, QStringList{borrador});
+    QVERIFY(f.isEnabled());
+    QVERIFY(!f.VentanaEspera);
+    bool ok = false;
+    Oraculo::Ejecutar("qpdf", {"--check", borrador}, {}, &ok);
+    QVERIFY(ok);
+    const int paginas = PaginasPdf(borrador);
+    QVERIFY2(paginas >= 4, qPrintable(QString::number(paginas)));
+    const QString texto = TextoPdf(borrador);
+    for (const char* v : {"ACME & FILLS <SL>", "Carrer Major, 1", "Soci Tercer", "Consultora Nord", "EXP-1", "Mesura dos & tres",
+                          "Esborrany sense validesa", "Barcelonès"})
+        QVERIFY2(texto.contains(QString::fromUtf8(v)), v);
+    QVERIFY(!texto.contains("ZOVAN 2019110"));
+    QVERIFY2(RestosTrabajo().isEmpty(), qPrintable(RestosTrabajo().join(' ')));
+
+    // The final annex: the code in the header and the footer of every page.
+    f.Raiz().cabecera().SetcodigoDOLVA(Codigo);
+    shell_.abiertos.clear();
+    f.GenerarPDFFinal();
+    QCOMPARE(prompter_.Textos(), QStringList());
+    const QString final_ = dir_->path() + "/PDF/Acme.pdf";
+    QCOMPARE(shell_.abiertos, QStringList{final_});
+    Oraculo::Ejecutar("qpdf", {"--check", final_}, {}, &ok);
+    QVERIFY(ok);
+    QCOMPARE(PaginasPdf(final_), paginas);
+    for (int p = 1; p <= paginas; ++p) {
+        const QString t = TextoPdf(final_, p);
+        QVERIFY2(t.count("ZOVAN " + Codigo) >= 2, qPrintable(t));
+        QVERIFY(!t.contains("Esborrany sense validesa"));
+    }
+    QVERIFY(TextoPdf(final_, 1).contains("ACME & FILLS <SL>"));
+    QVERIFY2(RestosTrabajo().isEmpty(), qPrintable(RestosTrabajo().join(' ')));
+}
+
+void TestAnexoQTRVCoop::fallos_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<int>("tipo");
+    QTest::newRow("sense plantilla 3")
+        << "plantilla" << "Formulari No Generat\nS'ha produït el següent error: la plantilla 'ZOVAN19_formulariminimis_pag3.bd' no existeix."
+        << int(TPrompter::Error);
+    QTest::newRow("sense java")
+        << "java" << "No disposa de l'aplicació Java, que és necessari per a poder visualitzar aquests formularis;sense aquest "
+                     "producte l'aplicació no pot generar els formularis. Vostè ha d'anar en Configuració y polsar en Instal·lar Java."
+        << int(TPrompter::Informacion);
+    QTest::newRow("sense java, castellà")
+        << "java es" << "No dispone de la aplicación Java, que es necesario para poder visualizar estos formularios;sin este "
+                        "producto la aplicación no puede generar los formularios. Usted debe ir a Configuración y pulsar en Instalar Java."
+        << int(TPrompter::Informacion);
+    QTest::newRow("actualitzar lector") << "lector" << "" << -1;
+    QTest::newRow("seguir sense lector") << "seguir" << "" << -1;
+    QTest::newRow("error del conversor")
+        << "conversor" << "Formulari No Generat\nS'ha produït el següent error: La pàgina '%1' no té contingut per imprimir."
+        << int(TPrompter::Error);
+    QTest::newRow("error del conversor, castellà")
+        << "conversor es" << "Formulario No Generado\nSe ha producido el siguiente error: La pàgina '%1' no té contingut per imprimir."
+        << int(TPrompter::Error);
+    QTest::newRow("java no arrenca") << "no arrenca" << "Formulari No Generat\nS'ha produït el següent error: Error ejecutando comando."
+                                     << int(TPrompter::Error);
+}
+
+// Each failure shows its message once (or nothing), with the wait window
+// gone and the window enabled; no temporary file remains and an earlier PDF
+// of the application is left whole.
+void TestAnexoQTRVCoop::fallos()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, mensaje);
+    QFETCH(int, tipo);
+    principal_.catalan = !caso.endsWith(" es");
+    const QString pdf = dir_->path() + "/PDF/Esborrany_Acme.pdf";
+    QFile anterior(pdf);
+    QVERIFY(anterior.open(QIODevice::WriteOnly));
+    anterior.write("%PDF anterior");
+    anterior.close();
+
+    if (caso == "plantilla")
+        QVERIFY(QFile::remove(dir_->path() + "/Plantillas/ZOVAN19_formulariminimis_pag3.bd"));
+    if (caso.startsWith("java"))
+        EnganchesAnexo().BuscarJava = [] { return QString(); };
+    if (caso == "lector" || caso == "seguir")
+        EnganchesAnexo().ComprobarAcrobat = [caso](QString& lector, QString&) {
+            lector.clear();
+            return caso == "lector" ? 3 : 1;
+        };
+    if (caso.startsWith("conversor"))
+        TCrypto().CifrarAFichero("<?xml version=\"1.0\" encoding=\"windows-1252\"?><korvi><name>x</name></korvi>",
+                                 dir_->path() + "/Plantillas/ZOVAN19_formulari_pag2.bd");
+    if (caso == "no arrenca")
+        EnganchesAnexo().BuscarJava = [this] { return dir_->path() + "/runtime/bin/java"; };
+
+    TFQTRVCoop f;
+    Rellenar(f, false, false);
+    f.GenerarPDF(true, nullptr);
+
+    if (mensaje.contains("%1"))
+        mensaje = mensaje.arg(dir_->path() + "/java/temporals/Esborrany_Acmetemp01.xml");
+    if (tipo < 0) {
+        QCOMPARE(prompter_.Textos(), QStringList());
+    } else {
+        QCOMPARE(prompter_.Textos(), QStringList{mensaje});
+        QCOMPARE(int(prompter_.mensajes[0].tipo), tipo);
+    }
+    QVERIFY(shell_.abiertos.isEmpty());
+    QVERIFY(f.isEnabled());
+    QVERIFY(!f.VentanaEspera);
+    QCOMPARE(Leer(pdf), QByteArray("%PDF anterior"));
+    QVERIFY2(RestosTrabajo().isEmpty(), qPrintable(RestosTrabajo().join(' ')));
+}
+
+QTEST_MAIN(TestAnexoQTRVCoop)
+#include "tst_AnexoQTRVCoop.moc"
