@@ -1,0 +1,25 @@
+#pragma once
+// The proxy that the system's Internet settings name, as the connection
+// dialog reads it. The list comes from ProxySistema() (UPlataforma.h) in
+// the Windows Internet API's form: "host:port" for every protocol, or
+// "scheme=host:port" entries separated by ";".
+
+#include <QString>
+
+struct TProxyProtocolo {
+    QString host;   // empty when the system names no usable proxy
+    int puerto = 0; // 0 when absent or not a number
+};
+
+// The system's proxy list, or empty.
+QString ListaProxySistema();
+
+// The entry for the scheme (case-sensitive "scheme="), cut at the next ";";
+// a list of one proxy for every scheme is taken whole, and a list of entries
+// for other schemes only names none for this one. The text before the first
+// ":" is the host and the text after it the port; without a ":" the host is
+// empty.
+TProxyProtocolo ProxyDeProtocolo(const QString& esquema);
+
+// ProxyDeProtocolo("http").
+TProxyProtocolo ProxyHttp();

@@ -1,0 +1,240 @@
+// The connection progress window and the error messages: the message table
+// in both languages, a run against the stand-in server that closes the
+// window by itself, running again with "Connectar", cancelling, and the box
+// that only a non-silent window shows.
+#include "FakePrompter.h"
+#include "ServidorPrueba.h"
+#include "UFSocket.h"
+#include "UServicios.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+class TRelojPrueba : public TReloj {
+public:
+    QDateTime ahora = QDateTime(QDate(2019, 11, 4), QTime(10, 0, 0));
+    QDateTime Ahora() const override { return ahora; }
+};
+
+tfConexion Registro(const TServidorPrueba& s)
+{
+    tfConexion r;
+    r.Servidor = QStringLiteral("127.0.0.1");
+    r.Puerto = s.TextoPuerto();
+    r.Ruta = QStringLiteral("/zovan/ObtenerCodigo");
+    r.Metodo = QStringLiteral("POST");
+    r.Parametros = QStringList{"proyecto=DOLVA_2010"};
+    return r;
+}
+
+} // namespace
+
+class tst_FSocket : public QObject {
+    Q_OBJECT
+private:
+    TServidorPrueba servidor_;
+    TProxySistemaFijo sinProxy_;
+    TFakePrompter prompter_;
+    TRelojPrueba reloj_;
+
+private slots:
+    void initTestCase()
+    {
+        FijarProxySistema(&sinProxy_);
+        FijarPrompter(&prompter_);
+    }
+    void cleanupTestCase()
+    {
+        FijarProxySistema(nullptr);
+        FijarPrompter(nullptr);
+        FijarReloj(nullptr);
+    }
+    void init() { prompter_.Reiniciar(); }
+
+    void Mensajes_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("esperado");
+        const QString fila1 = QString::fromUtf8(
+            "Error transferint dades amb el servidor. Comprovi que la seva connexió a internet està habilitada. ");
+        QTest::newRow("404 ca") << "404" << "cat" << QString::fromUtf8("No s'ha tobat la direcció indicada");
+        QTest::newRow("404 es") << "404" << "es" << QString::fromUtf8("No se ha encontrado la dirección indicada");
+        QTest::newRow("0 ca") << "0" << "cat" << fila1;
+        QTest::newRow("0 es: no row") << "0" << "es" << QString();
+        QTest::newRow("any other language is Catalan") << "0" << "xx" << fila1;
+        QTest::newRow("no row") << "12029" << "cat" << QString();
+        QTest::newRow("empty") << "" << "cat" << QString();
+        QTest::newRow("contains, any case")
+            << "socket read timeout" << "cat"
+            << QString::fromUtf8("Error transfiriendo datos con el servidor. Comprovi que es troba connectat a "
+                                 "Internet abans d'enviar les dades. Descripció de l'error: Temps de resposta esgotat.");
+        QTest::newRow("11001 ca") << "11001" << "cat"
+                                  << QString::fromUtf8(
+                                         "Error transferint dades amb el servidor. Comprovi que la seva connexió a "
+                                         "internet està habilitada.  Anar a Inici, Panell de Control, Connexions de "
+                                         "Xarxa i comprovi que la seva connexió està habilitada i connectada.");
+        QTest::newRow("11001 es") << "11001" << "es"
+                                  << QString::fromUtf8(
+                                         "Error transfiriendo datos con el servidor. Compruebe que su conexión a "
+                                         "internet esté habilitada.  Ir a Inici, Panel de Control, Conexiones de Red "
+                                         "y compruebe que su conexión está habilitada y conectada.");
+        QTest::newRow("decategoria with code") << "DECATEGORIA 12345" << "cat" << "vact12345";
+        QTest::newRow("decategoria alone") << "DECATEGORIA" << "cat" << "ok";
+        QTest::newRow("decategoria blanks") << "DECATEGORIA \r\n" << "es" << QString();
+        QTest::newRow("keyword is exact") << "ACCESO" << "cat" << QString();
+        QTest::newRow("version") << "version" << "cat"
+                                 << QString::fromUtf8("Vosté te instal·lada la versió ? es necessari que s'actualitze "
+                                                      "a l'última versió.");
+        QTest::newRow("same text in both") << "Socket Error # 10060" << "es"
+                                           << QString::fromUtf8("La conexión actual excedió el tiempo de espera.");
+        QTest::newRow("407") << "407" << "es"
+                             << QString::fromUtf8("No se puede acceder al servidor, compruebe que su usuario y "
+                                                  "contraseña del Proxy son correctos.");
+        QTest::newRow("earlier row wins") << "10022 404" << "cat"
+                                          << QString::fromUtf8(
+                                                 "Error transferint dades amb el servidor. És possible que un tallafocs "
+                                                 "del seu sistema operatiu o antivirus este bloquejant la connexió. "
+                                                 "Deshabilite el tallafocs o configure'l per a permetre l'accés de "
+                                                 "l'aplicació.");
+    }
+    void Mensajes()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(QString, idioma);
+        QFETCH(QString, esperado);
+        QCOMPARE(MensajeError(codigo, idioma), esperado);
+    }
+
+    // The window runs the record when it shows, closes itself shortly after
+    // and leaves the reply in the record. "Connectar" pressed before it
+    // closes runs the record once more.
+    void EjecutaYSeCierra()
+    {
+        QVERIFY(servidor_.Iniciar({Respuesta(200, "OK\r\n4711"), Respuesta(200, "OK\r\n4712")}));
+        tfConexion r = Registro(servidor_);
+        TFSocket d;
+        d.Idioma = QStringLiteral("cat");
+        d.AplicarCatalan();
+        d.Conexion = &r;
+        d.Silencioso = true;
+        QCOMPARE(d.windowTitle(), QString::fromUtf8("Connexió"));
+        QCOMPARE(d.BAceptar->text(), QStringLiteral("Connectar"));
+        QCOMPARE(d.BCancelar->text(), QStringLiteral("Sortir"));
+        d.show();
+        QTRY_VERIFY_WITH_TIMEOUT(r.Respuesta.has_value(), 10000);
+        QTRY_VERIFY(!d.Ejecutando());
+        QCOMPARE(*r.Respuesta, QByteArray("OK\r\n4711"));
+        QCOMPARE(d.Lrecibidos->text(), QStringLiteral("8"));
+        QCOMPARE(d.Lenviados->text(), QStringLiteral("19"));
+        QCOMPARE(d.Lmensaje->text(), QStringLiteral("Conexión finalizada."));
+        QVERIFY(d.BAceptar->isEnabled());
+        QVERIFY(d.isVisible());
+        QTest::mouseClick(d.BAceptar, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 10000);
+        QCOMPARE(*r.Respuesta, QByteArray("OK\r\n4712"));
+        QCOMPARE(servidor_.Peticiones().size(), 2);
+        QVERIFY(prompter_.mensajes.isEmpty());
+        // Showing the window again does not send the request again.
+        d.show();
+        QTest::qWait(300);
+        QCOMPARE(servidor_.Peticiones().size(), 2);
+    }
+
+    // The modal run used by the exchanges: the window closes by itself and
+    // the result is "rejected"; a failure shows no box.
+    void EjecutarConexionSilenciosa()
+    {
+        QVERIFY(servidor_.Iniciar({Respuesta(500, "x")}));
+        tfConexion r = Registro(servidor_);
+        QCOMPARE(EjecutarConexion(r, 3, QStringLiteral("cat")), int(QDialog::Rejected));
+        QCOMPARE(r.CodigoError, QStringLiteral("500"));
+        QCOMPARE(r.TextoError, QStringLiteral("Error intern al servidor"));
+        QVERIFY(prompter_.mensajes.isEmpty());
+    }
+
+    // A window that is not silent warns with the code and its message.
+    void AvisoSinSilencio()
+    {
+        QVERIFY(servidor_.Iniciar({Respuesta(404, "x")}));
+        tfConexion r = Registro(servidor_);
+        TFSocket d;
+        d.Idioma = QStringLiteral("es");
+        d.Conexion = &r;
+        QCOMPARE(d.windowTitle(), QString::fromUtf8("Conexión"));
+        d.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 10000);
+        QCOMPARE(prompter_.mensajes.size(), 1);
+        QCOMPARE(prompter_.mensajes[0].tipo, TPrompter::Aviso);
+        QCOMPARE(prompter_.mensajes[0].texto,
+                 QString::fromUtf8("Error: 404\nNo se ha encontrado la dirección indicada"));
+    }
+
+    // Cancelling while the server is silent: the status line, the clock
+    // stops, the window closes about 750 ms later, and the record holds the
+    // failure. The close box cancels the same way.
+    void Cancelar_data()
+    {
+        QTest::addColumn<bool>("cierre");
+        QTest::newRow("button") << false;
+        QTest::newRow("close box") << true;
+    }
+    void Cancelar()
+    {
+        QFETCH(bool, cierre);
+        FijarReloj(&reloj_);
+        QVERIFY(servidor_.Iniciar({Respuesta(200, {}, "callar")}));
+        tfConexion r = Registro(servidor_);
+        TFSocket d;
+        d.Idioma = QStringLiteral("cat");
+        d.AplicarCatalan();
+        d.Conexion = &r;
+        d.Silencioso = true;
+        // The window waits for the reply inside its own event loop, so the
+        // checks while it runs are made from a timer.
+        bool hecho = false, ejecutando = false, reloj1Antes = false, reloj1Despues = true, visible = false;
+        QString tiempo, mensaje;
+        QElapsedTimer t;
+        QTimer sondeo;
+        sondeo.setInterval(20);
+        connect(&sondeo, &QTimer::timeout, this, [&] {
+            if (hecho || servidor_.Peticiones().isEmpty())
+                return;
+            hecho = true;
+            sondeo.stop();
+            ejecutando = d.Ejecutando();
+            reloj1Antes = d.Timer1->isActive();
+            reloj_.ahora = reloj_.ahora.addSecs(125);
+            d.Timer1Timer();
+            tiempo = d.Ltiempo->text();
+            t.start();
+            if (cierre)
+                d.close();
+            else
+                QTest::mouseClick(d.BCancelar, Qt::LeftButton);
+            mensaje = d.Lmensaje->text();
+            reloj1Despues = d.Timer1->isActive();
+            visible = d.isVisible();
+        });
+        sondeo.start();
+        d.show();
+        QTRY_VERIFY_WITH_TIMEOUT(hecho && !d.isVisible(), 10000);
+        QVERIFY(ejecutando);
+        QVERIFY(reloj1Antes);
+        QCOMPARE(tiempo, QStringLiteral("2:05"));
+        QCOMPARE(mensaje, QStringLiteral("Cancelando ... "));
+        QVERIFY(!reloj1Despues);
+        QVERIFY(visible);
+        QVERIFY2(t.elapsed() >= 700, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(r.CodigoError, QStringLiteral("0"));
+        QVERIFY(!r.Respuesta);
+        FijarReloj(nullptr);
+    }
+};
+
+QTEST_MAIN(tst_FSocket)
+#include "tst_FSocket.moc"
