@@ -64,6 +64,12 @@ public:
         cuerpo_ += QStringLiteral("<p class=\"seccio\">%1</p>\r\n").arg(Escapar(titulo));
     }
 
+    // A section at the top of a new sheet.
+    void SeccionEnHojaNueva(const QString& titulo)
+    {
+        cuerpo_ += QStringLiteral("<p class=\"seccio\" style=\"page-break-before:always\">%1</p>\r\n").arg(Escapar(titulo));
+    }
+
     void Texto(const QString& texto)
     {
         cuerpo_ += QStringLiteral("<p class=\"nota\">%1</p>\r\n").arg(Escapar(texto));
@@ -81,8 +87,13 @@ public:
         for (const TCelda& c : celdas)
             total += c.peso;
         QString etiquetas, valores;
-        for (const TCelda& c : celdas) {
-            const int ancho = 100 * c.peso / total;
+        int usado = 0;
+        for (qsizetype i = 0; i < celdas.size(); ++i) {
+            const TCelda& c = celdas[i];
+            // The last cell takes what the rounding left, so every row is as
+            // wide as the page.
+            const int ancho = i + 1 == celdas.size() ? 100 - usado : 100 * c.peso / total;
+            usado += ancho;
             if (c.campo.isEmpty()) {
                 etiquetas += QStringLiteral("<td class=\"buit\" width=\"%1%\"></td>").arg(ancho);
                 valores += QStringLiteral("<td class=\"buit\" width=\"%1%\"></td>").arg(ancho);
@@ -153,9 +164,23 @@ public:
         if (!t)
             throw std::logic_error(("not a table: " + nombre).toStdString());
         Usar(nombre);
+        // The screen's column widths, centred columns (dates) at least wide
+        // enough for a date on paper.
+        const auto esCentro = [t](int c) {
+            return std::find(t->ColumnasCentro.begin(), t->ColumnasCentro.end(), c) != t->ColumnasCentro.end();
+        };
+        const auto anchoPapel = [&](int c) {
+            const int a = t->Columnas[c].Ancho;
+            return a > 0 && esCentro(c) ? std::max(a, 100) : a;
+        };
         int anchoTotal = 0;
-        for (const TDefColumna& c : t->Columnas)
-            anchoTotal += c.Ancho;
+        int ultima = -1;
+        for (int c = 0; c < int(t->Columnas.size()); ++c) {
+            anchoTotal += anchoPapel(c);
+            if (t->Columnas[c].Ancho > 0)
+                ultima = c;
+        }
+        int usado = 0;
         QString cabecera, datos, totales;
         bool hayTotales = !t->Totales.empty();
         bool etiquetaTotal = false;
@@ -163,15 +188,17 @@ public:
             const TDefColumna& col = t->Columnas[c];
             if (col.Ancho <= 0)
                 continue;
-            const int ancho = std::max(1, 100 * col.Ancho / anchoTotal);
+            const int ancho = c == ultima ? 100 - usado : std::max(1, 100 * anchoPapel(c) / anchoTotal);
+            usado += ancho;
             const bool derecha = std::find(t->ColumnasDerecha.begin(), t->ColumnasDerecha.end(), c) != t->ColumnasDerecha.end();
-            const bool centro = std::find(t->ColumnasCentro.begin(), t->ColumnasCentro.end(), c) != t->ColumnasCentro.end();
+            const bool centro = esCentro(c);
             const QString alineacion = derecha ? QStringLiteral(" align=\"right\"")
                                                : centro ? QStringLiteral(" align=\"center\"") : QString();
             const QString marcador = QStringLiteral("%1_%2").arg(nombre).arg(c + 1);
             cabecera += QStringLiteral("<td class=\"capcolumna\" width=\"%1%\">%2</td>").arg(ancho).arg(Escapar(col.Titulo.toString()));
             datos += QStringLiteral("<td class=\"t_%1\"%2>%3</td>").arg(marcador, alineacion, Marcador(marcador));
-            Regla(QStringLiteral(".t_%1{background-color:#FFFFFF;}").arg(marcador));
+            Regla(QStringLiteral(".t_%1{background-color:#FFFFFF;font-size:8pt;%2}")
+                      .arg(marcador, centro ? QStringLiteral("white-space:nowrap;") : QString()));
             if (!hayTotales)
                 continue;
             QString total;
@@ -370,7 +397,7 @@ TPlantillaGenerada Pagina2()
             C{"dadesreplegalcognom2", "Segon cognom", 1}});
     m.Fila({C{"dadescarrec", "Càrrec", 1}, C{"dadescorreoreplegal", "Adreça electrònica", 1}});
 
-    m.Seccion(QStringLiteral("Persona de contacte"));
+    m.SeccionEnHojaNueva(QStringLiteral("Persona de contacte"));
     m.Fila({C{"dadespersocontnom", "Nom", 1}, C{"dadespersocontcognom1", "Primer cognom", 1},
             C{"dadespersocontcognom2", "Segon cognom", 1}});
 
