@@ -1,0 +1,139 @@
+// The two stand-ins the program talks to: the agency server's working
+// default (codes, version and access checks, the package digest) and the
+// configuration checker's report. Both only ever reach 127.0.0.1.
+#include "ServidorPrueba.h"
+#include "UBase64.h"
+#include "UCrypto.h"
+#include "UFSocket.h"
+#include "UThttpRTC.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+QByteArray Enviar(const TServidorPrueba& s, const QString& ruta, const QStringList& parametros)
+{
+    tfConexion r;
+    r.Servidor = QStringLiteral("127.0.0.1");
+    r.Puerto = s.TextoPuerto();
+    r.Ruta = ruta;
+    r.Metodo = QStringLiteral("POST");
+    r.Parametros = parametros;
+    ThttpRTC* t = nullptr;
+    EjecutarRegistro(r, nullptr, {}, t);
+    return r.Respuesta.value_or(QByteArray("(none)"));
+}
+
+QString Md5(const QByteArray& datos)
+{
+    QBuffer b;
+    b.setData(datos);
+    b.open(QIODevice::ReadOnly);
+    return TCrypto().HashMD5(b);
+}
+
+} // namespace
+
+class tst_Herramientas : public QObject {
+    Q_OBJECT
+private:
+    TServidorPrueba servidor_;
+    TProxySistemaFijo sinProxy_;
+
+private slots:
+    void initTestCase() { FijarProxySistema(&sinProxy_); }
+    void cleanupTestCase() { FijarProxySistema(nullptr); }
+
+    void ServidorPorDefecto()
+    {
+        QVERIFY(servidor_.Iniciar());
+        const QStringList base{"proyecto=DOLVA_2010", "aplicacion=ZVN19", "version=1.0"};
+        const QByteArray codigo = Enviar(servidor_, "/zovan/ObtenerCodigo", base + QStringList{"origen=012345678"});
+        QVERIFY2(QRegularExpression(QStringLiteral("^OK\r\n\\d{15}$")).match(QString::fromLatin1(codigo)).hasMatch(),
+                 codigo.constData());
+        QCOMPARE(Enviar(servidor_, "/zovan/ObtenerCodigo", {"proyecto=DOLVA_2010", "aplicacion=ZVN19", "version=0.9"}),
+                 QByteArray("version"));
+        QCOMPARE(Enviar(servidor_, "/zovan/ObtenerCodigo", {"proyecto=X", "aplicacion=ZVN19", "version=1.0"}),
+                 QByteArray("acceso"));
+
+        const QByteArray paquete = ComprimirCadena("<xml>paquet de prova</xml>");
+        const QStringList envio = base + QStringList{"codDOLVA=" + codigo.mid(4), "xml=" + CodificarBase64Variante(paquete)};
+        QCOMPARE(Enviar(servidor_, "/zovan/ProcesarSolicitud", envio + QStringList{"comprobacion=" + Md5(paquete)}),
+                 QByteArray("DECATEGORIA"));
+        QCOMPARE(Enviar(servidor_, "/zovan/ProcesarSolicitud", envio + QStringList{"comprobacion=ABC"}),
+                 QByteArray("HASHROIN"));
+    }
+
+    // The checker reports each address it can or cannot reach and never
+    // shows the proxy password.
+    void Comprobador()
+    {
+        QVERIFY(servidor_.Iniciar());
+        QTcpServer cerrado;
+        cerrado.listen(QHostAddress::LocalHost, 0);
+        const int puertoCerrado = cerrado.serverPort();
+        cerrado.close();
+        QTemporaryDir dir;
+        const QString check = dir.filePath(QStringLiteral("check.xml"));
+        QFile f(check);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><idioma>cat</idioma>"
+                    "<conf_internet><proxy>N</proxy></conf_internet><urls>"
+                    "<url><servidor>127.0.0.1</servidor><descripcion>Obtenir codi KALDE</descripcion><port>%1</port>"
+                    "<ssl>N</ssl><ruta>/zovan/ObtenerCodigo</ruta><metodo>GET</metodo></url>"
+                    "<url><servidor>127.0.0.1</servidor><descripcion>Presentar</descripcion><port>%2</port>"
+                    "<ssl>N</ssl><ruta>/p</ruta><metodo>GET</metodo></url></urls></CheckConfig>\n")
+                    .arg(servidor_.Puerto())
+                    .arg(puertoCerrado)
+                    .toUtf8());
+        f.close();
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
+                {QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt")), QStringLiteral("check.xml")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QFile informe(dir.filePath(QStringLiteral("informe.txt")));
+        QVERIFY(informe.open(QIODevice::ReadOnly));
+        const QStringList lineas = QString::fromUtf8(informe.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lineas.size(), 3);
+        QCOMPARE(lineas[0], QString::fromUtf8("Connexió directa a internet"));
+        QVERIFY2(lineas[1].startsWith("Obtenir codi KALDE") && lineas[1].endsWith("servidor accessible (HTTP 200)"),
+                 qPrintable(lineas[1]));
+        QVERIFY2(lineas[2].contains(QString::fromUtf8("no s'ha pogut contactar")), qPrintable(lineas[2]));
+        QCOMPARE(servidor_.Peticiones().size(), 1);
+        QCOMPARE(servidor_.Peticiones()[0].value("metodo").toString(), QStringLiteral("GET"));
+
+        // Through a proxy with credentials: the report names the proxy, not
+        // the password.
+        TProxyPrueba proxy;
+        QVERIFY(proxy.Iniciar());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral(
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet><proxy>S</proxy>"
+                    "<servidor>127.0.0.1</servidor><port>%1</port><usuario>usu</usuario><password>clau-secreta</password>"
+                    "</conf_internet><urls><url><servidor>agencia.invalid</servidor><descripcion>A</descripcion>"
+                    "<port>80</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls></CheckConfig>\n")
+                    .arg(proxy.Puerto())
+                    .toUtf8());
+        f.close();
+        p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
+                {QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt")), QStringLiteral("check.xml")});
+        // The proxy answers from this process's event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 30000);
+        informe.close();
+        QVERIFY(informe.open(QIODevice::ReadOnly));
+        const QByteArray texto = informe.readAll();
+        QVERIFY2(texto.contains("proxy 127.0.0.1:" + QByteArray::number(proxy.Puerto())), texto.constData());
+        QVERIFY2(texto.contains("servidor accessible (HTTP 200)"), texto.constData());
+        QVERIFY(!texto.contains("clau-secreta"));
+        QCOMPARE(proxy.lineas.value(0), QByteArray("GET http://agencia.invalid:80/o HTTP/1.1"));
+    }
+};
+
+QTEST_MAIN(tst_Herramientas)
+#include "tst_Herramientas.moc"
