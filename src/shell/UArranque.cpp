@@ -1,6 +1,7 @@
 #include "UArranque.h"
 
 #include "UComandos.h"
+#include "UConfiguracionPrincipal.h"
 #include "UFPrincipal.h"
 #include "UPanel.h"
 #include "UQTRVCoop.h"
@@ -35,4 +36,5 @@ void InstalarGestorSolicitudes(TFPrincipal& principal)
     FijarDocumentosPanel(documentos);
     InstalarPanel(principal);
     InstalarComandos(principal);
+    InstalarConfiguracion(principal);
 }
