@@ -382,7 +382,8 @@ void TFSocket::BCancelarClick()
 
 void TFSocket::Timer1Timer()
 {
-    const qint64 segundos = std::max<qint64>(0, inicio_.secsTo(Reloj().Ahora()));
+    // Rounded: the one-second timer may fire a little early.
+    const qint64 segundos = std::max<qint64>(0, (inicio_.msecsTo(Reloj().Ahora()) + 500) / 1000);
     Ltiempo->setText(QStringLiteral("%1:%2").arg(segundos / 60).arg(segundos % 60, 2, 10, QLatin1Char('0')));
 }
 
