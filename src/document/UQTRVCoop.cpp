@@ -489,6 +489,7 @@ void TFQTRVCoop::ConectarManejadores()
         connect(bteditar_, &QPushButton::clicked, this, [this] { Protegido([this] { BteditarClick(); }); });
 
     ConectarTablas();
+    ConectarAdjunto();
 
     for (const TDefPagina& p : Paginas()) {
         if (!p.Rueda)

@@ -235,6 +235,16 @@ public:
     void GenerarPDF(bool borrador, TXMLKORVIS* documento) override;
     void GenerarPDFFinal() override;
 
+    // --- project report (UAdjuntoQTRVCoop.cpp) ------------------------------
+    // Attach a PDF to the companion folder, view it, remove it.
+    virtual void bt_rutaClick();
+    virtual void bt_visorClick();
+    virtual void BitBtn3Click();
+    // Whether the program's PDF library reads the file; never throws.
+    static bool PDFValido(const QString& ruta);
+    // The file's size, or -1 when it cannot be opened for reading.
+    static qint64 TamanoFichero(const QString& ruta);
+
 protected:
     // After the window agreed to close: the stray files of the companion
     // folder go.
@@ -251,6 +261,8 @@ private:
     void ConectarManejadores();
     // The tables' drawing, double clicks, keys and actions.
     void ConectarTablas();
+    // The project report's buttons.
+    void ConectarAdjunto();
     void PaginaAnexo(const QString& pagina);
     // The wheel over a page: true when the event is used up.
     bool RuedaPagina(QScrollArea* scroll, const Catalogo::TDefPagina& pagina, QWheelEvent* e);

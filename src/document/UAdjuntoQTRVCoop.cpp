@@ -1,0 +1,268 @@
+// The questionnaire's project-report buttons: attach, view and remove.
+
+#include "UAdjuntoQTRVCoop.h"
+
+#include "UCarpetaSolicitud.h"
+#include "UConstantes.h"
+#include "UControlesEx.h"
+#include "UEjecutar.h"
+#include "UConvertirPDF.h"
+#include "UFJava.h"
+#include "UGuarda.h"
+#include "ULibPDF.h"
+#include "UPlataforma.h"
+#include "UPrompter.h"
+#include "UQTRVCoop.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <exception>
+
+namespace {
+
+const QString CampoRuta = QStringLiteral("ruta");
+
+TElegirAdjunto& ElegirInstalado()
+{
+    static TElegirAdjunto elegir;
+    return elegir;
+}
+
+QString ElegirConDialogo(QWidget* padre, const QString& propuesta)
+{
+    QFileDialog d(padre);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setNameFilter(QStringLiteral("Fitxer PDF (*.pdf)"));
+    if (!propuesta.isEmpty())
+        d.selectFile(propuesta);
+    if (d.exec() != QDialog::Accepted)
+        return QString();
+    return d.selectedFiles().value(0);
+}
+
+// The text after the last "/" or "\".
+QString NombreFinal(const QString& ruta)
+{
+    const qsizetype i = qMax(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\')));
+    return ruta.mid(i + 1);
+}
+
+// An accented vowel made plain; a null character for any other.
+QChar VocalSimple(QChar c)
+{
+    static const struct {
+        const char16_t* acentuadas;
+        char16_t simple;
+    } tabla[] = {
+        {u"àáä", u'a'}, {u"èéë", u'e'}, {u"ìíï", u'i'}, {u"òóö", u'o'}, {u"ùúü", u'u'},
+        {u"ÀÁÄ", u'A'}, {u"ÈÉË", u'E'}, {u"ÌÍÏ", u'I'}, {u"ÒÓÖ", u'O'}, {u"ÙÚÜ", u'U'},
+    };
+    for (const auto& t : tabla)
+        if (QStringView(t.acentuadas).contains(c))
+            return QChar(t.simple);
+    return QChar();
+}
+
+
+} // namespace
+
+QString NombreAdjunto(const QString& nombreFichero)
+{
+    const qsizetype punto = nombreFichero.lastIndexOf(QLatin1Char('.'));
+    const QString extension = punto >= 0 ? nombreFichero.mid(punto) : QString();
+    QString limpio;
+    const QString base = nombreFichero.size() >= 4 ? nombreFichero.left(nombreFichero.size() - 4) : QString();
+    for (const QChar c : base) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
+            limpio += c;
+        else if (const QChar s = VocalSimple(c); !s.isNull())
+            limpio += s;
+    }
+    return limpio + extension;
+}
+
+QString ClaseAdjuntador()
+{
+    return QStringLiteral("cat.zovan.adjuntador.Adjuntador");
+}
+
+QStringList ArgumentosAdjuntador(const QString& resultado, const QString& fichero, const QString& copia)
+{
+    return {
+        QStringLiteral("-Djava.ext.dirs=") + CarpetaPrograma() + QStringLiteral("java"),
+        OpcionMemoriaJava(),
+        QStringLiteral("-cp"),
+        QStringLiteral(".;itextpdf-5.1.3.jar;itext-xtra-5.1.3.jar;Adjuntador2.jar;"),
+        ClaseAdjuntador(),
+        resultado,
+        fichero,
+        copia,
+    };
+}
+
+void FijarElegirAdjunto(TElegirAdjunto elegir)
+{
+    ElegirInstalado() = std::move(elegir);
+}
+
+// ---------------------------------------------------------------------------
+// The questionnaire's operations
+
+bool TFQTRVCoop::PDFValido(const QString& ruta)
+{
+    try {
+        TLibPDF::CreateArchivo(QFile::encodeName(ruta).toStdString());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+qint64 TFQTRVCoop::TamanoFichero(const QString& ruta)
+{
+    QFile f(ruta);
+    if (QFileInfo(ruta).isDir() || !f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.size();
+}
+
+void TFQTRVCoop::ConectarAdjunto()
+{
+    const auto conectar = [this](const char* boton, void (TFQTRVCoop::*manejador)()) {
+        if (auto* b = Control<QAbstractButton>(QString::fromLatin1(boton)))
+            connect(b, &QAbstractButton::clicked, this, [this, manejador] { Protegido([this, manejador] { (this->*manejador)(); }); });
+    };
+    conectar("bt_ruta", &TFQTRVCoop::bt_rutaClick);
+    conectar("bt_visor", &TFQTRVCoop::bt_visorClick);
+    conectar("BitBtn3", &TFQTRVCoop::BitBtn3Click);
+}
+
+void TFQTRVCoop::bt_rutaClick()
+{
+    const QString ruta = TextoControl(Control(CampoRuta));
+    const TElegirAdjunto& elegir = ElegirInstalado();
+    const QString propuesta = NombreFinal(ruta);
+    const QString elegido = elegir ? elegir(this, propuesta) : ElegirConDialogo(this, propuesta);
+    if (elegido.isEmpty())
+        return;
+
+    IniciarEspera(QStringLiteral("Adjuntant memoria..."));
+    bool esperando = true;
+    const auto terminarEspera = [this, &esperando] {
+        if (esperando) {
+            esperando = false;
+            FinalizarEspera();
+        }
+    };
+    // The wait ends on every path, exceptions included.
+    TAlSalir fin(terminarEspera);
+    const auto parar = [&terminarEspera](const QString& mensaje) {
+        terminarEspera();
+        Prompter().Informar(mensaje);
+    };
+
+    // The companion folder, never a link that would send the copy elsewhere.
+    const QString carpeta = CarpetaSolicitud(NombreSolicitud());
+    if (carpeta.isEmpty() || QFileInfo(carpeta).isSymLink() || !QDir().mkpath(carpeta)) {
+        parar(QStringLiteral("No s'ha pogut afegir el fitxer."));
+        return;
+    }
+
+    if (!elegido.contains(QLatin1String(".pdf")) && !elegido.contains(QLatin1String(".PDF"))) {
+        parar(QStringLiteral("El fitxer que desitja adjuntar no és un fitxer PDF."));
+        return;
+    }
+    const qint64 tamano = TamanoFichero(elegido);
+    if (tamano == -1) {
+        parar(QStringLiteral("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni caràcters especials ni accents."));
+        return;
+    }
+    if (tamano > TamanoMaximoAdjunto) {
+        parar(QStringLiteral("El fitxer adjuntat és més gran de 15 Mb."));
+        return;
+    }
+
+    const QString nombreElegido = QFileInfo(elegido).fileName();
+    const QString nombre = NombreAdjunto(nombreElegido);
+    const QString destino = UnirRuta(carpeta, nombre);
+    if (QFileInfo::exists(destino) || QFileInfo(destino).isSymLink()) {
+        parar(QStringLiteral("El fitxer ja existeix a la carpeta de l'aplicació."));
+        return;
+    }
+
+    // The outside checker works on a copy in a private folder of its own, so
+    // nothing is written or deleted beside the user's file.
+    {
+        QTemporaryDir trabajo;
+        bool aceptado = false;
+        if (trabajo.isValid()) {
+            const QString copia = trabajo.filePath(QStringLiteral("pdf_") + nombreElegido);
+            const QString resultado = trabajo.filePath(QStringLiteral("tmp_") + nombreElegido);
+            const QString error = resultado + QStringLiteral(".txt");
+            QFile::copy(elegido, copia);
+            const QString java = TFJava().BuscarJava();
+            try {
+                EjecutarYEsperar(java, ArgumentosAdjuntador(resultado, elegido, copia), TModoVentana::Oculta,
+                                 CarpetaPrograma() + QStringLiteral("java/"));
+            } catch (const std::exception& e) {
+                parar(QString::fromUtf8(e.what()));
+                return;
+            }
+            const QFileInfo res(resultado);
+            aceptado = !QFileInfo::exists(error) && res.isFile() && res.size() > 0;
+        }
+        // Rejected by the checker, or no verdict from it: the program's own
+        // PDF library decides.
+        if (!aceptado && !PDFValido(elegido)) {
+            parar(QStringLiteral("El fitxer PDF seleccionat no és vàlid"));
+            return;
+        }
+    }
+
+    terminarEspera();
+
+    if (QFile::copy(elegido, destino)) {
+        FijarTextoControl(Control(CampoRuta), nombre);
+        GuardarSolicitud();
+        Prompter().Informar(QStringLiteral("Fitxer adjuntat correctament."));
+    } else {
+        Prompter().Informar(QStringLiteral("No s'ha pogut afegir el fitxer."));
+    }
+}
+
+void TFQTRVCoop::bt_visorClick()
+{
+    const QString ruta = TextoControl(Control(CampoRuta));
+    if (ruta.isEmpty())
+        return;
+    // Only the file-name part counts: a stored name never leads outside the
+    // companion folder.
+    if (AdjuntoPresente(NombreSolicitud(), ruta))
+        Shell().AbrirDocumento(UnirRuta(CarpetaSolicitud(NombreSolicitud()), NombreFinal(ruta)));
+    else
+        Prompter().Avisar(QStringLiteral("L'arxiu que ha adjuntat no existeix."));
+}
+
+void TFQTRVCoop::BitBtn3Click()
+{
+    const QString ruta = TextoControl(Control(CampoRuta));
+    if (AdjuntoPresente(NombreSolicitud(), ruta)) {
+        if (!Prompter().PreguntarSiNo(QStringLiteral("Desitja esborrar l'arxiu adjunt?")))
+            return;
+        // The file itself goes with the save's clean-up, since `ruta` no
+        // longer names it.
+        FijarTextoControl(Control(CampoRuta), QString());
+        FijarTextoControl(Control(QStringLiteral("rutacodificada")), QString());
+        GuardarSolicitud();
+        Prompter().Informar(QStringLiteral("Fitxer esborrat correctament."));
+    } else if (!ruta.isEmpty()) {
+        Prompter().Informar(QStringLiteral("El fitxer no es troba al directori."));
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The project report attached to an application: one PDF, copied into the
+// application's companion folder (UCarpetaSolicitud.h) and named by the
+// questionnaire's field `ruta`. The questionnaire's buttons bt_ruta (attach),
+// bt_visor (view) and BitBtn3 (remove) run TFQTRVCoop::bt_rutaClick,
+// bt_visorClick and BitBtn3Click, defined with these helpers in
+// UAdjuntoQTRVCoop.cpp.
+//
+// Attaching checks the file with the outside attachment checker (run by the
+// Java launcher in a private temporary folder) and, when the checker rejects
+// it or gives no verdict, with the program's own PDF library; a file that
+// neither can read is refused.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The largest report accepted, in bytes (15 MiB; a file of exactly this
+// size is accepted).
+inline constexpr qint64 TamanoMaximoAdjunto = 15728640;
+
+// The name the copy takes in the companion folder: the file name without
+// its last four characters, keeping digits and ASCII letters, with the
+// accented vowels of Catalan and Spanish made plain and every other
+// character dropped, followed by the file's own extension.
+QString NombreAdjunto(const QString& nombreFichero);
+
+// The outside checker's main class, and the Java launcher's arguments that
+// run it on `fichero` with the result file and the working copy. The
+// checker writes a non-empty result file when it accepts the file, and the
+// result file plus ".txt" or an empty result file when it rejects it.
+QString ClaseAdjuntador();
+QStringList ArgumentosAdjuntador(const QString& resultado, const QString& fichero, const QString& copia);
+
+// Chooses the PDF to attach; `propuesta` is the file name proposed (empty:
+// none). Returns the chosen path, or empty when the user cancels. The
+// program's chooser is the open dialog; tests install their own (null
+// restores the dialog).
+using TElegirAdjunto = std::function<QString(QWidget* padre, const QString& propuesta)>;
+void FijarElegirAdjunto(TElegirAdjunto elegir);

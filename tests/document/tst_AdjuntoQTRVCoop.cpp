@@ -1,0 +1,506 @@
+// The project report of an application: attaching a good PDF (name made
+// plain, copy in the companion folder, `ruta` saved, the outside checker
+// run on a private copy), the refusals with their messages, the checker's
+// verdicts and the program's own PDF check, hostile PDFs from the public
+// corpus, replacing a report, viewing through the shell and removing.
+
+#include "FakePrompter.h"
+#include "UAdjuntoQTRVCoop.h"
+#include "UCarpetaSolicitud.h"
+#include "UConstantes.h"
+#include "UFBarraEspera.h"
+#include "UFErrores.h"
+#include "UPlataforma.h"
+#include "UQTRVCoop.h"
+#include "URegistro.h"
+#include "UXMLSolicitud.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class TPrincipalFalso : public IPrincipalSolicitud {
+public:
+    TFErrores* lista = nullptr;
+    bool EsIdiomaCatalan() const override { return true; }
+    void HabilitarEditar(bool) override {}
+    bool EstaCierreRechazado() const override { return false; }
+    void FijarCierreRechazado(bool) override {}
+    TFErrores* ListaErrores() override { return lista; }
+    void MostrarListaErrores() override {}
+    void OcultarListaErrores() override {}
+};
+
+class TShellFalso : public TShell {
+public:
+    QStringList documentos;
+    bool AbrirDocumento(const QString& r) override { documentos << r; return true; }
+    bool AbrirUrl(const QString&) override { return true; }
+};
+
+// The outside checker: records the run and writes the verdict it is told.
+class TEjecutorFalso : public TEjecutor {
+public:
+    enum Veredicto { Acepta, RechazaTxt, RechazaVacio, Nada, NoArranca };
+    Veredicto veredicto = Acepta;
+    struct Llamada {
+        QString programa;
+        QStringList argumentos;
+        QString carpeta;
+        bool oculto;
+        bool copiaPresente;
+    };
+    QList<Llamada> llamadas;
+
+    Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos, const QString& carpeta,
+                               bool oculto, const std::function<void()>&) override
+    {
+        llamadas.append({programa, argumentos, carpeta, oculto, QFile::exists(argumentos.value(7))});
+        if (veredicto == NoArranca)
+            return {};
+        const QString resultado = argumentos.value(5);
+        if (veredicto == Acepta)
+            Escribir(resultado, "OK");
+        else if (veredicto == RechazaTxt)
+            Escribir(resultado + ".txt", "error");
+        else if (veredicto == RechazaVacio)
+            Escribir(resultado, "");
+        Resultado r;
+        r.iniciado = true;
+        r.codigoSalida = 0;
+        return r;
+    }
+    static void Escribir(const QString& ruta, const QByteArray& datos)
+    {
+        QFile f(ruta);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(datos);
+    }
+};
+
+void EscribirFichero(const QString& ruta, const QByteArray& datos)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(datos);
+}
+
+QByteArray Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A small valid PDF, written by Qt.
+QByteArray PdfBueno()
+{
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter w(&b);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        QPainter p(&w);
+        p.drawText(100, 100, QStringLiteral("Memòria tècnica"));
+    }
+    return bytes;
+}
+
+// Every file below the folder, relative, sorted.
+QStringList Arbol(const QString& carpeta)
+{
+    QStringList r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        r << QDir(carpeta).relativeFilePath(it.next());
+    r.sort();
+    return r;
+}
+
+} // namespace
+
+class TestAdjunto : public QObject {
+    Q_OBJECT
+
+    QScopedPointer<QTemporaryDir> dir_;
+    QScopedPointer<QTemporaryDir> usuario_;
+    TFakePrompter prompter_;
+    TPrincipalFalso principal_;
+    TShellFalso shell_;
+    TEjecutorFalso ejecutor_;
+    std::unique_ptr<TFQTRVCoop> f_;
+    QStringList elecciones_;
+    QStringList propuestas_;
+
+    const QString nombre_ = QStringLiteral("Acme");
+
+    QString Carpeta() const { return CarpetaSolicitud(nombre_); }
+    QString Ruta() const { return f_->Control<QLineEdit>("ruta")->text(); }
+    // The `campo` "ruta" of the data file as saved.
+    QString RutaGuardada() const
+    {
+        const TDocumentoSolicitud d = TFicheroSolicitud::Leer(RutaSolicitudes() + nombre_ + ExtensionDatos());
+        const TXMLCamposType c = d.Getsolicitud().datos().campos();
+        for (int i = 0; i < c.Count(); ++i)
+            if (c.Get(i).nombre() == "ruta")
+                return c.Get(i).valor();
+        return "<none>";
+    }
+    QString Usuario(const QString& nombre) const { return usuario_->filePath(nombre); }
+
+    void Adjuntar(const QString& ruta)
+    {
+        elecciones_ << ruta;
+        QTest::mouseClick(f_->Control<QPushButton>("bt_ruta"), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FijarPrompter(&prompter_);
+        FijarPrincipalSolicitud(&principal_);
+        FijarShell(&shell_);
+        FijarEjecutor(&ejecutor_);
+        FijarElegirAdjunto([this](QWidget*, const QString& propuesta) {
+            propuestas_ << propuesta;
+            return elecciones_.isEmpty() ? QString() : elecciones_.takeFirst();
+        });
+    }
+    void cleanupTestCase()
+    {
+        FijarShell(nullptr);
+        FijarEjecutor(nullptr);
+        FijarElegirAdjunto(nullptr);
+    }
+    void init()
+    {
+        dir_.reset(new QTemporaryDir);
+        usuario_.reset(new QTemporaryDir);
+        QVERIFY(dir_->isValid() && usuario_->isValid());
+        FijarCarpetaPrograma(dir_->path());
+        FijarFicheroRegistro(QString());
+        EscribirFichero(dir_->filePath("registre.ini"),
+                        "[\\SOFTWARE\\JavaSoft\\Java Runtime Environment\\1.8]\nJavaHome = {PROGRAMA}/runtime\n");
+        QDir().mkpath(RutaSolicitudes());
+        TFicheroSolicitud::Escribir(TFicheroSolicitud::Nuevo(), RutaSolicitudes() + nombre_ + ExtensionDatos());
+        prompter_.Reiniciar();
+        shell_.documentos.clear();
+        ejecutor_.veredicto = TEjecutorFalso::Acepta;
+        ejecutor_.llamadas.clear();
+        elecciones_.clear();
+        propuestas_.clear();
+        principal_.lista = new TFErrores;
+        f_.reset(CrearFormularioSolicitud());
+        QVERIFY(f_->AbrirSolicitud(nombre_));
+        prompter_.Reiniciar();
+    }
+    void cleanup()
+    {
+        f_.reset();
+        delete principal_.lista;
+        principal_.lista = nullptr;
+    }
+
+    // A good report: the plain name, the copy, `ruta` saved, the message,
+    // and the checker run on a private copy, nothing written beside the
+    // user's file.
+    void adjuntarBueno()
+    {
+        const QByteArray pdf = PdfBueno();
+        const QString elegido = Usuario("Memòria Tècnica 2019.pdf");
+        EscribirFichero(elegido, pdf);
+        Adjuntar(elegido);
+
+        QCOMPARE(prompter_.Textos(), QStringList{"Fitxer adjuntat correctament."});
+        QCOMPARE(prompter_.mensajes[0].tipo, TPrompter::Informacion);
+        QCOMPARE(Ruta(), QString("MemoriaTecnica2019.pdf"));
+        QCOMPARE(RutaGuardada(), QString("MemoriaTecnica2019.pdf"));
+        QCOMPARE(Leer(Carpeta() + "/MemoriaTecnica2019.pdf"), pdf);
+        QCOMPARE(Arbol(Carpeta()), QStringList{"MemoriaTecnica2019.pdf"});
+        QCOMPARE(Arbol(usuario_->path()), QStringList{"Memòria Tècnica 2019.pdf"});
+        QCOMPARE(propuestas_, QStringList{QString()});
+        // The wait is over.
+        QVERIFY(!f_->VentanaEspera);
+        QVERIFY(f_->window()->isEnabled());
+
+        QCOMPARE(ejecutor_.llamadas.size(), 1);
+        const auto& l = ejecutor_.llamadas[0];
+        QCOMPARE(l.programa, CarpetaPrograma() + "runtime/bin/java");
+        QCOMPARE(l.carpeta, CarpetaPrograma() + "java/");
+        QVERIFY(l.oculto);
+        QCOMPARE(l.argumentos.mid(0, 5),
+                 (QStringList{"-Djava.ext.dirs=" + CarpetaPrograma() + "java", l.argumentos[1], "-cp",
+                              ".;itextpdf-5.1.3.jar;itext-xtra-5.1.3.jar;Adjuntador2.jar;", ClaseAdjuntador()}));
+        QVERIFY(l.argumentos[1].startsWith("-Xmx"));
+        QCOMPARE(l.argumentos.size(), 8);
+        QCOMPARE(l.argumentos[6], elegido);
+        const QFileInfo resultado(l.argumentos[5]), copia(l.argumentos[7]);
+        QCOMPARE(resultado.fileName(), "tmp_" + QFileInfo(elegido).fileName());
+        QCOMPARE(copia.fileName(), "pdf_" + QFileInfo(elegido).fileName());
+        QCOMPARE(resultado.absolutePath(), copia.absolutePath());
+        QVERIFY(resultado.absolutePath() != usuario_->path());
+        QVERIFY(l.copiaPresente);
+        // The private folder is gone.
+        QVERIFY(!QFileInfo::exists(resultado.absolutePath()));
+
+        // The next attach proposes the current name.
+        Adjuntar(QString());
+        QCOMPARE(propuestas_.last(), QString("MemoriaTecnica2019.pdf"));
+    }
+
+    void nombres_data()
+    {
+        QTest::addColumn<QString>("fichero");
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("accents and blanks") << "Memòria Tècnica 2019.pdf" << "MemoriaTecnica2019.pdf";
+        QTest::newRow("capital accents") << "ÀÉÍÒÚ àéíòú ÄËÏÖÜ.PDF" << "AEIOUaeiouAEIOU.PDF";
+        QTest::newRow("other characters dropped") << "Pla_d'acció (v2)·ñç.pdf" << "Pladacciov2.pdf";
+        QTest::newRow("dots inside") << "a.b.c.pdf" << "abc.pdf";
+        QTest::newRow("nothing left") << "ñ.pdf" << ".pdf";
+        QTest::newRow("short name") << "a.b" << ".b";
+        QTest::newRow("no extension") << "informe" << "inf";
+    }
+    void nombres()
+    {
+        QFETCH(QString, fichero);
+        QFETCH(QString, nombre);
+        QCOMPARE(NombreAdjunto(fichero), nombre);
+    }
+
+    void rechazos_data()
+    {
+        QTest::addColumn<QString>("fichero");
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<int>("veredicto");
+        QTest::addColumn<QString>("mensaje");
+        const QByteArray danado = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog\nsin cerrar\n";
+        const QString noPdf = "El fitxer que desitja adjuntar no és un fitxer PDF.";
+        const QString noValido = "El fitxer PDF seleccionat no és vàlid";
+        QTest::newRow("not a PDF") << "notes.txt" << PdfBueno() << int(TEjecutorFalso::Acepta) << noPdf;
+        QTest::newRow("lower and upper case only") << "notes.Pdf" << PdfBueno() << int(TEjecutorFalso::Acepta) << noPdf;
+        QTest::newRow("one byte too big") << "gran.pdf" << QByteArray(TamanoMaximoAdjunto + 1, 'x')
+                                          << int(TEjecutorFalso::Acepta) << "El fitxer adjuntat és més gran de 15 Mb.";
+        QTest::newRow("damaged, rejected with a text file") << "danat.pdf" << danado
+                                                            << int(TEjecutorFalso::RechazaTxt) << noValido;
+        QTest::newRow("damaged, empty result") << "danat.pdf" << danado << int(TEjecutorFalso::RechazaVacio) << noValido;
+        QTest::newRow("damaged, no verdict") << "danat.pdf" << danado << int(TEjecutorFalso::Nada) << noValido;
+        QTest::newRow("empty file, no verdict") << "buit.pdf" << QByteArray() << int(TEjecutorFalso::Nada) << noValido;
+        QTest::newRow("Java cannot start") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::NoArranca)
+                                           << "Error ejecutando comando.";
+    }
+    void rechazos()
+    {
+        QFETCH(QString, fichero);
+        QFETCH(QByteArray, contenido);
+        QFETCH(int, veredicto);
+        QFETCH(QString, mensaje);
+        ejecutor_.veredicto = TEjecutorFalso::Veredicto(veredicto);
+        EscribirFichero(Usuario(fichero), contenido);
+        const QStringList antes = Arbol(usuario_->path());
+        Adjuntar(Usuario(fichero));
+        QCOMPARE(prompter_.Textos(), QStringList{mensaje});
+        QCOMPARE(prompter_.mensajes[0].tipo, TPrompter::Informacion);
+        QCOMPARE(Ruta(), QString());
+        QCOMPARE(RutaGuardada(), QString("<none>"));
+        QVERIFY(Arbol(Carpeta()).isEmpty());
+        QCOMPARE(Arbol(usuario_->path()), antes);
+        QVERIFY(!f_->VentanaEspera);
+        QVERIFY(f_->window()->isEnabled());
+    }
+
+    // The checker's rejection is overruled by the program's own reading of
+    // a good file; its acceptance is taken as it stands.
+    void veredictos_data()
+    {
+        QTest::addColumn<QString>("fichero");
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<int>("veredicto");
+        QTest::newRow("good, rejected with a text file") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::RechazaTxt);
+        QTest::newRow("good, empty result") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::RechazaVacio);
+        QTest::newRow("good, no verdict") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::Nada);
+        QTest::newRow("exactly 15 MiB, accepted") << "gran.pdf" << QByteArray(TamanoMaximoAdjunto, 'x')
+                                                  << int(TEjecutorFalso::Acepta);
+        // The test on the name looks at the whole path.
+        QTest::newRow(".pdf in a folder name") << "x.pdf/informe.doc" << PdfBueno() << int(TEjecutorFalso::Acepta);
+    }
+    void veredictos()
+    {
+        QFETCH(QString, fichero);
+        QFETCH(QByteArray, contenido);
+        QFETCH(int, veredicto);
+        ejecutor_.veredicto = TEjecutorFalso::Veredicto(veredicto);
+        EscribirFichero(Usuario(fichero), contenido);
+        Adjuntar(Usuario(fichero));
+        QCOMPARE(prompter_.Textos(), QStringList{"Fitxer adjuntat correctament."});
+        const QString nombre = NombreAdjunto(QFileInfo(fichero).fileName());
+        QCOMPARE(Ruta(), nombre);
+        QCOMPARE(Leer(Carpeta() + "/" + nombre), contenido);
+    }
+
+    void yaExiste()
+    {
+        EscribirFichero(Usuario("bo.pdf"), PdfBueno());
+        EscribirFichero(Carpeta() + "/bo.pdf", "old");
+        Adjuntar(Usuario("bo.pdf"));
+        QCOMPARE(prompter_.Textos(), QStringList{"El fitxer ja existeix a la carpeta de l'aplicació."});
+        QCOMPARE(Leer(Carpeta() + "/bo.pdf"), QByteArray("old"));
+        QCOMPARE(Ruta(), QString());
+        QVERIFY(ejecutor_.llamadas.isEmpty());
+    }
+
+    void ilegible()
+    {
+        EscribirFichero(Usuario("tancat.pdf"), PdfBueno());
+        QFile::setPermissions(Usuario("tancat.pdf"), QFileDevice::Permissions());
+        QFile prueba(Usuario("tancat.pdf"));
+        if (prueba.open(QIODevice::ReadOnly))
+            QSKIP("running with rights that ignore file permissions");
+        Adjuntar(Usuario("tancat.pdf"));
+        QCOMPARE(prompter_.Textos(),
+                 QStringList{"El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni caràcters especials ni accents."});
+        QCOMPARE(Ruta(), QString());
+    }
+
+    void cancelar()
+    {
+        Adjuntar(QString());
+        QVERIFY(prompter_.mensajes.isEmpty());
+        QVERIFY(ejecutor_.llamadas.isEmpty());
+        QVERIFY(!QFileInfo::exists(Carpeta()) || Arbol(Carpeta()).isEmpty());
+    }
+
+    // A second report replaces the first: the save removes the one `ruta`
+    // no longer names.
+    void reemplazar()
+    {
+        EscribirFichero(Usuario("primer.pdf"), PdfBueno());
+        EscribirFichero(Usuario("segon.pdf"), PdfBueno());
+        Adjuntar(Usuario("primer.pdf"));
+        Adjuntar(Usuario("segon.pdf"));
+        QCOMPARE(Ruta(), QString("segon.pdf"));
+        QCOMPARE(RutaGuardada(), QString("segon.pdf"));
+        QCOMPARE(Arbol(Carpeta()), QStringList{"segon.pdf"});
+    }
+
+    void ver()
+    {
+        QTest::mouseClick(f_->Control<QPushButton>("bt_visor"), Qt::LeftButton);
+        QVERIFY(shell_.documentos.isEmpty());
+        QVERIFY(prompter_.mensajes.isEmpty());
+
+        EscribirFichero(Usuario("bo.pdf"), PdfBueno());
+        Adjuntar(Usuario("bo.pdf"));
+        prompter_.Reiniciar();
+        QTest::mouseClick(f_->Control<QPushButton>("bt_visor"), Qt::LeftButton);
+        QCOMPARE(shell_.documentos, QStringList{Carpeta() + "/bo.pdf"});
+        QVERIFY(prompter_.mensajes.isEmpty());
+
+        QFile::remove(Carpeta() + "/bo.pdf");
+        QTest::mouseClick(f_->Control<QPushButton>("bt_visor"), Qt::LeftButton);
+        QCOMPARE(shell_.documentos.size(), 1);
+        QCOMPARE(prompter_.Textos(), QStringList{"L'arxiu que ha adjuntat no existeix."});
+        QCOMPARE(prompter_.mensajes[0].tipo, TPrompter::Aviso);
+    }
+
+    // A stored name that climbs out of the companion folder opens nothing
+    // outside it.
+    void verFuera()
+    {
+        EscribirFichero(RutaSolicitudes() + "fora.pdf", PdfBueno());
+        f_->Control<QLineEdit>("ruta")->setText("../fora.pdf");
+        QTest::mouseClick(f_->Control<QPushButton>("bt_visor"), Qt::LeftButton);
+        QVERIFY(shell_.documentos.isEmpty());
+        QCOMPARE(prompter_.Textos(), QStringList{"L'arxiu que ha adjuntat no existeix."});
+    }
+
+    void suprimir()
+    {
+        EscribirFichero(Usuario("bo.pdf"), PdfBueno());
+        Adjuntar(Usuario("bo.pdf"));
+        f_->Control<QLineEdit>("rutacodificada")->setText("x");
+        prompter_.Reiniciar();
+
+        prompter_.respuestas = {TPrompter::No};
+        QTest::mouseClick(f_->Control<QPushButton>("BitBtn3"), Qt::LeftButton);
+        QCOMPARE(prompter_.Textos(), QStringList{"Desitja esborrar l'arxiu adjunt?"});
+        QCOMPARE(prompter_.mensajes[0].botones, TPrompter::Botones(TPrompter::Si) | TPrompter::No);
+        QCOMPARE(Ruta(), QString("bo.pdf"));
+        QVERIFY(QFile::exists(Carpeta() + "/bo.pdf"));
+
+        prompter_.Reiniciar();
+        QTest::mouseClick(f_->Control<QPushButton>("BitBtn3"), Qt::LeftButton);
+        QCOMPARE(prompter_.Textos(), (QStringList{"Desitja esborrar l'arxiu adjunt?", "Fitxer esborrat correctament."}));
+        QCOMPARE(Ruta(), QString());
+        QCOMPARE(f_->Control<QLineEdit>("rutacodificada")->text(), QString());
+        QCOMPARE(RutaGuardada(), QString());
+        QVERIFY(Arbol(Carpeta()).isEmpty());
+
+        // Nothing attached: nothing to say.
+        prompter_.Reiniciar();
+        QTest::mouseClick(f_->Control<QPushButton>("BitBtn3"), Qt::LeftButton);
+        QVERIFY(prompter_.mensajes.isEmpty());
+
+        // Named but gone.
+        f_->Control<QLineEdit>("ruta")->setText("perdut.pdf");
+        QTest::mouseClick(f_->Control<QPushButton>("BitBtn3"), Qt::LeftButton);
+        QCOMPARE(prompter_.Textos(), QStringList{"El fitxer no es troba al directori."});
+        QCOMPARE(Ruta(), QString("perdut.pdf"));
+    }
+
+    // The program's own PDF check on hostile files of the public corpus:
+    // an answer, quickly, never a crash.
+    void pdfHostiles()
+    {
+        const QString corpus = qEnvironmentVariable("ZOVAN_SHARED_DIR") + "/corpus/pdf-qpdf";
+        if (!QFileInfo(corpus).isDir())
+            QSKIP("the public PDF corpus is absent");
+        const QStringList ficheros = {"fuzz-regressions/15316.fuzz", "fuzz-regressions/17630.fuzz",
+                                      "fuzz-regressions/398060137.fuzz", "fuzz-regressions/388571629.fuzz",
+                                      "qtest/unfilterable.pdf", "qtest/override-compressed-object.pdf"};
+        int probados = 0;
+        for (const QString& n : ficheros) {
+            const QString ruta = corpus + "/" + n;
+            if (!QFile::exists(ruta))
+                continue;
+            QElapsedTimer t;
+            t.start();
+            TFQTRVCoop::PDFValido(ruta);
+            QVERIFY2(t.elapsed() < 20000, qPrintable(n));
+            ++probados;
+        }
+        QVERIFY(probados > 0);
+        QVERIFY(!TFQTRVCoop::PDFValido(corpus + "/no-such-file.pdf"));
+        QVERIFY(!TFQTRVCoop::PDFValido(corpus));
+
+        // A hostile file refused by the checker goes through the program's
+        // check inside the attach, and the window lives on.
+        const QString hostil = corpus + "/fuzz-regressions/17630.fuzz";
+        if (QFile::exists(hostil) && !TFQTRVCoop::PDFValido(hostil)) {
+            QFile::copy(hostil, Usuario("hostil.pdf"));
+            ejecutor_.veredicto = TEjecutorFalso::RechazaTxt;
+            Adjuntar(Usuario("hostil.pdf"));
+            QCOMPARE(prompter_.Textos(), QStringList{"El fitxer PDF seleccionat no és vàlid"});
+        }
+    }
+
+    void tamano()
+    {
+        EscribirFichero(Usuario("a.pdf"), QByteArray(1234, 'x'));
+        QCOMPARE(TFQTRVCoop::TamanoFichero(Usuario("a.pdf")), qint64(1234));
+        QCOMPARE(TFQTRVCoop::TamanoFichero(Usuario("cap.pdf")), qint64(-1));
+        QCOMPARE(TFQTRVCoop::TamanoFichero(usuario_->path()), qint64(-1));
+    }
+};
+
+QTEST_MAIN(TestAdjunto)
+#include "tst_AdjuntoQTRVCoop.moc"
