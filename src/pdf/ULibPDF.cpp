@@ -86,7 +86,7 @@ public:
     void Terminar()
     {
         Volcar();
-        if (::fsync(Fd) != 0) {
+        if (::fdatasync(Fd) != 0) {
             const int e = errno;
             throw ErrorSistema("Error escribiendo el fichero \"" + Destino + "\"", e);
         }

@@ -321,9 +321,14 @@ void TPDF::AdjuntarCopia(TPDF& copia, int numeroCopia, bool antes)
     Paginas->Poner("Count", std::make_unique<TNumero>(cuenta + cuentaCopia));
 
     Campos.Absorber(copia.Campos, "_" + std::to_string(numeroCopia));
-    MoverAcroForm(copia);
-    if (copia.AcroForm && AcroForm) {
-        auto* campos = Como<TVector>(AcroForm->Obtener("Fields"));
+    // A form written inside this catalog is not this document's AcroForm,
+    // but it is its form all the same: it stays, and takes the copy's
+    // fields, instead of being replaced by the copy's form.
+    TDiccionario* forma = AcroForm ? AcroForm : Como<TDiccionario>(Catalogo->Obtener("AcroForm"));
+    if (!forma)
+        MoverAcroForm(copia);
+    else if (copia.AcroForm) {
+        auto* campos = Como<TVector>(forma->Obtener("Fields"));
         auto* camposCopia = Como<TVector>(copia.AcroForm->Obtener("Fields"));
         if (campos && camposCopia)
             campos->AnadirDe(*camposCopia);

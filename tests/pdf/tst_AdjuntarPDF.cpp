@@ -203,6 +203,7 @@ private slots:
     void heredadosDeLaRaiz();
     void camposRenombrados();
     void formulariosDeAmbos();
+    void formularioEnElCatalogo();
     void imagenes();
     void firmas();
     void firmasEnVariasCopias();
@@ -403,6 +404,37 @@ void TestAdjuntarPDF::formulariosDeAmbos()
     QVERIFY(campos2);
     QCOMPARE(campos2->at(0), QStringList({"Nombre", "Grupo", "Grupo.a", "Grupo.b", "Nombre_1", "Grupo_1", "Grupo_1.a",
                                           "Grupo_1.b"}));
+}
+
+// A host whose form is written inside its catalog keeps it, and the
+// appended fields join it.
+void TestAdjuntarPDF::formularioEnElCatalogo()
+{
+    TDocumento host("Host", 1);
+    const int campo = host.Objeto("<< /FT /Tx /T (Mio) /Type /Annot /Subtype /Widget /Rect [72 100 300 120] >>");
+    host.Catalogo = "/AcroForm << /Fields [" + std::to_string(campo) + " 0 R] /DA (/Helv 10 Tf 0 g) >>";
+    host.Paginas[0].first = "/Annots [" + std::to_string(campo) + " 0 R]";
+    TDocumento otro("Otro", 1);
+    ConFormulario(otro, {"(Otro)"});
+    auto pdf = Abrir(host);
+    QVERIFY(!pdf->Documento().AcroForm);
+    pdf->Adjuntar(*Abrir(otro), 1, false);
+    TPDF& doc = pdf->Documento();
+    auto* forma = Como<TDiccionario>(doc.Catalogo->Obtener("AcroForm"));
+    QVERIFY(forma);
+    QVERIFY(forma->Existe("DA"));
+    QCOMPARE(Como<TVector>(forma->Obtener("Fields"))->Elementos.Cantidad(), std::size_t(3));
+
+    if (!OraculosPDF::HayOraculos())
+        return;
+    QTemporaryDir dir;
+    const QString ruta = Guardar(*pdf, dir, "directo.pdf");
+    const QString python = OraculosPDF::PythonConPypdf();
+    if (python.isEmpty())
+        QSKIP("no pypdf");
+    const auto campos = OraculosPDF::CamposPypdf(python, {ruta});
+    QVERIFY(campos);
+    QCOMPARE(campos->at(0), QStringList({"Mio", "Otro_1", "Grupo_1", "Grupo_1.a", "Grupo_1.b"}));
 }
 
 void TestAdjuntarPDF::imagenes()
