@@ -88,7 +88,7 @@ TFJava::TFJava(QWidget* parent, bool idiomaCatalan) : QDialog(parent), catalan_(
     Label1->setWordWrap(true);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(380);
+    Edit1->setMinimumWidth(470);
     Label1->setBuddy(Edit1);
     Bbuscar = new QPushButton(this);
     Bbuscar->setObjectName(QStringLiteral("Bbuscar"));
@@ -99,7 +99,7 @@ TFJava::TFJava(QWidget* parent, bool idiomaCatalan) : QDialog(parent), catalan_(
     MemoEx1->setFrameShape(QFrame::NoFrame);
     MemoEx1->setFocusPolicy(Qt::NoFocus);
     MemoEx1->viewport()->setAutoFillBackground(false);
-    MemoEx1->setFixedHeight(MemoEx1->fontMetrics().lineSpacing() * 5);
+    MemoEx1->setFixedHeight(MemoEx1->fontMetrics().lineSpacing() * 4 + 8);
     Badobe = new QPushButton(this);
     Badobe->setObjectName(QStringLiteral("Badobe"));
     BJava = new QPushButton(this);
@@ -307,7 +307,7 @@ TFAcrobat::TFAcrobat(QWidget* parent) : QDialog(parent)
     ayuda->setObjectName(QStringLiteral("ayuda"));
     ayuda->setReadOnly(true);
     ayuda->setOpenLinks(false);
-    ayuda->setMinimumSize(460, 190);
+    ayuda->setMinimumSize(480, 170);
     BitBtn1 = new QPushButton(QStringLiteral("&Seguir"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
