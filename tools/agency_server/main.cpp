@@ -32,6 +32,23 @@
 //
 // --duracion: the server ends after that many seconds (0, the default:
 // never), so that a test that dies leaves nothing running for long.
+//
+// Trying the on-line road by hand: the shipped settings name
+// https://127.0.0.1:8443. The program checks the server's certificate
+// against the system's trusted authorities and nothing else, so make a test
+// authority, trust it system-wide for the trial, and start the server with a
+// certificate it signs for 127.0.0.1:
+//
+//   openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 30 \
+//       -subj "/CN=ZOVAN trial authority" -addext basicConstraints=critical,CA:TRUE
+//   openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj "/CN=127.0.0.1"
+//   printf 'subjectAltName=IP:127.0.0.1\n' > ext.cnf
+//   openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 30 \
+//       -extfile ext.cnf -out srv.pem
+//   sudo cp ca.pem /usr/local/share/ca-certificates/zovan-trial.crt && sudo update-ca-certificates
+//   agency_server --puerto 8443 --tls --certificado srv.pem --clave srv.key
+//
+// (and remove the authority again afterwards).
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -370,7 +387,10 @@ int main(int argc, char** argv)
         if (!fc.open(QIODevice::ReadOnly) || !fk.open(QIODevice::ReadOnly))
             return Fallar(QStringLiteral("--tls needs --certificado and --clave files"));
         const QList<QSslCertificate> cadena = QSslCertificate::fromData(fc.readAll(), QSsl::Pem);
-        const QSslKey k(fk.readAll(), QSsl::Rsa, QSsl::Pem);
+        const QByteArray pemClave = fk.readAll();
+        QSslKey k(pemClave, QSsl::Rsa, QSsl::Pem);
+        if (k.isNull())
+            k = QSslKey(pemClave, QSsl::Ec, QSsl::Pem);
         if (cadena.isEmpty() || k.isNull())
             return Fallar(QStringLiteral("cannot read the certificate or the key"));
         QSslConfiguration c = QSslConfiguration::defaultConfiguration();
