@@ -2,6 +2,7 @@
 // order, then the event loop until the main window closes.
 
 #include "UArranque.h"
+#include "UConfigImpresion.h"
 #include "UFPrincipal.h"
 #include "UFpobl.h"
 #include "UListados.h"
@@ -17,6 +18,7 @@ namespace {
 TFPrincipal* CrearVentanas()
 {
     TEnganchesPrincipal enganches;
+    EnganchesJava(enganches);
     auto* principal = new TFPrincipal(enganches);
     principal->setAttribute(Qt::WA_DeleteOnClose);
 
