@@ -12,10 +12,11 @@
 #include "UCp1252.h"
 #include "UCrypto.h"
 #include "UEjecutar.h"
+#include "UExportacionQTRVCoop.h"
+#include "UFJava.h"
 #include "UPlataforma.h"
 #include "UPrompter.h"
 #include "UQTRVCoop.h"
-#include "URegistro.h"
 #include "URellenoAnexo.h"
 #include "UStringGrid.h"
 #include "UUtilidades.h"
@@ -29,56 +30,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QVariant>
 
 #include <exception>
 #include <memory>
 #include <stdexcept>
 
 namespace {
-
-// --- default hooks ----------------------------------------------------------
-
-QString LeerTexto(const QString& clave, const QString& nombre)
-{
-    QVariant v;
-    LeerRegistro(TClaveRaiz::HKEY_LOCAL_MACHINE, clave, nombre, v);
-    return v.typeId() == QMetaType::QString ? v.toString() : QString();
-}
-
-QString BuscarJavaRegistro()
-{
-    const QString raiz = QStringLiteral("\\SOFTWARE\\JavaSoft");
-    if (!ExisteClaveRegistro(TClaveRaiz::HKEY_LOCAL_MACHINE, raiz))
-        return QString();
-    QString clave = raiz + QStringLiteral("\\Java Runtime Environment");
-    if (!ExisteClaveRegistro(TClaveRaiz::HKEY_LOCAL_MACHINE, clave)) {
-        clave = raiz + QStringLiteral("\\Java Development Kit");
-        if (!ExisteClaveRegistro(TClaveRaiz::HKEY_LOCAL_MACHINE, clave))
-            return QString();
-    }
-    QString mayor;
-    for (const QString& v : SubclavesRegistro(TClaveRaiz::HKEY_LOCAL_MACHINE, clave))
-        if (mayor.isEmpty() || QString::compare(v, mayor, Qt::CaseInsensitive) > 0)
-            mayor = v;
-    if (mayor.isEmpty())
-        return QString();
-    const QString home = LeerTexto(clave + QLatin1Char('\\') + mayor + QLatin1Char('\\'), QStringLiteral("JavaHome"));
-    return home.isEmpty() ? QString() : UnirRuta(home, QStringLiteral("bin/java"));
-}
-
-int LectorRegistro(QString& lector, QString& version)
-{
-    version = QStringLiteral("0.0");
-    const QString clave = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\AcroRd32.exe");
-    lector.clear();
-    if (ExisteClaveRegistro(TClaveRaiz::HKEY_LOCAL_MACHINE, clave)) {
-        lector = LeerTexto(clave, QStringLiteral("@"));
-        if (lector.isEmpty())
-            lector = LeerTexto(clave, QStringLiteral("Path"));
-    }
-    return 0;
-}
 
 // --- filling ------------------------------------------------------------------
 
@@ -171,9 +128,9 @@ std::unique_ptr<TXMLKORVIS> RellenarAnexo(TFQTRVCoop& f, bool borrador, const QS
                              QStringLiteral("#GridCapital_3#"), QStringLiteral("#GridCapital_4#")});
 
     // The company-and-project export travels inside page 1.
-    const QString exportacion = borrador ? QString() : EscaparXML(EnganchesAnexo().GenerarXMLDades
-                                                                       ? EnganchesAnexo().GenerarXMLDades()
-                                                                       : QString());
+    const QString exportacion =
+        borrador ? QString()
+                 : EscaparXML(EnganchesAnexo().GenerarXMLDades ? EnganchesAnexo().GenerarXMLDades(f) : QString());
     p.p1.replace(QStringLiteral("#xmlexp#"), exportacion);
 
     const QString codigoPagina1 = QStringLiteral("codDOLVA_S_1");
@@ -338,7 +295,8 @@ void GenerarAnexoPDF(TFQTRVCoop& f, bool borrador, std::unique_ptr<TXMLKORVIS> d
 
 TEnganchesAnexo& EnganchesAnexo()
 {
-    static TEnganchesAnexo enganches{BuscarJavaRegistro, LectorRegistro, [] { return QString(); }};
+    static TEnganchesAnexo enganches{BuscarJavaInstalada, ComprobarAcrobat,
+                                     [](const TFQTRVCoop& f) { return GenerarXMLDades(f); }};
     return enganches;
 }
 

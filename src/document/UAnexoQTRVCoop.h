@@ -9,14 +9,15 @@
 // (TXMLKORVIS::ConvertirPDF) and opened with the desktop's PDF handler.
 //
 // What the annex asks of other parts of the program goes through the hooks
-// below: the Java runtime and PDF reader checks and the company-and-project
-// export. The program installs the real ones; until a hook is set, a small
-// default stands in (see EnganchesAnexo).
+// below, so that tests can put fakes in their place: the Java runtime and
+// PDF reader checks and the company-and-project export.
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class TFQTRVCoop;
 
 struct TEnganchesAnexo {
     // The path of the Java runtime's program, or empty when none is
@@ -27,15 +28,12 @@ struct TEnganchesAnexo {
     // shows its notice when needed, and returns the notice's result: 0 when
     // none was shown, 1 for "&Seguir", 3 for "&Actualitzar Acrobat".
     std::function<int(QString& lector, QString& version)> ComprobarAcrobat;
-    // The company-and-project export of the active questionnaire, as XML
-    // text.
-    std::function<QString()> GenerarXMLDades;
+    // The company-and-project export of the questionnaire, as XML text.
+    std::function<QString(const TFQTRVCoop&)> GenerarXMLDades;
 };
 
-// The hooks in use; callers set their members. The defaults: BuscarJava
-// reads the registry (the installed runtime's "JavaHome" + "/bin/java", the
-// greatest version); ComprobarAcrobat reads the registry's PDF reader and
-// shows no notice; GenerarXMLDades gives an empty text.
+// The hooks in use; tests set their members. By default: BuscarJavaInstalada
+// and ComprobarAcrobat (UFJava.h), GenerarXMLDades (UExportacionQTRVCoop.h).
 TEnganchesAnexo& EnganchesAnexo();
 
 // The four templates, relative to the program folder, in page order.

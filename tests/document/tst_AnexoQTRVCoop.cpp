@@ -165,10 +165,12 @@ private:
     TFakePrompter prompter_;
     TPrincipalFalso principal_;
     TShellFalso shell_;
+    TEnganchesAnexo enganches_;
 };
 
 void TestAnexoQTRVCoop::initTestCase()
 {
+    enganches_ = EnganchesAnexo();
     FijarPrompter(&prompter_);
     FijarPrincipalSolicitud(&principal_);
     FijarShell(&shell_);
@@ -196,12 +198,14 @@ void TestAnexoQTRVCoop::init()
         version = "0.0";
         return 0;
     };
-    e.GenerarXMLDades = [] { return QStringLiteral("<?xml version=\"1.0\"?>\n<dades><nom>A & B</nom></dades>"); };
+    e.GenerarXMLDades = [](const TFQTRVCoop&) {
+        return QStringLiteral("<?xml version=\"1.0\"?>\n<dades><nom>A & B</nom></dades>");
+    };
 }
 
 void TestAnexoQTRVCoop::cleanup()
 {
-    EnganchesAnexo() = TEnganchesAnexo();
+    EnganchesAnexo() = enganches_;
 }
 
 QStringList TestAnexoQTRVCoop::RestosTrabajo() const
