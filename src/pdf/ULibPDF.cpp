@@ -29,6 +29,8 @@ public:
     explicit TSalidaArchivo(const std::string& ruta)
         : Destino(ruta)
     {
+        if (ruta.empty())
+            throw ErrorSistema("No se puede crear el fichero \"\"", ENOENT);
         // A link is followed, so that the file it names is the one replaced.
         std::error_code ec;
         if (std::filesystem::is_symlink(Destino, ec)) {

@@ -207,6 +207,17 @@ void TPDF::Imprimir(TSalidaPDF& salida)
     if (Cifrado())
         throw std::runtime_error("El documento esta cifrado y no se puede guardar.");
 
+    // The one cross-reference subsection needs every object numbered by
+    // its place in the table; a document read keeping the file's numbers
+    // is renumbered first (references follow their entries).
+    for (std::size_t i = 1; i < Tabla->Cantidad(); ++i) {
+        const TReferencia* e = Tabla->Entrada(i);
+        if (e->Numero != static_cast<std::int64_t>(i) || e->Generacion != 0) {
+            Tabla->Renumerar(1);
+            break;
+        }
+    }
+
     salida.Escribir(Cabecera);
     salida.Escribir("\n%\xE2\xE3\xCF\xD3\n");
     Tabla->EscribirObjetos(salida);

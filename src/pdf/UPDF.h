@@ -88,7 +88,9 @@ public:
     // line), one cross-reference section starting at object 0 and the
     // trailer with /Size, startxref and %%EOF; LF line ends throughout.
     // Records every object's offset and sets /Size in the trailer, dropping
-    // /Prev, /ID and /XRefStm, so writing again gives the same bytes. A
+    // /Prev, /ID and /XRefStm, so writing again gives the same bytes; a
+    // table not numbered 1, 2, 3 ... in its order (a document read keeping
+    // the file's numbers) is renumbered so first. A
     // document with /Encrypt is refused before anything is written: its
     // strings and streams are enciphered under their original object numbers.
     void Imprimir(TSalidaPDF& salida) override;

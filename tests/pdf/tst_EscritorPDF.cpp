@@ -12,6 +12,7 @@
 #include "UPDF.h"
 #include "URef.h"
 #include "UReferencia.h"
+#include "USemPDF.h"
 #include "UTablaRefCru.h"
 #include "UTrailer.h"
 #include "UVector.h"
@@ -119,6 +120,7 @@ private slots:
     void dorado();
     void disposicion_data();
     void disposicion();
+    void numerosDelArchivo();
     void cabecera_data();
     void cabecera();
     void dosVecesIgual();
@@ -215,6 +217,25 @@ void TestEscritorPDF::disposicion()
     // A reference to object 0 is not valid PDF: qpdf judges the others.
     if (!Q(d).contains(" 65535 R\n"))
         ComprobarQpdf(d, "disposicion.pdf");
+}
+
+// A document read keeping the file's numbers is written numbered 1, 2, 3
+// ... all the same, its references following.
+void TestEscritorPDF::numerosDelArchivo()
+{
+    TFixturePDF f;
+    f.Objeto(7, "<< /Type /Catalog /Pages 12 0 R >>");
+    f.Objeto(12, "<< /Type /Pages /Kids [30 2 R] /Count 1 >>");
+    f.Objeto(30, "<< /Type /Page /Parent 12 0 R /MediaBox [0 0 612 792] >>", 2);
+    f.Seccion({{0, 65535, 'f', 0}, {7}, {12}, {30, 2}}, "/Size 31 /Root 7 0 R");
+    auto pdf = TSemPDF::ObtenerPDFMemoria(f.Datos, TSemPDF::ModoOriginal);
+    QCOMPARE(pdf->Tabla->Entrada(3)->Numero, 30);
+    const std::string d = Escrito(*pdf);
+    ComprobarDisposicion(d);
+    QVERIFY(d.find("/Root\n1 0 R\n") != std::string::npos);
+    QVERIFY(d.find("/Kids\n[\n3 0 R\n]\n") != std::string::npos);
+    QCOMPARE(Q(Escrito(*pdf)), Q(d));
+    ComprobarQpdf(d, "numeros.pdf");
 }
 
 void TestEscritorPDF::cabecera_data()
