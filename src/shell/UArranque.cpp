@@ -1,10 +1,7 @@
 #include "UArranque.h"
 
-#include "UAnexoQTRVCoop.h"
 #include "UComandos.h"
 #include "UConfigImpresion.h"
-#include "UExportacionQTRVCoop.h"
-#include "UFJava.h"
 #include "UConfiguracionPrincipal.h"
 #include "UFPrincipal.h"
 #include "UPanel.h"
@@ -43,10 +40,4 @@ void InstalarGestorSolicitudes(TFPrincipal& principal)
     InstalarConfiguracion(principal);
     InstalarJava(principal);
 
-    // The annex generation finds the Java runtime and the PDF reader in the
-    // registry, with the reader's notice, and embeds the company-and-project
-    // export of the active questionnaire.
-    EnganchesAnexo().BuscarJava = [] { return BuscarJavaInstalada(); };
-    EnganchesAnexo().ComprobarAcrobat = [](QString& lector, QString& version) { return ComprobarAcrobat(lector, version); };
-    EnganchesAnexo().GenerarXMLDades = [] { return GenerarXMLDades(); };
 }
