@@ -458,32 +458,10 @@ void TFQTRVCoop::Maquetar()
 
 void TFQTRVCoop::ConectarManejadores()
 {
-    if (auto* e = Control<TPBEditEx>(QStringLiteral("solemp")))
-        connect(e, &QLineEdit::textChanged, this, [this] { Protegido([this] { solempChange(); }); });
-    if (auto* e = Control<TPBEditEx>(QStringLiteral("solnif")))
-        connect(e, &QLineEdit::textChanged, this, [this] { Protegido([this] { solnifChange(); }); });
-
-    // The yes/no boxes of the annex pages. Toggling runs on clicks and when
-    // a stored value is loaded.
-    for (const TDefPagina& p : Paginas()) {
-        if (p.CasillaSi.isEmpty())
-            continue;
-        void (TFQTRVCoop::*manejador)() = nullptr;
-        if (p.Nombre == u"pagina5")
-            manejador = &TFQTRVCoop::sol1Click;
-        else if (p.Nombre == u"pagina6")
-            manejador = &TFQTRVCoop::sol3Click;
-        else if (p.Nombre == u"pagina6b")
-            manejador = &TFQTRVCoop::sol3_1Click;
-        else if (p.Nombre == u"pagina8")
-            manejador = &TFQTRVCoop::sol3_2Click;
-        if (!manejador)
-            continue;
-        for (QStringView n : {p.CasillaNo, p.CasillaSi}) {
-            if (auto* b = Control<TCheckBoxEx>(S(n)))
-                connect(b, &QCheckBox::toggled, this, [this, manejador] { Protegido([this, manejador] { (this->*manejador)(); }); });
-        }
-    }
+    // Field checks on entry, exit and keys; copies, yes/no questions, annex
+    // pages, project type, look-ups and help buttons.
+    ConectarEntrada();
+    ConectarReglas();
 
     if (bteditar_)
         connect(bteditar_, &QPushButton::clicked, this, [this] { Protegido([this] { BteditarClick(); }); });
@@ -550,20 +528,6 @@ void TFQTRVCoop::MostrarPagina(const QString& nombre, bool mostrar)
     if (i >= 0)
         paginas_->setTabVisible(i, mostrar);
 }
-
-void TFQTRVCoop::PaginaAnexo(const QString& pagina)
-{
-    const TDefPagina* p = BuscarPagina(pagina);
-    if (!p)
-        return;
-    auto* si = Control<QCheckBox>(S(p->CasillaSi));
-    MostrarPagina(pagina, si && si->isChecked());
-}
-
-void TFQTRVCoop::sol1Click() { PaginaAnexo(QStringLiteral("pagina5")); }
-void TFQTRVCoop::sol3Click() { PaginaAnexo(QStringLiteral("pagina6")); }
-void TFQTRVCoop::sol3_1Click() { PaginaAnexo(QStringLiteral("pagina6b")); }
-void TFQTRVCoop::sol3_2Click() { PaginaAnexo(QStringLiteral("pagina8")); }
 
 // ---------------------------------------------------------------------------
 // Wheel
@@ -763,7 +727,7 @@ QStringList TFQTRVCoop::FicherosNoAdjuntosGuardados() const
 }
 
 // ---------------------------------------------------------------------------
-// Copies, project type
+// Copies (the other rules between fields are in UReglasQTRVCoop.cpp)
 
 void TFQTRVCoop::solempChange()
 {
@@ -774,5 +738,3 @@ void TFQTRVCoop::solnifChange()
 {
     FijarTextoControl(Control(QStringLiteral("dadesdni")), TextoControl(Control(QStringLiteral("solnif"))));
 }
-
-void TFQTRVCoop::AplicarTipoProyecto() {}

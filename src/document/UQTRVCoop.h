@@ -24,10 +24,12 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 class QAction;
+class QCheckBox;
 class QMdiArea;
 class QMdiSubWindow;
 class QPainter;
@@ -37,6 +39,7 @@ class QScrollArea;
 class QTabWidget;
 class QWheelEvent;
 class TFBarraEspera;
+class TPBEditEx;
 class TStringAlignGrid;
 
 namespace Catalogo {
@@ -120,19 +123,99 @@ public:
     // share cannot be read.
     double SumaParticipacion() const;
 
-    // --- field copies, project type (page switches and copies) -----------
+    // --- field entry checks (UEntradaQTRVCoop.cpp) ---------------------------
+    // Run when the user leaves the field; an empty field is not checked. An
+    // accepted value takes the validator's normal form; a refused one is
+    // reported in an information box, emptied, and the focus is back in the
+    // field before the focus change that ran the check ends.
+    void soldniExit(TPBEditEx* campo);         // NIF/NIE, padded to 9
+    void sol_nifExit(TPBEditEx* campo);        // company code, padded to 9
+    void dadescpExit(TPBEditEx* campo);        // province, 5 digits, town look-up
+    void dadescorreoExit(TPBEditEx* campo);    // e-mail
+    void dadestelExit(TPBEditEx* campo);       // telephone
+    void dadesfaxExit(TPBEditEx* campo);       // fax
+    void dadesexertancExit(TPBEditEx* campo);  // year 2017 or 2018
+    void anyfExit(TPBEditEx* campo);           // year up to 2019
+    void dadesactExit(TPBEditEx* campo);       // amount
+    void dadesplantillaExit(TPBEditEx* campo); // quantity; the staff above zero
+    void solimportExit(TPBEditEx* campo);      // amount that fits the field
+    void dadesporccapitalExit(TPBEditEx* campo); // percentage
+    void soldiafExit(TPBEditEx* campo);        // day (of solmesf)
+    void dginiralExit(TPBEditEx* campo);       // project dates; the duration
+    // Day and month of the first page must make a date of 2019.
+    void solmesfChange();
+    // projdurada := the years from dginiral to dgfinral, empty unless both
+    // dates are there.
+    void CalcularDuracion();
+    // Key filters: what a numeric field lets through (digits and backspace;
+    // for amounts also one ",", none once the text holds one).
+    static bool dadgnempKeyPress(QChar c);
+    static bool solimportKeyPress(const QString& texto, QChar c);
+    // Entry: the help page of an empty field ("ajuda" + its help number +
+    // ".rvf", when there is one) shown once the focus has settled; amounts
+    // lose their formatting for editing.
+    void solempEnter(TPBEditEx* campo);
+    void dadescorreoEnter(TPBEditEx* campo);
+    void solimportEnter(TPBEditEx* campo);
+    void dadesfacEnter(TPBEditEx* campo);
+    void dadesporccapitalEnter(TPBEditEx* campo);
+    // The help window's size (width x height) for a help number; 0 x 0
+    // keeps the window's own.
+    static QSize TamanoAyuda(int numero);
+    static QString FicheroAyuda(int numero);
+    // Shows a help page modally when it exists; never fails.
+    void MostrarPaginaAyuda(const QString& fichero, int alto, int ancho);
+
+    // --- copies, page switches, project type (UReglasQTRVCoop.cpp) --------
     // dadesnom and dadesdni repeat solemp and solnif.
     virtual void solempChange();
     virtual void solnifChange();
-    // The fields that depend on the project type. Does nothing yet.
+    // The composed names of the legal representative (also solnombre), the
+    // contact person and the technical contact.
+    void dadesreplegalnomChange();
+    void dadespersocontnomChange();
+    void dadesConTecnicnomChange();
+    // The collaboration total goes on to prestotproj and then to solinvpre.
+    void Imp3Change();
+    void prestotprojChange();
+    // The project summary keeps at most LineasResumen lines.
+    static constexpr int LineasResumen = 15;
+    void dadgmemChange();
+    // as1_nom, as3_nom, as4_nom: the edits that depend on the changed one
+    // are enabled (yellow) while it has text, else disabled, grey, empty.
+    void as1_nomChange(TPBEditEx* campo);
+    // The annex pages' yes/no boxes (either box of the question): the yes
+    // shows the page (with its help page the first time); withdrawing it
+    // while the page is shown asks, and Yes hides the page and discards
+    // its table (or its measures), No restores the yes.
+    virtual void sol1Click(QCheckBox* pulsada);
+    virtual void sol3Click(QCheckBox* pulsada);
+    virtual void sol3_1Click(QCheckBox* pulsada);
+    virtual void sol3_2Click(QCheckBox* pulsada);
+    // Questions answered by one box: a checked box unchecks the others.
+    void sol5Click(QCheckBox* pulsada);
+    void acreSiClick(QCheckBox* pulsada);
+    // altres_mesures enabled and mandatory while mesures10 is checked.
+    void mesures1Click();
+    // The fields that depend on the project type (collective or not); an
+    // empty type changes nothing.
     virtual void AplicarTipoProyecto();
-    // The annex pages' yes/no boxes. For now they only show the page while
-    // its yes-box is checked and hide it otherwise (no confirmation, nothing
-    // emptied, no help page).
-    virtual void sol1Click();
-    virtual void sol3Click();
-    virtual void sol3_1Click();
-    virtual void sol3_2Click();
+    static bool EsProyectoColectivo(const QString& tipo);
+    // A type chosen in the project-type list: a change from an accepted type
+    // is confirmed first and resets the applicant type and legal form.
+    void CambiarTipoProyecto(const QString& tipo);
+    // Look-up buttons.
+    void BitBtncnaeClick();
+    void BitBtn1Click();
+    void Bentitat_jurClick();
+    void BitBtndadestipussolClick();
+    void BitBtn11Click();
+    void BambitClick();
+    void Bambit_secClick();
+    // The help buttons (bt_1_sol, BitBtn2, BitBtn7, BitBtn8, BitBtnas1,
+    // BitBtn6, BitBtn4, BitBtn5, BtnMateixes, btnBtnMinimis, btnMinimsPesca,
+    // BitBtn10): each shows its page.
+    void BotonAyudaClick(QPushButton* boton);
 
     // --- tables (UTablasQTRVCoop.cpp) ---------------------------------------
     // Column count, widths, headings and alignment of every table, as
@@ -263,10 +346,18 @@ private:
     void ConectarTablas();
     // The project report's buttons.
     void ConectarAdjunto();
-    void PaginaAnexo(const QString& pagina);
     // The wheel over a page: true when the event is used up.
     bool RuedaPagina(QScrollArea* scroll, const Catalogo::TDefPagina& pagina, QWheelEvent* e);
     QWidget* VentanaPrincipal() const;
+    // Field entry checks and the rules between fields.
+    void ConectarEntrada();
+    void ConectarReglas();
+    void AyudaAlEntrar(QWidget* campo);
+    // A refused value: message, field emptied, focus back.
+    void RechazarCampo(QWidget* campo, const QString& mensaje);
+    void DevolverFoco(QWidget* campo);
+    void DesmarcarOtros(QCheckBox* marcada);
+    void ClickAnexo(const QString& pagina, QCheckBox* pulsada);
 
     QTabWidget* paginas_ = nullptr;
     QHash<QString, QWidget*> hojas_;        // page name -> sheet in its scroll area
@@ -276,6 +367,7 @@ private:
     QHash<QObject*, const Catalogo::TDefPagina*> ruedas_; // viewport / scroll bar -> page
     QPushButton* bteditar_ = nullptr;
     QPointer<QWidget> principalDeshabilitada_;
+    bool devolviendoFoco_ = false;
 };
 
 // Creates a questionnaire and keeps it as the unit's questionnaire instance.
