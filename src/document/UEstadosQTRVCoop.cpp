@@ -311,4 +311,3 @@ void TFQTRVCoop::ImprimirSinCodigo()
     GenerarPDFFinal();
 }
 
-void TFQTRVCoop::MostrarErrorCodigo() {}

@@ -3,6 +3,7 @@
 #include "UComandos.h"
 #include "UConfigImpresion.h"
 #include "UConfiguracionPrincipal.h"
+#include "UEnvioPrincipal.h"
 #include "UFPrincipal.h"
 #include "UPanel.h"
 #include "UQTRVCoop.h"
@@ -39,5 +40,6 @@ void InstalarGestorSolicitudes(TFPrincipal& principal)
     InstalarComandos(principal);
     InstalarConfiguracion(principal);
     InstalarJava(principal);
+    InstalarEnvio(principal);
 
 }

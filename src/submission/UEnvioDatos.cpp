@@ -1,0 +1,299 @@
+#include "UEnvioDatos.h"
+
+#include "UBase64.h"
+#include "UConfiguracion.h"
+#include "UConstantes.h"
+#include "UControlesEx.h"
+#include "UCp1252.h"
+#include "UCrypto.h"
+#include "UExportacionQTRVCoop.h"
+#include "UFSocket.h"
+#include "UGuarda.h"
+#include "UPrompter.h"
+#include "UQTRVCoop.h"
+#include "UThttpRTC.h"
+#include "UUtilidades.h"
+#include "UValidaciones.h"
+#include "UXMLKORVIS.h"
+#include "UXMLSolicitud.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPointer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QString UltimoError;
+
+const QString Presentada = QStringLiteral("Presentada");
+const QString Crlf = QStringLiteral("\r\n");
+
+// "resultado.htm" of the program folder is only ever deleted.
+void BorrarResultado()
+{
+    const QString ruta = UnirRuta(CarpetaPrograma(), QStringLiteral("resultado.htm"));
+    if (QFile::exists(ruta))
+        QFile::remove(ruta);
+}
+
+QString Parametro(const QString& nombre, const QString& valor)
+{
+    return nombre + QLatin1Char('=') + valor;
+}
+
+// Runs the record in the progress window and reads the reply. Without a
+// reply the last error becomes the failure's message and code; when the
+// failure left no status (or the exchange succeeded) the caller looks the
+// first line up, and the last error starts empty.
+TRespuestaServidor Intercambiar(tfConexion& registro)
+{
+    EjecutarConexion(registro, 3, QStringLiteral("cat"));
+    TRespuestaServidor r;
+    if (registro.Respuesta)
+        r = LeerRespuesta(*registro.Respuesta);
+    else
+        UltimoError = registro.TextoError + QStringLiteral(" (") + registro.CodigoError + QLatin1Char(')');
+    if (registro.CodigoError.isEmpty())
+        UltimoError.clear();
+    return r;
+}
+
+// The message of a failure that is not the server's.
+QString TextoExcepcion(const std::exception& e)
+{
+    const QString texto = QString::fromUtf8(e.what());
+    return texto.isEmpty() ? QStringLiteral("Error inesperat.") : texto;
+}
+
+} // namespace
+
+TRespuestaServidor LeerRespuesta(const QByteArray& cuerpo)
+{
+    TRespuestaServidor r;
+    r.texto = Recortar(DeCp1252(cuerpo));
+    const qsizetype salto = r.texto.indexOf(Crlf);
+    r.linea = salto < 0 ? r.texto : r.texto.left(salto);
+    return r;
+}
+
+void RellenarRegistro(tfConexion& registro, bool envio, const QString& rutaConf)
+{
+    TConfiguracion conf(rutaConf);
+    TXMLIniType ini = conf.ini();
+    const TXMLServletType servlet = ini.servlet();
+    registro.Servidor = servlet.servidor();
+    registro.Puerto = servlet.puerto();
+    registro.Ruta = envio ? servlet.procesar() : servlet.obtener();
+    registro.SSL = ModoHttps(servlet);
+    const TXMLProxyType proxy = ini.proxy();
+    if (ProxyActivo(proxy)) {
+        registro.ProxyServidor = proxy.server();
+        registro.ProxyPuerto = proxy.pport();
+        if (!proxy.user().isEmpty()) {
+            registro.ProxyUsuario = proxy.user();
+            registro.ProxyClave = proxy.pwd();
+        }
+    }
+    registro.Metodo = QStringLiteral("POST");
+    registro.Parametros = QStringList();
+}
+
+QString DireccionDescargaCodigo()
+{
+    return QStringLiteral("https://www.kalde.example/");
+}
+
+QString DireccionDescargaEnvio()
+{
+    return QStringLiteral("https://www.kalde.example/zovan2019/");
+}
+
+QString MensajeVersionCodigo()
+{
+    return QString::fromUtf8("Vostè té instal·lada la versió ") + VersionAplicacion()
+        + QString::fromUtf8(" és necessari que es descarregui la darrera versió en ") + DireccionDescargaCodigo();
+}
+
+QString MensajeVersionEnvio()
+{
+    return QString::fromUtf8("Vostè té instal·lada la versió ") + VersionAplicacion()
+        + QString::fromUtf8(" és necessari que es descarregui la darrera versió en ") + DireccionDescargaEnvio();
+}
+
+QString MensajeAcceso()
+{
+    return QString::fromUtf8("Vostè no està autoritzat per a usar aquest servei. Vostè ha de posar-se en contacte "
+                             "amb l'administrador, perquè li doni permís d'accés");
+}
+
+QString MensajeHashIncorrecto()
+{
+    return QString::fromUtf8("Error al comprovar les dades amb el servidor, hi ha hagut una fallada quan s'estaven "
+                             "enviant les dades, per favor, torni a internar-lo més tard.");
+}
+
+QString PrefijoErrorCodigo()
+{
+    return QString::fromUtf8("S'ha produït el següent error:.");
+}
+
+QString PrefijoErrorEnvio()
+{
+    return QString::fromUtf8("Error al contactar amb el servidor, si us plau intenteu-ho més tard. Error: ");
+}
+
+QString MensajeEnviada()
+{
+    return QString::fromUtf8("Sol·licitud enviada amb èxit, ara pot imprimir la sol·licitud.");
+}
+
+QString ObtenerUltimoError()
+{
+    return UltimoError;
+}
+
+bool ObtenerCodigo(TFQTRVCoop& ventana)
+{
+    bool resultado = false;
+    try {
+        BorrarResultado();
+        const QString ruta = ventana.RutaFichero();
+        const TDocumentoSolicitud documento = TFicheroSolicitud::Leer(ruta);
+
+        tfConexion registro;
+        RellenarRegistro(registro, false, TConfiguracion::RutaPorDefecto());
+        const QString nif = TextoControl(ventana.Control(QStringLiteral("solnif")));
+        registro.Parametros = QStringList{
+            Parametro(QStringLiteral("proyecto"), IdFormato()),
+            Parametro(QStringLiteral("aplicacion"), CodPrograma()),
+            Parametro(QStringLiteral("version"), VersionAplicacion()),
+            Parametro(QStringLiteral("origen"), CompletarConCeros(nif, 9)),
+        };
+        const TRespuestaServidor respuesta = Intercambiar(registro);
+        if (!registro.CodigoError.isEmpty())
+            return false;
+
+        if (respuesta.linea == QLatin1String("OK")) {
+            resultado = true;
+            const qsizetype salto = respuesta.texto.indexOf(Crlf);
+            const QString codigo = salto < 0 ? QString() : respuesta.texto.mid(salto + 2);
+
+            // The applicant's tax number is checked; the verdict only sets the
+            // last error.
+            QString comprobado = nif, error;
+            vNIFCIF(comprobado, error);
+            UltimoError = error;
+
+            const TXMLSolicitudType raiz = documento.Getsolicitud();
+            raiz.cabecera().SetcodigoDOLVA(codigo);
+            raiz.cabecera().Setestado(Presentada);
+            ventana.Raiz().cabecera().SetcodigoDOLVA(codigo);
+            ventana.Raiz().cabecera().Setestado(Presentada);
+
+            QString hash;
+            try {
+                hash = documento.ActualizarHash();
+            } catch (...) {
+                hash.clear();
+                raiz.cabecera().Sethash(QString());
+            }
+            TFicheroSolicitud::Escribir(documento, ruta);
+            if (!hash.isEmpty())
+                ventana.HashGuardado = hash;
+        } else if (respuesta.linea == QLatin1String("version")) {
+            UltimoError = MensajeVersionCodigo();
+        } else if (respuesta.linea == QLatin1String("acceso")) {
+            UltimoError = MensajeAcceso();
+        } else {
+            UltimoError = PrefijoErrorCodigo() + respuesta.texto;
+        }
+    } catch (const std::exception& e) {
+        UltimoError = TextoExcepcion(e);
+    } catch (...) {
+        UltimoError = QStringLiteral("Error inesperat.");
+    }
+    return resultado;
+}
+
+void EnviarSolicitud(TFQTRVCoop& ventana)
+{
+    QPointer<TFQTRVCoop> v(&ventana);
+    bool esperando = false;
+    TAlSalir cerrarEspera([&] {
+        if (esperando && v)
+            v->FinalizarEspera();
+    });
+    try {
+        ventana.IniciarEspera(QStringLiteral("Processant abans de l'enviament"));
+        esperando = true;
+
+        BorrarResultado();
+        const TDocumentoSolicitud documento = TFicheroSolicitud::Leer(ventana.RutaFichero());
+        tfConexion registro;
+        RellenarRegistro(registro, true, TConfiguracion::RutaPorDefecto());
+
+        // The package: the annex pages filled for the code, the export
+        // attached, the whole text compressed; its digest and its variant
+        // base64 are taken from the same bytes.
+        const QString codigo = documento.Getsolicitud().cabecera().codigoDOLVA();
+        QString xml, comprobacion;
+        {
+            std::unique_ptr<TXMLKORVIS> paquete(ventana.GenerarFormulario(false, codigo));
+            if (!paquete)
+                throw std::runtime_error("No s'ha pogut generar el formulari.");
+            const QString dades = GenerarXMLDades(ventana);
+            paquete->AnadirAnexo(QStringLiteral("xmldolva.xml"), ComprimirCadenaB64(dades.toUtf8()), FormatoZlibB64);
+            QByteArray bytes = paquete->TextoGuardado(TXMLKORVIS::GuardadoZlib);
+            QBuffer flujo(&bytes);
+            flujo.open(QIODevice::ReadOnly);
+            comprobacion = TCrypto().HashMD5(flujo);
+            xml = StreamAB64Variante(flujo);
+        }
+
+        esperando = false;
+        ventana.FinalizarEspera();
+
+        registro.Parametros = QStringList{
+            Parametro(QStringLiteral("proyecto"), IdFormato()),
+            Parametro(QStringLiteral("aplicacion"), CodPrograma()),
+            Parametro(QStringLiteral("version"), VersionAplicacion()),
+            Parametro(QStringLiteral("codDOLVA"), codigo),
+            Parametro(QStringLiteral("xml"), xml),
+            Parametro(QStringLiteral("comprobacion"), comprobacion),
+        };
+        registro.TiempoRecepcion = 1800;
+        const TRespuestaServidor respuesta = Intercambiar(registro);
+        if (!registro.CodigoError.isEmpty() || !v)
+            return;
+
+        if (respuesta.linea == QLatin1String("DECATEGORIA")) {
+            ventana.MostrarCodigo(codigo);
+            ventana.BloquearFormulario();
+            ventana.EstadoSolicitud = Presentada;
+            // The server has the application: a save that fails now is told
+            // as such, never as a success.
+            try {
+                ventana.GuardarSolicitud();
+            } catch (const std::exception& e) {
+                Prompter().MostrarError(TextoExcepcion(e));
+                return;
+            }
+            Prompter().Informar(MensajeEnviada());
+        } else if (respuesta.linea == QLatin1String("HASHROIN")) {
+            UltimoError = MensajeHashIncorrecto();
+        } else if (respuesta.linea == QLatin1String("version")) {
+            UltimoError = MensajeVersionEnvio();
+        } else if (respuesta.linea == QLatin1String("acceso")) {
+            UltimoError = MensajeAcceso();
+        } else {
+            UltimoError = PrefijoErrorEnvio() + respuesta.texto;
+        }
+    } catch (const std::exception& e) {
+        UltimoError = TextoExcepcion(e);
+    } catch (...) {
+        UltimoError = QStringLiteral("Error inesperat.");
+    }
+}

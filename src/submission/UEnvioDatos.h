@@ -1,0 +1,71 @@
+#pragma once
+// The program's two conversations with the agency's server, each one POST
+// through the connection progress window (UFSocket.h):
+//
+// - ObtenerCodigo asks for the registration code of the application in a
+//   questionnaire and, on "OK", stores the code and the state "Presentada"
+//   in the application's data file and in the window's document;
+// - EnviarSolicitud sends the application package (the annex pages filled
+//   for the code, with the company-and-project export attached) with its
+//   digest; when the server accepts it ("DECATEGORIA") the code is shown,
+//   the questionnaire is locked and saved with the state "Presentada" and
+//   the user is told so.
+//
+// The server's host, port, paths, mode and the proxy come from the settings
+// ("conf.bd"), read in memory. The data file is read in memory too: no plain
+// copy of it or of the settings is written, and the package never touches
+// the disk. A failed exchange leaves its text for ObtenerUltimoError; nothing
+// of an exchange (parameters, reply, the proxy password) is logged.
+//
+// Neither exchange throws: a failure ends it quietly. A failure that is not
+// the server's (settings or data file unreadable, package not made) leaves
+// its own message as the last error.
+
+#include <QByteArray>
+#include <QString>
+
+class TFQTRVCoop;
+struct tfConexion;
+
+// The questionnaire's code request. True when the server answered "OK" (even
+// when storing the code then failed).
+bool ObtenerCodigo(TFQTRVCoop& ventana);
+
+// Sends the questionnaire's application package. Success shows in the
+// window's EstadoSolicitud becoming "Presentada".
+void EnviarSolicitud(TFQTRVCoop& ventana);
+
+// The text of the last error either exchange left (empty at start).
+QString ObtenerUltimoError();
+
+// --- pieces of the exchanges, open to tests -------------------------------
+
+// The reply as the exchanges read it: the body (Windows-1252) trimmed of
+// leading and trailing blanks and control characters, and its first line,
+// the text before the first CR LF (all of it when there is none).
+struct TRespuestaServidor {
+    QString texto;
+    QString linea;
+};
+TRespuestaServidor LeerRespuesta(const QByteArray& cuerpo);
+
+// The record of one exchange from the settings document at `rutaConf`:
+// server, port, the path `obtener` (code request) or `procesar` (sending),
+// HTTPS exactly for `modo` "False", the proxy exactly for `activo` "si"
+// (with its user and password when a user is set), POST, and an empty
+// parameter list. Throws std::runtime_error when the settings cannot be
+// read.
+void RellenarRegistro(tfConexion& registro, bool envio, const QString& rutaConf);
+
+// The messages of the exchanges' refusals.
+QString MensajeVersionCodigo();   // "version" to the code request
+QString MensajeVersionEnvio();    // "version" to the sending
+QString MensajeAcceso();          // "acceso"
+QString MensajeHashIncorrecto();  // "HASHROIN"
+QString PrefijoErrorCodigo();     // any other reply to the code request
+QString PrefijoErrorEnvio();      // any other reply to the sending
+QString MensajeEnviada();         // the sending accepted
+
+// The web addresses the two "version" messages send the user to.
+QString DireccionDescargaCodigo();
+QString DireccionDescargaEnvio();

@@ -1,0 +1,529 @@
+// The two exchanges with the stand-in agency server on 127.0.0.1: what each
+// request carries and in which order, every kind of reply and failure and
+// the last error it leaves, the data file after a code (checked by the
+// independent reader), the package and its digest (checked by the server and
+// by the independent e-forms reader), and that no plain copy of the data file
+// or the settings and no package file is left in the program folder.
+
+#include "EntornoEnvio.h"
+#include "UBase64.h"
+#include "UEnvioDatos.h"
+#include "UExportacionQTRVCoop.h"
+#include "UFSocket.h"
+#include "UThttpRTC.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+using namespace Envio;
+
+namespace {
+
+int PuertoCerrado()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const int p = s.serverPort();
+    s.close();
+    return p;
+}
+
+QByteArray DecodificarVariante(QByteArray texto)
+{
+    texto.replace('-', '+').replace('*', '/').replace('.', '=');
+    return QByteArray::fromBase64(texto);
+}
+
+QString Md5Programa(const QByteArray& datos)
+{
+    QString h = QString::fromLatin1(QCryptographicHash::hash(datos, QCryptographicHash::Md5).toHex().toUpper());
+    while (h.startsWith('0'))
+        h.remove(0, 1);
+    return h;
+}
+
+// The files a clean exchange leaves in the program folder.
+QStringList FicherosEsperados(bool exportacion)
+{
+    QStringList r = {QStringLiteral("conf.bd"), QString::fromUtf8("Sol·licituds/Acme.dlv")};
+    for (const QString& p : PlantillasAnexo())
+        r << p;
+    if (exportacion)
+        r << QStringLiteral("xml_envio.xml");
+    r.sort();
+    return r;
+}
+
+} // namespace
+
+class tst_EnvioDatos : public QObject {
+    Q_OBJECT
+private:
+    TServidorPrueba servidor_;
+    TCertificadosPrueba certificados_;
+    bool certificados_ok_ = false;
+    TProxySistemaFijo sinProxy_;
+    QScopedPointer<QTemporaryDir> dir_;
+    TFakePrompter prompter_;
+    TPrincipalFalso principal_;
+    std::unique_ptr<TCuestionario> f_;
+
+    void Abrir(const QMap<QString, QString>& campos, const QString& estado = {}, const QString& codigo = {})
+    {
+        f_.reset();
+        EscribirSolicitud("Acme", campos, estado, codigo);
+        f_ = std::make_unique<TCuestionario>();
+        QVERIFY(f_->AbrirSolicitud("Acme"));
+    }
+    bool Servidor(const QJsonArray& guion = {}, const QStringList& extra = {}, const QString& modo = "True")
+    {
+        if (!servidor_.Iniciar(guion, extra))
+            return false;
+        TConf c;
+        c.puerto = servidor_.TextoPuerto();
+        c.modo = modo;
+        EscribirConf(c);
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FijarPrompter(&prompter_);
+        FijarPrincipalSolicitud(&principal_);
+        FijarProxySistema(&sinProxy_);
+    }
+    void cleanupTestCase()
+    {
+        FijarProxySistema(nullptr);
+        FijarCertificadosConfianza({});
+    }
+    void init()
+    {
+        dir_.reset(new QTemporaryDir);
+        QVERIFY(dir_->isValid());
+        PrepararCarpeta(dir_->path());
+        prompter_.Reiniciar();
+        principal_ = TPrincipalFalso();
+        principal_.lista = new TFErrores;
+        FijarCertificadosConfianza({});
+        Abrir(CamposAcme());
+    }
+    void cleanup()
+    {
+        f_.reset();
+        delete principal_.lista;
+        principal_.lista = nullptr;
+        servidor_.Parar();
+    }
+
+    // The reply is trimmed of blanks and control characters; the first line
+    // ends at the first CR LF.
+    void respuesta_data()
+    {
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("linea");
+        QTest::newRow("codigo") << QByteArray("OK\r\n4711\r\n") << "OK\r\n4711" << "OK";
+        QTest::newRow("una linea") << QByteArray("OK") << "OK" << "OK";
+        QTest::newRow("blancos y control") << QByteArray("\x01\t version \x7f\r\n\0", 15) << "version \x7f" << "version \x7f";
+        QTest::newRow("solo LF") << QByteArray("OK\n12") << "OK\n12" << "OK\n12";
+        QTest::newRow("vacia") << QByteArray("") << "" << "";
+        QTest::newRow("windows-1252") << QByteArray("acc\xe9s\r\nx") << QString::fromUtf8("accés\r\nx")
+                                      << QString::fromUtf8("accés");
+    }
+    void respuesta()
+    {
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(QString, texto);
+        QFETCH(QString, linea);
+        const TRespuestaServidor r = LeerRespuesta(cuerpo);
+        QCOMPARE(r.texto, texto);
+        QCOMPARE(r.linea, linea);
+    }
+
+    // The record from the settings: HTTPS and the proxy only for the exact
+    // words; the proxy's user and password only when a user is set.
+    void registro_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("activo");
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<bool>("ssl");
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("clave");
+        QTest::newRow("https y proxy") << "False" << "si" << "ana" << true << "proxy.local" << "s3cr3t";
+        QTest::newRow("http") << "True" << "no" << "ana" << false << "" << "";
+        QTest::newRow("mayusculas") << "false" << "Si" << "ana" << false << "" << "";
+        QTest::newRow("proxy sin usuario") << "False" << "si" << "" << true << "proxy.local" << "";
+    }
+    void registro()
+    {
+        QFETCH(QString, modo);
+        QFETCH(QString, activo);
+        QFETCH(QString, usuario);
+        QFETCH(bool, ssl);
+        QFETCH(QString, proxy);
+        QFETCH(QString, clave);
+        TConf c;
+        c.puerto = "8443";
+        c.modo = modo;
+        c.activo = activo;
+        c.proxy = "proxy.local";
+        c.pport = "3128";
+        c.user = usuario;
+        c.pwd = "s3cr3t";
+        EscribirConf(c);
+        for (const bool envio : {false, true}) {
+            tfConexion r;
+            RellenarRegistro(r, envio, UnirRuta(CarpetaPrograma(), "conf.bd"));
+            QCOMPARE(r.Servidor, QString("127.0.0.1"));
+            QCOMPARE(r.Puerto, QString("8443"));
+            QCOMPARE(r.Ruta, QString(envio ? "/zovan/ProcesarSolicitud" : "/zovan/ObtenerCodigo"));
+            QCOMPARE(r.SSL, ssl);
+            QCOMPARE(r.Metodo, QString("POST"));
+            QCOMPARE(r.ProxyServidor, proxy);
+            QCOMPARE(r.ProxyPuerto, QString(proxy.isEmpty() ? "" : "3128"));
+            QCOMPARE(r.ProxyUsuario, QString(clave.isEmpty() ? "" : "ana"));
+            QCOMPARE(r.ProxyClave, clave);
+            QVERIFY(r.Parametros && r.Parametros->isEmpty());
+        }
+        // Nothing plain is written beside the settings.
+        QCOMPARE(Ficheros(CarpetaPrograma()), FicherosEsperados(false));
+    }
+
+    // The code request: parameters in order, every reply and its last
+    // error; after "OK" the data file holds the code and "Presentada" with a
+    // valid control hash, and so does the window's document.
+    void codigo_data()
+    {
+        QTest::addColumn<QString>("nif");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("cuerpo");
+        QTest::addColumn<bool>("exito");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("origen");
+        const QString valido = "B12345674";
+        QTest::newRow("codigo") << valido << 200 << "OK\r\n4711\r\n" << true << "4711" << "" << "B12345674";
+        QTest::newRow("OK solo") << valido << 200 << "OK" << true << "" << "" << "B12345674";
+        QTest::newRow("nif de 8") << "B1234567" << 200 << "OK\r\n15" << true << "15" << "2006" << "0B1234567";
+        QTest::newRow("version con blancos") << valido << 200 << " \t version \r\n" << false << ""
+                                             << MensajeVersionCodigo() << "B12345674";
+        QTest::newRow("acceso") << valido << 200 << "acceso" << false << "" << MensajeAcceso() << "B12345674";
+        QTest::newRow("ok minusculas") << valido << 200 << "ok" << false << ""
+                                       << QString::fromUtf8("S'ha produït el següent error:.ok") << "B12345674";
+        QTest::newRow("varias lineas") << valido << 200 << "ERROR\r\nsense servei\r\n" << false << ""
+                                       << PrefijoErrorCodigo() + "ERROR\r\nsense servei" << "B12345674";
+        QTest::newRow("vacia") << valido << 200 << "" << false << "" << PrefijoErrorCodigo() << "B12345674";
+        QTest::newRow("500") << valido << 500 << "OK\r\n1" << false << "" << "Error intern al servidor (500)"
+                             << "B12345674";
+        QTest::newRow("404") << valido << 404 << "" << false << ""
+                             << QString::fromUtf8("No s'ha tobat la direcció indicada (404)") << "B12345674";
+    }
+    void codigo()
+    {
+        QFETCH(QString, nif);
+        QFETCH(int, estado);
+        QFETCH(QString, cuerpo);
+        QFETCH(bool, exito);
+        QFETCH(QString, codigo);
+        QFETCH(QString, error);
+        QFETCH(QString, origen);
+        QMap<QString, QString> campos = CamposAcme();
+        campos["solnif"] = nif;
+        Abrir(campos);
+        QFile resultado(UnirRuta(CarpetaPrograma(), "resultado.htm"));
+        QVERIFY(resultado.open(QIODevice::WriteOnly));
+        resultado.close();
+        QVERIFY(Servidor({Respuesta(estado, cuerpo)}));
+        const QByteArray antes = Bytes(RutaDatos("Acme"));
+
+        QCOMPARE(ObtenerCodigo(*f_), exito);
+        QCOMPARE(ObtenerUltimoError(), error);
+
+        const QList<QJsonObject> peticiones = servidor_.Peticiones();
+        QCOMPARE(peticiones.size(), 1);
+        QCOMPARE(peticiones[0]["metodo"].toString(), QString("POST"));
+        QCOMPARE(peticiones[0]["destino"].toString(), QString("/zovan/ObtenerCodigo"));
+        QCOMPARE(TServidorPrueba::Cabecera(peticiones[0], "Content-Type"),
+                 QString("application/x-www-form-urlencoded"));
+        const auto form = Formulario(TServidorPrueba::Cuerpo(peticiones[0]));
+        QCOMPARE(Nombres(form), QStringList({"proyecto", "aplicacion", "version", "origen"}));
+        QCOMPARE(Valor(form, "proyecto"), QByteArray("DOLVA_2010"));
+        QCOMPARE(Valor(form, "aplicacion"), QByteArray("ZVN19"));
+        QCOMPARE(Valor(form, "version"), QByteArray("1.0"));
+        QCOMPARE(Valor(form, "origen"), origen.toLatin1());
+
+        if (exito) {
+            const TLectura l = LeerConOraculo(RutaDatos("Acme"));
+            QVERIFY(l.ok);
+            QCOMPARE(l.estado, QString("Presentada"));
+            QCOMPARE(l.codigo, codigo);
+            QCOMPARE(l.almacenado, l.calculado);
+            QCOMPARE(f_->HashGuardado, l.almacenado);
+            QCOMPARE(f_->Raiz().cabecera().codigoDOLVA(), codigo);
+            QCOMPARE(f_->Raiz().cabecera().estado(), QString("Presentada"));
+            // The user's data stay as they were.
+            QVERIFY(l.xml.contains("<valor>ACME &amp; FILLS SL</valor>"));
+        } else {
+            QCOMPARE(Bytes(RutaDatos("Acme")), antes);
+            QCOMPARE(f_->Raiz().cabecera().codigoDOLVA(), QString());
+        }
+        // The window's own state is the caller's business.
+        QCOMPARE(f_->EstadoSolicitud, QString());
+        QVERIFY(!resultado.exists());
+        QCOMPARE(Ficheros(CarpetaPrograma()), FicherosEsperados(false));
+        QVERIFY(prompter_.mensajes.isEmpty());
+    }
+
+    // No reply: the messages of the failures, the file untouched.
+    void fallosConexion_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("servidor parado") << "parado" << PrefijoErrorCodigo();
+        QTest::newRow("conexion cortada") << "cerrar" << MensajeError("0", "cat") + " (0)";
+        QTest::newRow("certificado no confiable") << "tls" << PrefijoErrorCodigo();
+        QTest::newRow("certificado de otro nombre") << "tls-nombre" << PrefijoErrorCodigo();
+    }
+    void fallosConexion()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, error);
+        if (caso.startsWith("tls") && !certificados_ok_) {
+            QVERIFY(certificados_.Generar());
+            certificados_ok_ = true;
+        }
+        if (caso == "parado") {
+            TConf c;
+            c.puerto = QString::number(PuertoCerrado());
+            EscribirConf(c);
+        } else if (caso == "cerrar") {
+            QVERIFY(Servidor({Respuesta(200, "OK\r\n1", "cerrar")}));
+        } else if (caso == "tls") {
+            // Signed by an authority nobody trusts.
+            QVERIFY(Servidor({}, certificados_.OpcionesTls("ip"), "False"));
+        } else {
+            // Trusted, but for another name.
+            FijarCertificadosConfianza(certificados_.Autoridad());
+            QVERIFY(Servidor({}, certificados_.OpcionesTls("nombre"), "False"));
+        }
+        const QByteArray antes = Bytes(RutaDatos("Acme"));
+        QVERIFY(!ObtenerCodigo(*f_));
+        QCOMPARE(ObtenerUltimoError(), error);
+        QCOMPARE(Bytes(RutaDatos("Acme")), antes);
+        if (caso.startsWith("tls"))
+            QVERIFY(servidor_.Peticiones().isEmpty());
+        QCOMPARE(Ficheros(CarpetaPrograma()), FicherosEsperados(false));
+    }
+
+    // A server that never answers: the receive time-out of 20 seconds ends
+    // the request, sent once.
+    void tiempoAgotado()
+    {
+        QVERIFY(Servidor({Respuesta(200, "OK\r\n1", "callar")}));
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!ObtenerCodigo(*f_));
+        QVERIFY(t.elapsed() >= 19000);
+        QVERIFY(t.elapsed() < 40000);
+        QCOMPARE(ObtenerUltimoError(), MensajeError("0", "cat") + " (0)");
+        QCOMPARE(servidor_.Peticiones().size(), 1);
+    }
+
+    // HTTPS with a trusted certificate for the host.
+    void https()
+    {
+        if (!certificados_ok_) {
+            QVERIFY(certificados_.Generar());
+            certificados_ok_ = true;
+        }
+        FijarCertificadosConfianza(certificados_.Autoridad());
+        QVERIFY(Servidor({Respuesta(200, "OK\r\n900")}, certificados_.OpcionesTls("ip"), "False"));
+        QVERIFY(ObtenerCodigo(*f_));
+        QCOMPARE(LeerConOraculo(RutaDatos("Acme")).codigo, QString("900"));
+    }
+
+    // Without settings or without the data file nothing is sent and the
+    // last error says why (not a stale text of an earlier exchange).
+    void sinConfiguracionOSinFichero()
+    {
+        QVERIFY(Servidor({Respuesta(200, "acceso")}));
+        QVERIFY(!ObtenerCodigo(*f_));
+        QCOMPARE(ObtenerUltimoError(), MensajeAcceso());
+
+        QVERIFY(QFile::remove(UnirRuta(CarpetaPrograma(), "conf.bd")));
+        QVERIFY(!ObtenerCodigo(*f_));
+        QVERIFY2(ObtenerUltimoError().contains("conf.bd"), qPrintable(ObtenerUltimoError()));
+        EnviarSolicitud(*f_);
+        QVERIFY(ObtenerUltimoError().contains("conf.bd"));
+
+        EscribirConf([this] { TConf c; c.puerto = servidor_.TextoPuerto(); return c; }());
+        QVERIFY(QFile::remove(RutaDatos("Acme")));
+        QVERIFY(!ObtenerCodigo(*f_));
+        QVERIFY(ObtenerUltimoError().contains("Acme"));
+        EnviarSolicitud(*f_);
+        QVERIFY(ObtenerUltimoError().contains("Acme"));
+        QCOMPARE(servidor_.Peticiones().size(), 1);
+        QCOMPARE(f_->EstadoSolicitud, QString());
+        QVERIFY(f_->window()->isEnabled());
+        QVERIFY(!f_->VentanaEspera);
+    }
+
+    // The package accepted by the stand-in server, which checks its digest
+    // and that it inflates: the code shown, the window locked and saved as
+    // "Presentada", the user told. The package is read back by the
+    // independent e-forms reader.
+    void envioAceptado()
+    {
+        Abrir(CamposAcme(), QString(), "4711");
+        QVERIFY(Servidor());
+        EnviarSolicitud(*f_);
+
+        QCOMPARE(f_->EstadoSolicitud, QString("Presentada"));
+        QCOMPARE(ObtenerUltimoError(), QString());
+        QCOMPARE(prompter_.Textos(), QStringList{MensajeEnviada()});
+        QCOMPARE(prompter_.mensajes[0].tipo, TPrompter::Informacion);
+        QCOMPARE(f_->Control<QLineEdit>("codDOLVA_S_1")->text(), QString("ZOVAN 4711"));
+        QVERIFY(!f_->Control("solemp")->isEnabled());
+        QVERIFY(principal_.editar);
+        QVERIFY(f_->window()->isEnabled());
+        QVERIFY(!f_->VentanaEspera);
+        const TLectura l = LeerConOraculo(RutaDatos("Acme"));
+        QCOMPARE(l.estado, QString("Presentada"));
+        QCOMPARE(l.codigo, QString("4711"));
+
+        const QList<QJsonObject> peticiones = servidor_.Peticiones();
+        QCOMPARE(peticiones.size(), 1);
+        QCOMPARE(peticiones[0]["destino"].toString(), QString("/zovan/ProcesarSolicitud"));
+        const QByteArray cuerpo = TServidorPrueba::Cuerpo(peticiones[0]);
+        const auto form = Formulario(cuerpo);
+        QCOMPARE(Nombres(form), QStringList({"proyecto", "aplicacion", "version", "codDOLVA", "xml", "comprobacion"}));
+        QCOMPARE(Valor(form, "codDOLVA"), QByteArray("4711"));
+        // The package passes the encoding unchanged.
+        const QByteArray xml = Valor(form, "xml");
+        QVERIFY(QRegularExpression("^[A-Za-z0-9*.\\-]+$").match(QString::fromLatin1(xml)).hasMatch());
+        QVERIFY(cuerpo.contains("&xml=" + xml + "&comprobacion="));
+        const QByteArray paquete = DecodificarVariante(xml);
+        QCOMPARE(QString::fromLatin1(Valor(form, "comprobacion")), Md5Programa(paquete));
+
+        QTemporaryDir otro;
+        QFile fp(otro.filePath("paquete.bin"));
+        QVERIFY(fp.open(QIODevice::WriteOnly));
+        fp.write(paquete);
+        fp.close();
+        bool ok = false;
+        const QJsonObject k =
+            QJsonDocument::fromJson(Oraculo::Python("korvis.py", {"2", fp.fileName()}, {}, &ok)).object();
+        QVERIFY(ok);
+        QCOMPARE(k["declaration"].toString(), QString("<?xml version=\"1.0\" encoding=\"windows-1252\"?>"));
+        const QJsonArray paginas = k["pages"].toArray();
+        QVERIFY(!paginas.isEmpty());
+        QVERIFY(paginas[0].toObject()["text"].toString().contains("ZOVAN 4711"));
+        const QJsonArray anexos = k["attachments"].toArray();
+        QCOMPARE(anexos.size(), 1);
+        QCOMPARE(anexos[0].toObject()["name"].toString(), QString("xmldolva.xml"));
+        QCOMPARE(anexos[0].toObject()["format"].toString(), QString("ZLIB_B64"));
+        const QByteArray exportado = QByteArray::fromBase64(anexos[0].toObject()["content"].toString().toLatin1());
+        QCOMPARE(exportado, Bytes(UnirRuta(CarpetaPrograma(), "xml_envio.xml")));
+        QVERIFY(exportado.contains("ACME &amp; FILLS SL"));
+
+        // No package file, no plain copy of the data file or settings.
+        QCOMPARE(Ficheros(CarpetaPrograma()), FicherosEsperados(true));
+    }
+
+    // A digest whose first hexadecimal digit is 0 goes without it, and the
+    // server still finds it right.
+    void digestoConCero()
+    {
+        Abrir(CamposAcme(), QString(), "77");
+        TCuestionario* f = f_.get();
+        f->formulario = [f](const QString& codigo) {
+            // A page varied until the whole package's digest starts with 0.
+            Q_UNUSED(codigo);
+            const QString dades = GenerarXMLDades(*f);
+            for (int n = 0; n < 4096; ++n) {
+                auto d = std::make_unique<TXMLKORVIS>();
+                d->AnadirDocumento(QStringLiteral("<korvi><name>p</name><n>%1</n></korvi>").arg(n));
+                TXMLKORVIS prueba;
+                prueba.AnadirDocumento(QStringLiteral("<korvi><name>p</name><n>%1</n></korvi>").arg(n));
+                prueba.AnadirAnexo("xmldolva.xml", ComprimirCadenaB64(dades.toUtf8()), FormatoZlibB64);
+                const QByteArray bytes = prueba.TextoGuardado(TXMLKORVIS::GuardadoZlib);
+                if (QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().startsWith('0'))
+                    return d.release();
+            }
+            return static_cast<TXMLKORVIS*>(nullptr);
+        };
+        QVERIFY(Servidor());
+        EnviarSolicitud(*f_);
+        QCOMPARE(f_->EstadoSolicitud, QString("Presentada"));
+        const auto form = Formulario(TServidorPrueba::Cuerpo(servidor_.Peticiones().value(0)));
+        QVERIFY(Valor(form, "comprobacion").size() < 32);
+        QVERIFY(!Valor(form, "comprobacion").startsWith('0'));
+    }
+
+    // Refusals and failures of the sending: the last error, the application
+    // neither locked nor changed, the wait over.
+    void envioRechazado_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("cuerpo");
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("HASHROIN") << 200 << "HASHROIN\r\n" << "" << MensajeHashIncorrecto();
+        QTest::newRow("version") << 200 << "version" << "" << MensajeVersionEnvio();
+        QTest::newRow("acceso") << 200 << " acceso " << "" << MensajeAcceso();
+        QTest::newRow("otra") << 200 << "decategoria" << "" << PrefijoErrorEnvio() + "decategoria";
+        QTest::newRow("DECATEGORIA con 500") << 500 << "DECATEGORIA" << "" << "Error intern al servidor (500)";
+        QTest::newRow("503") << 503 << "" << "" << "Servici no disponible (503)";
+        QTest::newRow("cortada") << 200 << "DECATEGORIA" << "cerrar" << MensajeError("0", "cat") + " (0)";
+        QTest::newRow("parado") << 0 << "" << "" << PrefijoErrorEnvio();
+    }
+    void envioRechazado()
+    {
+        QFETCH(int, estado);
+        QFETCH(QString, cuerpo);
+        QFETCH(QString, accion);
+        QFETCH(QString, error);
+        Abrir(CamposAcme(), QString(), "4711");
+        if (estado == 0) {
+            TConf c;
+            c.puerto = QString::number(PuertoCerrado());
+            EscribirConf(c);
+        } else {
+            QVERIFY(Servidor({Respuesta(estado, cuerpo, accion)}));
+        }
+        const QByteArray antes = Bytes(RutaDatos("Acme"));
+        EnviarSolicitud(*f_);
+        QCOMPARE(ObtenerUltimoError(), error);
+        QCOMPARE(f_->EstadoSolicitud, QString());
+        QVERIFY(f_->Control("solemp")->isEnabled());
+        QCOMPARE(f_->Control<QLineEdit>("codDOLVA_S_1")->text(), QString());
+        QCOMPARE(Bytes(RutaDatos("Acme")), antes);
+        QVERIFY(prompter_.mensajes.isEmpty());
+        QVERIFY(f_->window()->isEnabled());
+        QVERIFY(!f_->VentanaEspera);
+        if (estado != 0)
+            QCOMPARE(servidor_.Peticiones().size(), 1);
+    }
+
+    // A package that cannot be made: nothing is sent, the wait is over and
+    // the last error says what failed.
+    void paqueteFallido()
+    {
+        Abrir(CamposAcme(), QString(), "4711");
+        f_->fallarFormulario = true;
+        QVERIFY(Servidor());
+        EnviarSolicitud(*f_);
+        QVERIFY(servidor_.Peticiones().isEmpty());
+        QCOMPARE(ObtenerUltimoError(), QString("No s'ha trobat la plantilla ZOVAN19_formulari_pag1.bd"));
+        QCOMPARE(f_->EstadoSolicitud, QString());
+        QVERIFY(f_->window()->isEnabled());
+        QVERIFY(!f_->VentanaEspera);
+    }
+};
+
+QTEST_MAIN(tst_EnvioDatos)
+#include "tst_EnvioDatos.moc"
