@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // The width of the pane; the window's height follows its text.
@@ -116,9 +118,12 @@ void TFConfirmacion::FormCreate()
     ayuda->moveCursor(QTextCursor::Start);
 
     // A fixed window as tall as its text, centred on the screen.
-    QTextDocument* doc = ayuda->document();
-    doc->setTextWidth(AnchoPanel);
-    const int altoTexto = int(doc->size().height()) + 8;
+    // (Measured on a copy: the pane lays its own document out at the width
+    // it has, which it does not have yet.)
+    const std::unique_ptr<QTextDocument> copia(ayuda->document()->clone());
+    copia->setDefaultFont(ayuda->font());
+    copia->setTextWidth(AnchoPanel);
+    const int altoTexto = int(copia->size().height()) + 8;
     ayuda->setFixedSize(AnchoPanel, altoTexto);
     adjustSize();
     setFixedSize(sizeHint());

@@ -42,13 +42,14 @@ TFsensecodi::TFsensecodi(QWidget* parent)
     connect(Btaceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
-    // The memo as wide as its first line, so that the line breaks where
-    // the message does; at most a comfortable width.
+    // The memo as wide as its longer line, so that each line shows whole
+    // and the text breaks only where the message does (the two lines are
+    // one sentence); never wider than the screen allows.
     const QFontMetrics m(mensaje->font());
     int ancho = 0;
     for (const QString& l : LineasMensaje())
-        ancho = std::max(ancho, m.horizontalAdvance(l.trimmed()));
-    ancho = std::min(ancho + 12, 560);
+        ancho = std::max(ancho, m.horizontalAdvance(l));
+    ancho = std::min(ancho + 16, 900);
     mensaje->setFixedWidth(ancho);
     int alto = 0;
     for (const QString& l : LineasMensaje())

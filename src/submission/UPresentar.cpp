@@ -94,7 +94,7 @@ TFPresentar::TFPresentar(TFQTRVCoop* formulario, QWidget* parent)
     capa->setSpacing(0);
     capa->addWidget(ayuda, 1);
     capa->addWidget(panel);
-    resize(560, 400);
+    resize(560, 330);
 }
 
 void TFPresentar::showEvent(QShowEvent* e)
