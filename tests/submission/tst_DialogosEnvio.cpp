@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextBrowser>
 #include <QToolBar>
 
@@ -99,6 +100,8 @@ private slots:
         c.show();
         QVERIFY(QTest::qWaitForWindowExposed(&c));
         QVERIFY(!c.ayuda->verticalScrollBar()->isVisible());
+        // ... and no more than its text.
+        QVERIFY(c.ayuda->viewport()->height() - c.ayuda->document()->size().height() < 40);
     }
 
     // Enter in the pane accepts; Esc and "Cancel·lar" do not.
@@ -157,6 +160,9 @@ private slots:
         QCOMPARE(s.Btaceptar->text(), QString("Acceptar"));
         QCOMPARE(s.BtCancelar->text(), QString::fromUtf8("Cancel·lar"));
         guion_.guiones << [&](QDialog& d) {
+            // Each line of the message on one line of the window.
+            for (QTextBlock b = s.mensaje->document()->begin(); b.isValid(); b = b.next())
+                QCOMPARE(b.layout()->lineCount(), 1);
             if (como == "aceptar")
                 QTest::mouseClick(s.Btaceptar, Qt::LeftButton);
             else if (como == "cancelar")
