@@ -298,8 +298,8 @@ public:
     // "PresentadaM", save, final PDF, lock. With "PresentadaM" already, the
     // final PDF again only.
     virtual void ImprimirSinCodigo();
-    // The failed on-line request's dialog, offering to print without a code.
-    // Does nothing yet (it comes with the on-line road).
+    // The failed on-line request's dialog, offering to print without a code
+    // (the window installed with FijarDialogoErrorCodigo, UEnvioQTRVCoop.h).
     virtual void MostrarErrorCodigo();
 
     // --- annex (UAnexoQTRVCoop.cpp) -----------------------------------------
