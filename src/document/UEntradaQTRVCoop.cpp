@@ -20,9 +20,12 @@
 #include "UUtilidades.h"
 #include "UValidaciones.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -148,9 +151,9 @@ void TFQTRVCoop::ConectarEntrada()
                 continue;
             const Salida manejador = s.manejador;
             connect(campo, &TPBEditEx::Salida, this, [this, campo, manejador] {
-                // A field that is no longer shown (its window closing) is
-                // not checked: there is nobody to tell and nowhere to go back.
-                if (!campo->isVisible())
+                // A window that is closing checks nothing: there is nobody
+                // to tell and nowhere to go back to.
+                if (!isVisible())
                     return;
                 Protegido([&] { (this->*manejador)(campo); });
             });
@@ -198,6 +201,10 @@ void TFQTRVCoop::ConectarEntrada()
                     [this, campo, manejador] { Protegido([&] { (this->*manejador)(campo); }); });
         }
     }
+    // A field that takes the focus because its page was brought to the
+    // front was not entered by the user: no help page for it.
+    connect(ControlPaginas(), &QTabWidget::currentChanged, this, [this] { ++cambiosPagina_; });
+
     // The project summary is a memo: its help on entry.
     if (auto* resumen = Control<TMemoEx>(QStringLiteral("dadgmem")))
         connect(resumen, &TMemoEx::Entrada, this, [this, resumen] { Protegido([&] { AyudaAlEntrar(resumen); }); });
@@ -208,14 +215,46 @@ void TFQTRVCoop::ConectarEntrada()
 
 void TFQTRVCoop::DevolverFoco(QWidget* campo)
 {
-    if (!campo)
+    if (!campo || campo->isHidden() || !campo->isEnabled() || campo->focusPolicy() == Qt::NoFocus)
         return;
     // The field comes back because its value was refused: its help page
     // would only cover the message the user is reading.
     const bool antes = devolviendoFoco_;
     devolviendoFoco_ = true;
     TAlSalir fin([this, antes] { devolviendoFoco_ = antes; });
-    IrAControl(campo);
+    // Unlike the go-to-control of the error list, this leaves the window as
+    // it is: the user is working in it, maximized or not.
+    if (campo->isVisible()) {
+        for (QWidget* p = campo->parentWidget(); p && p != this; p = p->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(campo);
+                break;
+            }
+        }
+        campo->setFocus(Qt::OtherFocusReason);
+    }
+    // A field left because the user brought another page to the front is no
+    // longer shown: its page comes back once that change is over (changing
+    // pages in the middle of it would leave the tabs and the pages apart).
+    // Nothing happens when the user has left the window meanwhile.
+    QPointer<QWidget> destino(campo);
+    QTimer::singleShot(0, this, [this, destino] {
+        QWidget* foco = QApplication::focusWidget();
+        if (!destino || (destino->hasFocus() && destino->isVisible()) || !destino->isEnabled() || !foco
+            || (foco != destino && !isAncestorOf(foco)))
+            return;
+        const bool antes = devolviendoFoco_;
+        devolviendoFoco_ = true;
+        TAlSalir fin([this, antes] { devolviendoFoco_ = antes; });
+        QTabWidget* paginas = ControlPaginas();
+        for (int i = 0; i < paginas->count(); ++i) {
+            if (paginas->widget(i)->isAncestorOf(destino)) {
+                paginas->setCurrentIndex(i);
+                break;
+            }
+        }
+        destino->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TFQTRVCoop::RechazarCampo(QWidget* campo, const QString& mensaje)
@@ -528,8 +567,9 @@ void TFQTRVCoop::AyudaAlEntrar(QWidget* campo)
     // field is over, and a field that was only passed through (its value
     // refused elsewhere, the focus gone on) gets none.
     QPointer<QWidget> destino(campo);
-    QTimer::singleShot(0, this, [this, destino, numero] {
-        if (!destino || !destino->hasFocus() || !TextoControl(destino).isEmpty())
+    const int cambios = cambiosPagina_;
+    QTimer::singleShot(0, this, [this, destino, numero, cambios] {
+        if (!destino || !destino->hasFocus() || !TextoControl(destino).isEmpty() || cambios != cambiosPagina_)
             return;
         const QSize tamano = TamanoAyuda(numero);
         MostrarPaginaAyuda(FicheroAyuda(numero), tamano.height(), tamano.width());

@@ -368,6 +368,7 @@ private:
     QPushButton* bteditar_ = nullptr;
     QPointer<QWidget> principalDeshabilitada_;
     bool devolviendoFoco_ = false;
+    int cambiosPagina_ = 0;   // pages brought to the front so far
 };
 
 // Creates a questionnaire and keeps it as the unit's questionnaire instance.

@@ -14,7 +14,11 @@
 #include "UStringGrid.h"
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 #include <memory>
@@ -77,6 +81,8 @@ private slots:
     void diaYMes_data();
     void diaYMes();
     void confirmarEdicion();
+    void ventanaMaximizada();
+    void cambioDePagina();
     void teclas_data();
     void teclas();
     void teclasDeEdicion();
@@ -419,6 +425,67 @@ void TestEntradaQTRVCoop::confirmarEdicion()
     QVERIFY(!f_->ConfirmarEdicion());
     QCOMPARE(Foco(), Campo("dgfinral"));
     QCOMPARE(Campo("dgfinral")->text(), QString());
+}
+
+// A refused value brings the focus back without restoring the maximized
+// window the user works in.
+void TestEntradaQTRVCoop::ventanaMaximizada()
+{
+    f_.reset();
+    QMainWindow principal;
+    auto* area = new QMdiArea(&principal);
+    principal.setCentralWidget(area);
+    principal.resize(1000, 700);
+    principal.show();
+    QVERIFY(QTest::qWaitForWindowActive(&principal));
+    auto* f = new TFQTRVCoop;
+    QMdiSubWindow* sub = MostrarEnAreaMdi(area, f);
+    QVERIFY(sub->isMaximized());
+    auto* tel = f->Control<TPBEditEx>("dadestel");
+    f->ControlPaginas()->setCurrentWidget(f->Pagina("pagina2"));
+    tel->setFocus();
+    QVERIFY(tel->hasFocus());
+    QVERIFY(sub->isMaximized());
+    tel->setText("123");
+    QTest::keyClick(tel, Qt::Key_Tab);
+    QVERIFY(tel->hasFocus());
+    QCOMPARE(prompter_.mensajes.size(), 1);
+    QVERIFY(sub->isMaximized());
+}
+
+// Another page brought to the front: a refused value takes the user back
+// to its field; a field that takes the focus with the new page shows no
+// help page (the user did not enter it).
+void TestEntradaQTRVCoop::cambioDePagina()
+{
+    QTabWidget* paginas = f_->ControlPaginas();
+    QTabBar* barra = paginas->tabBar();
+    auto pulsar = [&](const QString& pagina) {
+        QCoreApplication::processEvents();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(paginas->indexOf(f_->Pagina(pagina))).center());
+        QCoreApplication::processEvents();
+    };
+    f_->IrAControl(Campo("soldni"));
+    pulsar("pagina2");
+    QCOMPARE(paginas->currentWidget(), f_->Pagina("pagina2"));
+    QCOMPARE(Foco(), Campo("dadesdirecc"));
+    QVERIFY(ejecutor_->ayudas.isEmpty());
+
+    TPBEditEx* tel = Campo("dadestel");
+    f_->IrAControl(tel);
+    tel->setText("123");
+    pulsar("pagina1");
+    QCOMPARE(prompter_.Textos(), QStringList{Texto(T("2003"))});
+    QCOMPARE(paginas->currentWidget(), f_->Pagina("pagina2"));
+    QCOMPARE(barra->currentIndex(), paginas->indexOf(f_->Pagina("pagina2")));
+    QCOMPARE(Foco(), tel);
+    QVERIFY(tel->isVisible());
+
+    tel->setText("931234567");
+    pulsar("pagina1");
+    QCOMPARE(paginas->currentWidget(), f_->Pagina("pagina1"));
+    QCOMPARE(prompter_.mensajes.size(), 1);
+    QVERIFY(ejecutor_->ayudas.isEmpty());
 }
 
 void TestEntradaQTRVCoop::teclas_data()
