@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -22,6 +23,38 @@
 
 namespace {
 TFPrincipal* instancia = nullptr;
+
+// The edit actions have no standard picture in Qt: cut and copy are drawn
+// from their symbols, paste as a clipboard.
+QIcon IconoEdicion(const char* accion)
+{
+    QPixmap p(44, 44);
+    p.fill(Qt::transparent);
+    QPainter pintor(&p);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    if (qstrcmp(accion, "paste") == 0) {
+        pintor.setPen(QPen(QColor(0x6b, 0x4a, 0x2b), 2));
+        pintor.setBrush(QColor(0xb9, 0x8a, 0x55));
+        pintor.drawRoundedRect(QRectF(8, 6, 28, 34), 3, 3);
+        pintor.setPen(QPen(QColor(0x80, 0x80, 0x80), 1.5));
+        pintor.setBrush(Qt::white);
+        pintor.drawRect(QRectF(13, 13, 18, 22));
+        pintor.setBrush(QColor(0x90, 0x90, 0x90));
+        pintor.drawRoundedRect(QRectF(15, 2, 14, 8), 2, 2);
+        pintor.setPen(QPen(QColor(0x90, 0x90, 0x90), 1.5));
+        for (int y = 19; y <= 29; y += 5)
+            pintor.drawLine(QPointF(16, y), QPointF(28, y));
+    } else {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(34);
+        pintor.setFont(f);
+        pintor.setPen(QColor(0x30, 0x30, 0x30));
+        pintor.drawText(QRect(0, 0, 44, 44), Qt::AlignCenter,
+                        qstrcmp(accion, "cut") == 0 ? QString::fromUtf8("\u2702") : QString::fromUtf8("\u2750"));
+    }
+    pintor.end();
+    return QIcon(p);
+}
 }
 
 TFPrincipal* TFPrincipal::Instancia()
@@ -138,7 +171,8 @@ void TFPrincipal::CrearAcciones()
         QAction* a = NuevaAccion(QString::fromLatin1(nombre), caption);
         a->setShortcut(QKeySequence(tecla));
         a->setShortcutContext(Qt::ApplicationShortcut);
-        a->setIcon(style()->standardIcon(p));
+        Q_UNUSED(p);
+        a->setIcon(IconoEdicion(metodo));
         FijarManejador(QString::fromLatin1(nombre), [metodo] {
             if (QWidget* w = QApplication::focusWidget())
                 QMetaObject::invokeMethod(w, metodo);
