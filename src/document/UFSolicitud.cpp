@@ -428,7 +428,9 @@ void TFSolicitud::IrAControl(QWidget* control)
     if (!control)
         return;
     if (QMdiSubWindow* s = SubVentana()) {
-        s->showNormal();
+        // A minimised window is restored; a maximised one stays maximised.
+        if (s->isMinimized())
+            s->showNormal();
         if (QMdiArea* area = s->mdiArea())
             area->setActiveSubWindow(s);
     }

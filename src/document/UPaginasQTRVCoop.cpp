@@ -553,7 +553,7 @@ void Pagina2(TMaquetador& m)
     m.Seccion(QStringLiteral("Dades del projecte"));
     m.Fila({C{"projtipus", "Tipus de projecte", 2, {"BitBtn11"}}, C{{}, {}, 1}});
     m.Fila({C{"dginiral", "Data d'inici (dd/mm/aaaa)", 1}, C{"dgfinral", "Data d'acabament (dd/mm/aaaa)", 1},
-            C{"projdurada", "Durada (mesos)", 1}});
+            C{"projdurada", "Durada (anys)", 1}});
 
     m.Seccion(QStringLiteral("Representant legal"));
     m.Fila({C{"dadesreplegalnom", "Nom", 1}, C{"dadesreplegalcognom1", "Primer cognom", 1},

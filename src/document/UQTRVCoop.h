@@ -275,7 +275,6 @@ public:
     void mem2_5DrawCell(TStringAlignGrid* tabla, QPainter& p, int col, int fila, const QRect& r);
     void mem2_6DrawCell(TStringAlignGrid* tabla, QPainter& p, int col, int fila, const QRect& r);
 
-
     // --- states and locking (UEstadosQTRVCoop.cpp) -------------------------
     // A code obtained on line: the bar code of CodPrograma + "-" + code on
     // the first page, "ZOVAN " + code in every code field, Editar enabled.
@@ -302,6 +301,16 @@ public:
     // (the window installed with FijarDialogoErrorCodigo, UEnvioQTRVCoop.h).
     virtual void MostrarErrorCodigo();
 
+    // --- project report (UAdjuntoQTRVCoop.cpp) ------------------------------
+    // Attach a PDF to the companion folder, view it, remove it.
+    virtual void bt_rutaClick();
+    virtual void bt_visorClick();
+    virtual void BitBtn3Click();
+    // Whether the program's PDF library reads the file; never throws.
+    static bool PDFValido(const QString& ruta);
+    // The file's size, or -1 when it cannot be opened for reading.
+    static qint64 TamanoFichero(const QString& ruta);
+
     // --- annex (UAnexoQTRVCoop.cpp) -----------------------------------------
     // The annex pages filled from the templates: for a draft (`borrador`),
     // for the package sent on line (with the bar-code picture of the code),
@@ -317,16 +326,6 @@ public:
     // message box.
     void GenerarPDF(bool borrador, TXMLKORVIS* documento) override;
     void GenerarPDFFinal() override;
-
-    // --- project report (UAdjuntoQTRVCoop.cpp) ------------------------------
-    // Attach a PDF to the companion folder, view it, remove it.
-    virtual void bt_rutaClick();
-    virtual void bt_visorClick();
-    virtual void BitBtn3Click();
-    // Whether the program's PDF library reads the file; never throws.
-    static bool PDFValido(const QString& ruta);
-    // The file's size, or -1 when it cannot be opened for reading.
-    static qint64 TamanoFichero(const QString& ruta);
 
 protected:
     // After the window agreed to close: the stray files of the companion

@@ -247,7 +247,7 @@ private slots:
             {"contactes/contacte[1]/contcognom2", "v_dadespersocontcognom2"}, {"contactes/contacte[1]/contnif", "-"},
             {"contactes/contacte[1]/contemail", "-"}, {"contactes/contacte[1]/tipuscont", "Contacte administratiu"},
             {"contactes/contacte[1]/representant", "N"},
-            {"contactes/contacte[2]/contnomcomplet", "Joan"}, {"contactes/contacte[2]/contnom", "Joan"},
+            {"contactes/contacte[2]/contnomcomplet", "Joan Puig Soler"}, {"contactes/contacte[2]/contnom", "Joan"},
             {"contactes/contacte[2]/contcognom1", "Puig"}, {"contactes/contacte[2]/contcognom2", "Soler"},
             {"contactes/contacte[2]/contnif", "-"}, {"contactes/contacte[2]/contemail", "v_dadesEmailTecnic"},
             {"contactes/contacte[2]/tipuscont", "Contacte tècnic"}, {"contactes/contacte[2]/representant", "N"},

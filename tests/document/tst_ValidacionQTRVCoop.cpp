@@ -389,7 +389,9 @@ void TestValidacionQTRVCoop::confirmarEdicion()
     QVERIFY(dni->hasFocus());
     QCOMPARE(rechazo.salidas, 1);
 
-    // Validation commits first too; the field keeps the focus.
+    // Validation commits first too; the field keeps the focus. (The refused
+    // value was emptied by the check, so it is typed again.)
+    dni->setText("MAL");
     principal_.lista->LimpiarErrores();
     f.ValidarSolicitud();
     QVERIFY(dni->hasFocus());
