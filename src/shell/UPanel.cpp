@@ -345,12 +345,13 @@ bool TUPanel::Seleccionar(const QString& nombre)
     return false;
 }
 
-void TUPanel::OrdenarPorNombre(bool ascendente)
+// Sorts the rows with `ordenar` and keeps the selected row selected.
+void TUPanel::Reordenar(void (*ordenar)(QList<TAlmacenSolicitudes::TFila>&, bool), bool ascendente)
 {
     const int sel = FilaSeleccionada();
     for (int i = 0; i < filas_.size(); ++i)
         filas_[i].seleccionada = i == sel;
-    Almacen::OrdenarPorNombre(filas_, ascendente);
+    ordenar(filas_, ascendente);
     int nueva = -1;
     for (int i = 0; i < filas_.size(); ++i)
         if (filas_[i].seleccionada)
@@ -358,17 +359,14 @@ void TUPanel::OrdenarPorNombre(bool ascendente)
     MostrarFilas(nueva);
 }
 
+void TUPanel::OrdenarPorNombre(bool ascendente)
+{
+    Reordenar(&Almacen::OrdenarPorNombre, ascendente);
+}
+
 void TUPanel::OrdenarPorFecha(bool ascendente)
 {
-    const int sel = FilaSeleccionada();
-    for (int i = 0; i < filas_.size(); ++i)
-        filas_[i].seleccionada = i == sel;
-    Almacen::OrdenarPorFecha(filas_, ascendente);
-    int nueva = -1;
-    for (int i = 0; i < filas_.size(); ++i)
-        if (filas_[i].seleccionada)
-            nueva = i;
-    MostrarFilas(nueva);
+    Reordenar(&Almacen::OrdenarPorFecha, ascendente);
 }
 
 void TUPanel::cuadroColumnClick(int columna)

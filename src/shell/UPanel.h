@@ -121,6 +121,7 @@ private:
     void FormCreate();
     void FormShow();
     void MostrarFilas(int seleccion);
+    void Reordenar(void (*ordenar)(QList<TAlmacenSolicitudes::TFila>&, bool), bool ascendente);
     void MostrarFlecha();
     int FilaSeleccionada() const;
     QStringList NombresAbiertos() const;
