@@ -31,6 +31,9 @@ TPrompter::Boton TPrompterQt::Mensaje(Tipo tipo, const QString& texto, Botones b
 {
     QMessageBox caja(QApplication::activeWindow());
     caja.setWindowTitle(Titulo(tipo));
+    // Names of files and applications come from outside: shown as they are,
+    // never read as markup.
+    caja.setTextFormat(Qt::PlainText);
     caja.setText(texto);
     switch (tipo) {
     case Informacion: caja.setIcon(QMessageBox::Information); break;

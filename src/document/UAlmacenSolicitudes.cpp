@@ -1,6 +1,7 @@
 #include "UAlmacenSolicitudes.h"
 
 #include "UConstantes.h"
+#include "UFicheroDatos.h"
 #include "UGuarda.h"
 #include "UXMLSolicitud.h"
 
@@ -117,17 +118,11 @@ QStringList Variantes(const QString& carpeta, const QString& base)
     return r;
 }
 
+// Only a regular file of a sane size is read (a pipe or a device offered
+// for import must neither hang the program nor fill its memory).
 QByteArray LeerBytes(const QString& ruta)
 {
-    if (Tipo(ruta) != TTipo::Fichero && Tipo(QFileInfo(ruta).canonicalFilePath()) != TTipo::Fichero)
-        throw Fallo(Texto("No s'ha trobat el fitxer %1.").arg(QDir::toNativeSeparators(ruta)));
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Fallo(Texto("No s'ha pogut llegir el fitxer %1: %2").arg(QDir::toNativeSeparators(ruta), f.errorString()));
-    QByteArray datos = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Fallo(Texto("No s'ha pogut llegir el fitxer %1: %2").arg(QDir::toNativeSeparators(ruta), f.errorString()));
-    return datos;
+    return LeerFicheroDatos(ruta);
 }
 
 // Replaces or creates a file in one atomic write. The buffer is flushed
@@ -343,6 +338,11 @@ void Crear(const QString& nombre)
     const TTipo tipo = Tipo(carpeta);
     if (tipo != TTipo::Ninguno && tipo != TTipo::Carpeta)
         throw Fallo(Texto("No s'ha pogut crear la carpeta %1.").arg(QDir::toNativeSeparators(carpeta)));
+    // A folder of that name with files in it belongs to someone: adopting it
+    // would let the first save's clean-up delete them.
+    if (tipo == TTipo::Carpeta
+        && !QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        throw ERechazo(Texto("Ja existeix una carpeta amb el nom '%1' a la carpeta de sol·licituds.").arg(nombre));
     TFicheroSolicitud::Escribir(TFicheroSolicitud::Nuevo(), UnirRuta(Apps(), nombre + ExtensionDatos()));
     if (tipo == TTipo::Ninguno && !QDir().mkdir(carpeta))
         throw Fallo(Texto("No s'ha pogut crear la carpeta %1.").arg(QDir::toNativeSeparators(carpeta)));

@@ -83,8 +83,9 @@ int ComprobarVersion(const QString& nombre);
 int ComprobarVersionFichero(const QString& ruta);
 
 // Creates a new application: its data file and its companion folder (an
-// existing companion folder is kept). Throws ERechazo for a name that is
-// not valid or already has a data file.
+// existing empty companion folder is kept). Throws ERechazo for a name that
+// is not valid, already has a data file, or whose companion folder exists
+// and is not empty; nothing is created then.
 void Crear(const QString& nombre);
 
 // Makes sure the data file carries the extension exactly as spelled by

@@ -38,8 +38,19 @@ QString CarpetaUtilizable(const QString& nombreSolicitud)
     return carpeta;
 }
 
-QStringList Excepto(const QStringList& ficheros, const QString& adjunto)
+// The file-name part of `ruta` (a value imported or edited by hand may carry
+// a folder, in either spelling of the separator). The check on opening and
+// the clean-ups both name the report by this part, so that what one finds
+// the other keeps.
+QString NombreAdjunto(const QString& ruta)
 {
+    const qsizetype corte = qMax(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\')));
+    return ruta.mid(corte + 1);
+}
+
+QStringList Excepto(const QStringList& ficheros, const QString& ruta)
+{
+    const QString adjunto = NombreAdjunto(ruta);
     QStringList r;
     for (const QString& f : ficheros)
         if (f != adjunto)
@@ -72,8 +83,7 @@ bool AdjuntoPresente(const QString& nombreSolicitud, const QString& ruta)
     const QString carpeta = CarpetaUtilizable(nombreSolicitud);
     if (carpeta.isEmpty() || ruta.isEmpty())
         return false;
-    const qsizetype corte = qMax(ruta.lastIndexOf(QLatin1Char('/')), ruta.lastIndexOf(QLatin1Char('\\')));
-    const QString nombre = ruta.mid(corte + 1);
+    const QString nombre = NombreAdjunto(ruta);
     if (!NombreFicheroSimple(nombre))
         return false;
     const QFileInfo info(UnirRuta(carpeta, nombre));

@@ -137,7 +137,9 @@ void TFQTRVCoop::ConectarEntrada()
         {&TFQTRVCoop::dadesfaxExit, {"dadesfax"}},
         {&TFQTRVCoop::dadesexertancExit, {"dadesexertanc"}},
         {&TFQTRVCoop::anyfExit, {"anyf"}},
-        {&TFQTRVCoop::dadesactExit, {"dadesfac", "dadesact", "dadesdespesard", "dadesfactinter"}},
+        // importremuneracio takes amounts like dadesfac (same key filter and
+        // entry rewrite), so it gets the same amount check on leaving.
+        {&TFQTRVCoop::dadesactExit, {"dadesfac", "importremuneracio", "dadesact", "dadesdespesard", "dadesfactinter"}},
         {&TFQTRVCoop::dadesplantillaExit, {"dadesplantilla", "dadesexporta"}},
         {&TFQTRVCoop::solimportExit, {"solimport", "prestotproj"}},
         {&TFQTRVCoop::dadesporccapitalExit, {"dadesporccapital"}},

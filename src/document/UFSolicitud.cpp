@@ -104,6 +104,20 @@ QString TFSolicitud::RutaFichero() const
     return RutaSolicitudes() + nombreSolicitud_ + ExtensionDatos();
 }
 
+void TFSolicitud::ConfirmarSobrescritura(const QByteArray& huellaActual) const
+{
+    // A window that never read its file has nothing to compare with.
+    if (HuellaFichero.isEmpty() || huellaActual.isEmpty() || huellaActual == HuellaFichero
+        || huellaActual == TFicheroSolicitud::HuellaEscrita(RutaFichero()))
+        return;
+    const QString pregunta = QString::fromUtf8(
+        "El fitxer de la sol·licitud %1 ha canviat al disc des que es va obrir en aquesta finestra. "
+        "Vol substituir-lo per les dades d'aquesta finestra?").arg(nombreSolicitud_);
+    if (!Prompter().PreguntarSiNo(pregunta, TPrompter::Aviso))
+        throw std::runtime_error(QString::fromUtf8("No s'han desat les dades de %1: el fitxer del disc es conserva tal com és.")
+                                     .arg(nombreSolicitud_).toStdString());
+}
+
 void TFSolicitud::RegistrarCampo(QWidget* control, TTipoCampo tipo)
 {
     campos_.append({control->objectName(), control, tipo});
@@ -290,9 +304,11 @@ bool TFSolicitud::AbrirSolicitud(const QString& nombre)
     // The file is read and checked first, so that a damaged file leaves the
     // window as it was.
     const QString ruta = RutaSolicitudes() + nombre + ExtensionDatos();
-    TDocumentoSolicitud documento = TFicheroSolicitud::Leer(ruta);
+    QByteArray huella;
+    TDocumentoSolicitud documento = TFicheroSolicitud::Leer(ruta, &huella);
     SetNombreSolicitud(nombre);
     Documento = documento;
+    HuellaFichero = huella;
     HashGuardado = Raiz().cabecera().hash();
     const TXMLDatosType datos = Raiz().datos();
     CargarCampos(datos.campos());
@@ -307,11 +323,14 @@ void TFSolicitud::GuardarSolicitud()
     // more (deleted or damaged meanwhile), from the document in memory, so
     // that the user's data can still be saved.
     TDocumentoSolicitud documento;
+    QByteArray huella;
     try {
-        documento = TFicheroSolicitud::Leer(RutaFichero());
-    } catch (const ESolicitudInvalida&) {
+        documento = TFicheroSolicitud::Leer(RutaFichero(), &huella);
+    } catch (const std::runtime_error&) {
         documento = Documento.Clonar();
+        huella = TFicheroSolicitud::Huella(RutaFichero());
     }
+    ConfirmarSobrescritura(huella);
     documento.Getsolicitud().cabecera().SetcodigoDOLVA(codigo);
     ReconstruirDatos(documento);
     QString hash;
@@ -320,7 +339,7 @@ void TFSolicitud::GuardarSolicitud()
     } catch (...) {
         documento.Getsolicitud().cabecera().Sethash(QString());
     }
-    TFicheroSolicitud::Escribir(documento, RutaFichero());
+    TFicheroSolicitud::Escribir(documento, RutaFichero(), &HuellaFichero);
     Documento = documento;
     if (!hash.isEmpty())
         HashGuardado = hash;

@@ -63,12 +63,23 @@ public:
     TDocumentoSolicitud Documento;
     TXMLSolicitudType Raiz() const { return Documento.Getsolicitud(); }
     QString HashGuardado;
+    // The fingerprint of the data file as this window last read or wrote it
+    // (TFicheroSolicitud::Huella).
+    QByteArray HuellaFichero;
 
     QString NombreSolicitud() const override { return nombreSolicitud_; }
     void SetNombreSolicitud(const QString& nombre);
 
     // The data file of this window.
     QString RutaFichero() const;
+
+    // Run before a save writes over the data file, with the fingerprint the
+    // file has now. A file that is neither what this window last read or
+    // wrote nor what this program last wrote there was changed outside: the
+    // user is asked whether to replace it, and a No throws, so that nothing
+    // is written and the window keeps its data. A missing file is simply
+    // written again; a window that never read its file asks nothing.
+    void ConfirmarSobrescritura(const QByteArray& huellaActual) const;
 
     // Registers a control that carries data, under its objectName. The order
     // of registration is the tab order (VectorControles).

@@ -660,11 +660,16 @@ void TFQTRVCoop::GuardarSolicitud()
     // The document as stored; when the file cannot be read any more, the
     // one in memory, so that the user's data can still be saved.
     TDocumentoSolicitud documento;
+    QByteArray huella;
     try {
-        documento = TFicheroSolicitud::Leer(RutaFichero());
-    } catch (const ESolicitudInvalida&) {
+        documento = TFicheroSolicitud::Leer(RutaFichero(), &huella);
+    } catch (const std::runtime_error&) {
         documento = Documento.Clonar();
+        huella = TFicheroSolicitud::Huella(RutaFichero());
     }
+    // A file changed outside since it was opened is replaced only when the
+    // user says so.
+    ConfirmarSobrescritura(huella);
     const TXMLSolicitudType raiz = documento.Getsolicitud();
     raiz.cabecera().SetcodigoDOLVA(codigo);
     if (!SoloLectura) {
@@ -687,7 +692,7 @@ void TFQTRVCoop::GuardarSolicitud()
     }
     raiz.cabecera().Setestado(EstadoSolicitud);
     // One write, replacing the file whole.
-    TFicheroSolicitud::Escribir(documento, RutaFichero());
+    TFicheroSolicitud::Escribir(documento, RutaFichero(), &HuellaFichero);
     Documento = documento;
     if (!hash.isEmpty())
         HashGuardado = hash;

@@ -2,12 +2,19 @@
 
 #include "UConstantes.h"
 #include "UCrypto.h"
+#include "UFicheroDatos.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -101,6 +108,24 @@ QDomDocument DocumentoVacio()
 QString Nombre(const QString& ruta)
 {
     return QFileInfo(ruta).fileName();
+}
+
+QByteArray HuellaDe(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// What this program last wrote at each path, so that a window can tell its
+// own writes (and those made on its behalf) from a change made outside.
+QHash<QString, QByteArray>& HuellasEscritas()
+{
+    static QHash<QString, QByteArray> huellas;
+    return huellas;
+}
+
+QString ClaveHuella(const QString& ruta)
+{
+    return QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
 }
 
 } // namespace
@@ -284,7 +309,9 @@ QString TDocumentoSolicitud::CalcularHash() const
 {
     Getsolicitud().cabecera().Sethash(QString());
     TCrypto crypto;
-    return crypto.HashSHA256(TextoCanonico());
+    // UTF-8 keeps every character: an edit that only changes characters
+    // outside Windows-1252 still changes the hash.
+    return crypto.HashSHA256(TextoCanonico().toUtf8());
 }
 
 QString TDocumentoSolicitud::ActualizarHash() const
@@ -304,14 +331,11 @@ TDocumentoSolicitud TDocumentoSolicitud::Clonar() const
 
 namespace TFicheroSolicitud {
 
-TDocumentoSolicitud Leer(const QString& ruta)
+TDocumentoSolicitud Leer(const QString& ruta, QByteArray* huella)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ESolicitudInvalida(QStringLiteral("No s'ha pogut llegir el fitxer %1: %2")
-                                     .arg(Nombre(ruta), f.errorString()).toStdString());
-    const QByteArray contenedor = f.readAll();
-    f.close();
+    const QByteArray contenedor = LeerFicheroDatos(ruta);
+    if (huella)
+        *huella = HuellaDe(contenedor);
     QByteArray claro;
     try {
         TCrypto crypto;
@@ -328,7 +352,7 @@ TDocumentoSolicitud Leer(const QString& ruta)
     }
 }
 
-void Escribir(const TDocumentoSolicitud& documento, const QString& ruta)
+void Escribir(const TDocumentoSolicitud& documento, const QString& ruta, QByteArray* huella)
 {
     TCrypto crypto;
     const QByteArray contenedor = crypto.CifrarBytes(documento.AXml());
@@ -338,6 +362,27 @@ void Escribir(const TDocumentoSolicitud& documento, const QString& ruta)
     if (!f.open(QIODevice::WriteOnly) || f.write(contenedor) != contenedor.size() || !f.flush() || !f.commit())
         throw ESolicitudInvalida(QStringLiteral("No s'ha pogut desar el fitxer %1: %2")
                                      .arg(Nombre(ruta), f.errorString()).toStdString());
+    const QByteArray escrita = HuellaDe(contenedor);
+    HuellasEscritas().insert(ClaveHuella(ruta), escrita);
+    if (huella)
+        *huella = escrita;
+}
+
+QByteArray Huella(const QString& ruta)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0 && errno == ENOENT)
+        return QByteArray();
+    try {
+        return HuellaDe(LeerFicheroDatos(ruta));
+    } catch (const EFicheroDatos&) {
+        return QByteArrayLiteral("-");
+    }
+}
+
+QByteArray HuellaEscrita(const QString& ruta)
+{
+    return HuellasEscritas().value(ClaveHuella(ruta));
 }
 
 TDocumentoSolicitud Nuevo()

@@ -157,8 +157,8 @@ public:
     QString TextoCanonico() const;
 
     // The control hash: `hash` emptied, SHA-256 of the canonical text in
-    // Windows-1252, 64 upper-case hex digits. The document keeps `hash`
-    // empty; the caller stores the digest.
+    // UTF-8 (every character counts), 64 upper-case hex digits. The document
+    // keeps `hash` empty; the caller stores the digest.
     QString CalcularHash() const;
 
     // Empties `hash`, computes the control hash and stores it. Returns it.
@@ -175,13 +175,23 @@ private:
 // The data file of an application: the enciphered container around the
 // document.
 namespace TFicheroSolicitud {
-// Reads and deciphers a data file in memory. Throws ESolicitudInvalida with a
-// message naming the file when it cannot be read, is not a container, or
-// does not hold a `solicitud` document.
-TDocumentoSolicitud Leer(const QString& ruta);
+// Reads and deciphers a data file in memory. Only a regular file of a sane
+// size is read (LeerFicheroDatos): anything else throws EFicheroDatos.
+// Throws ESolicitudInvalida with a message naming the file when it is not a
+// container or does not hold a `solicitud` document. `huella`, when given,
+// receives the fingerprint of the bytes read (see Huella).
+TDocumentoSolicitud Leer(const QString& ruta, QByteArray* huella = nullptr);
 // Enciphers the document and replaces the file in one atomic write; a
 // failure leaves the previous file whole. Throws ESolicitudInvalida.
-void Escribir(const TDocumentoSolicitud& documento, const QString& ruta);
+// `huella`, when given, receives the fingerprint of the bytes written.
+void Escribir(const TDocumentoSolicitud& documento, const QString& ruta, QByteArray* huella = nullptr);
+// The fingerprint (SHA-256) of the file's bytes as they are now: empty when
+// there is no file at `ruta`, a value no content has when something is
+// there that cannot be read as a data file.
+QByteArray Huella(const QString& ruta);
+// The fingerprint of the bytes this program last wrote at `ruta` with
+// Escribir, or empty.
+QByteArray HuellaEscrita(const QString& ruta);
 // A new application's document: the header with the programme, version date
 // and version, and empty hash, state and code.
 TDocumentoSolicitud Nuevo();

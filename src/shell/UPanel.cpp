@@ -2,6 +2,7 @@
 
 #include "UConstantes.h"
 #include "UFPrincipal.h"
+#include "UFicheroDatos.h"
 #include "UFRenombre.h"
 #include "UForm4.h"
 #include "UGuarda.h"
@@ -445,6 +446,8 @@ void TUPanel::ObrirExecute()
             Prompter().Informar(Texto("Ha de seleccionar una sol·licitud per poder-la obrir."));
         else if (!versionDistinta)
             accept();
+    } catch (const EFicheroDatos& e) {
+        Prompter().Informar(e.Texto());
     } catch (...) {
         Prompter().Informar(Texto(kNoObrir));
     }
@@ -542,6 +545,10 @@ int TUPanel::ImportarSolicitudes()
     } catch (const ERechazo& e) {
         Prompter().Informar(e.Texto());
         return 1;
+    } catch (const EFicheroDatos& e) {
+        // Not a file that can be read as an application: nothing written.
+        Prompter().Informar(e.Texto());
+        return 1;
     } catch (...) {
         return -1;
     }
@@ -612,6 +619,9 @@ void TUPanel::DuplicarExecute()
     } catch (const ERechazo& e) {
         Prompter().Informar(e.Texto());
         Refrescar();
+    } catch (const EFicheroDatos& e) {
+        Prompter().Informar(e.Texto());
+        Refrescar();
     } catch (...) {
         Prompter().Informar(Texto(kNoDuplicar));
         Refrescar();
@@ -637,6 +647,8 @@ void TUPanel::RenombrarExecute()
         if (DocumentosPanel().Renombrar)
             DocumentosPanel().Renombrar(nombre, *nuevo);
     } catch (const ERechazo& e) {
+        Prompter().Informar(e.Texto());
+    } catch (const EFicheroDatos& e) {
         Prompter().Informar(e.Texto());
     } catch (...) {
         Prompter().Informar(Texto(kNoRenombrar));

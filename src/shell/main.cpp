@@ -8,7 +8,12 @@
 #include "UListados.h"
 #include "UPrompter.h"
 
+#include "UConstantes.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -37,6 +42,23 @@ int main(int argc, char* argv[])
 
     static TPrompterQt prompter;
     FijarPrompter(&prompter);
+
+    // One running program per program folder, before anything in it is read
+    // or written: two copies would save over each other's applications. A
+    // lock left by a copy that crashed names a process that is gone, and is
+    // taken over. Its age never makes it stale (the program runs for hours).
+    QLockFile bloqueo(UnirRuta(CarpetaPrograma(), QStringLiteral(".zovan2019.lock")));
+    bloqueo.setStaleLockTime(0);
+    if (!bloqueo.tryLock(0)) {
+        const QString texto = QString::fromUtf8("El programa ja s'està executant sobre la carpeta %1. "
+                                                "Tanqui'l abans d'obrir-lo de nou.")
+                                  .arg(QDir::toNativeSeparators(CarpetaPrograma()));
+        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+        // Without a screen (offscreen platform) nobody could answer the box.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            Prompter().MostrarError(texto);
+        return 2;
+    }
 
     // The activity-code lists stay in memory for the whole run; without them
     // the installation is broken, and the user is told which file is missing.

@@ -245,6 +245,9 @@ void TestCarpetaSolicitud::limpiezaTrasGuardar_data()
     QTest::newRow("no report") << "" << siempre;
     QTest::newRow("report missing") << "Altre.pdf" << siempre;
     QTest::newRow("a stray kept by name") << "copiat a ma.txt" << QStringList({"copiat a ma.txt", "subcarpeta"});
+    // A folder part keeps the report it names, as the check on opening finds it.
+    QTest::newRow("windows folder part") << "C:\\Docs\\Memoria2019.pdf" << QStringList({"Memoria2019.pdf", "subcarpeta"});
+    QTest::newRow("folder part") << "x/y/Memoria2019.pdf" << QStringList({"Memoria2019.pdf", "subcarpeta"});
     QTest::newRow("a folder named") << "subcarpeta" << siempre;
     QTest::newRow("dot dot") << ".." << siempre;
 }
@@ -279,6 +282,7 @@ void TestCarpetaSolicitud::limpiezaAlCerrar_data()
     QTest::newRow("no ruta saved") << 1 << todos;
     QTest::newRow("damaged data file") << 2 << QStringList();
     QTest::newRow("no data file") << 3 << QStringList();
+    QTest::newRow("saved with a folder part") << 4 << QStringList({".ocult", "copiat a ma.txt", "enllac", "trencat"});
 }
 
 // Closing deletes what the saved data file does not name; while the saved
@@ -293,10 +297,11 @@ void TestCarpetaSolicitud::limpiezaAlCerrar()
     case 0: GuardarSolicitud("Memoria2019.pdf"); break;
     case 1: GuardarSolicitud(QString()); break;
     case 2: Escribir(datos, "no és un fitxer de dades"); break;
+    case 4: GuardarSolicitud("C:\\Docs\\Memoria2019.pdf"); break;
     default: break;
     }
     QCOMPARE(FicherosNoAdjuntosGuardados(Solicitud), sobran);
-    if (fichero < 2) {
+    if (fichero < 2 || fichero == 4) {
         const TDocumentoSolicitud guardado = TFicheroSolicitud::Leer(datos);
         const QString antes = guardado.TextoCanonico();
         QCOMPARE(FicherosNoAdjuntosGuardados(Solicitud, guardado), sobran);

@@ -173,6 +173,9 @@ void TestEntradaQTRVCoop::salida_data()
     QTest::newRow("actiu arrodonit") << "dadesact" << "12,345" << "12,34" << "";
     QTest::newRow("R+D lletres") << "dadesdespesard" << "abc" << "" << T("2013");
     QTest::newRow("internacional") << "dadesfactinter" << "1000000" << "1.000.000,00" << "";
+    QTest::newRow("remuneracions") << "importremuneracio" << "25000,5" << "25.000,50" << "";
+    QTest::newRow("remuneracions enganxades") << "importremuneracio" << "1 000,00,1" << "" << T("2013");
+    QTest::newRow("remuneracions text") << "importremuneracio" << "molts" << "" << T("2013");
     QTest::newRow("plantilla") << "dadesplantilla" << "12" << "12,00" << "";
     QTest::newRow("plantilla zero") << "dadesplantilla" << "0" << "" << U("El camp plantilla ha de ser més gran que zero.");
     QTest::newRow("plantilla gairebé zero") << "dadesplantilla" << "0,001" << "" << U("El camp plantilla ha de ser més gran que zero.");
@@ -591,8 +594,7 @@ void TestEntradaQTRVCoop::desformatear_data()
 
     QTest::newRow("sense decimals") << "dadesfac" << "1.234,00" << "1234" << "1.234,00";
     QTest::newRow("amb decimals") << "dadesfac" << "1.234,50" << "1234,50" << "1.234,50";
-    // Typed as it stands: no check on leaving.
-    QTest::newRow("remuneracions") << "importremuneracio" << "1.000,00" << "1000" << "1000";
+    QTest::newRow("remuneracions") << "importremuneracio" << "1.000,00" << "1000" << "1.000,00";
     QTest::newRow("actiu") << "dadesact" << "2.000,10" << "2000,10" << "2.000,10";
     QTest::newRow("plantilla") << "dadesplantilla" << "25,00" << "25" << "25,00";
     QTest::newRow("adreça intacta") << "dadesdirecc" << "C. Major, 1.000,00" << "C. Major, 1.000,00" << "C. Major, 1.000,00";

@@ -166,6 +166,10 @@ private slots:
     void estadoAlAbrir();
     void adjuntoAlAbrir_data();
     void adjuntoAlAbrir();
+    void adjuntoConCarpeta();
+    void cambioFueraDeAnsi();
+    void ficheroCambiadoFuera_data();
+    void ficheroCambiadoFuera();
     void rueda();
     void ruedaSobreLista();
     void espera();
@@ -463,7 +467,10 @@ void TestQTRVCoop::limpiezaTrasGuardar_data()
     QTest::newRow("informe adjunt") << "informe.pdf" << QStringList{"informe.pdf"};
     QTest::newRow("sense informe") << "" << QStringList{};
     QTest::newRow("majuscules") << "INFORME.pdf" << QStringList{};
-    QTest::newRow("amb carpeta") << "C:\\dades\\informe.pdf" << QStringList{};
+    // A folder part (an imported or hand-edited file) names the file by its
+    // last part, as the check on opening does.
+    QTest::newRow("amb carpeta") << "C:\\dades\\informe.pdf" << QStringList{"informe.pdf"};
+    QTest::newRow("amb carpeta a l'estil unix") << "dades/informe.pdf" << QStringList{"informe.pdf"};
 }
 
 // After a save the companion folder keeps only the file `ruta` names; its
@@ -703,6 +710,101 @@ void TestQTRVCoop::adjuntoAlAbrir()
         QVERIFY(m.Cells(0, 0).contains("prova"));
         QCOMPARE(m.Cells(1, 0), QString("ruta"));
         QCOMPARE(principal_.mostrada, 1);
+    }
+}
+
+// A `ruta` that carries a folder part: the check on opening finds the
+// report by its file name, and neither the save nor the close deletes it.
+void TestQTRVCoop::adjuntoConCarpeta()
+{
+    Escribir("prova", {{"ruta", "C:\\Documents\\informe.pdf"}});
+    const QString carpeta = RutaSolicitudes() + "prova";
+    Fichero(carpeta + "/informe.pdf", "%PDF");
+    Fichero(carpeta + "/sobrant.txt");
+    QMdiArea area;
+    TFQTRVCoop* f = CrearFormularioSolicitud();
+    QMdiSubWindow* sub = MostrarEnAreaMdi(&area, f);
+    area.show();
+    f->AbrirSolicitud("prova");
+    QCOMPARE(principal_.lista->grid()->Modelo().Cells(0, 0), QString());
+    f->GuardarSolicitud();
+    QCOMPARE(Ficheros(carpeta), QStringList{"informe.pdf"});
+    QVERIFY(sub->close());
+    QCOMPARE(Ficheros(carpeta), QStringList{"informe.pdf"});
+    QCOMPARE(Bytes(carpeta + "/informe.pdf"), QByteArray("%PDF"));
+}
+
+// An edit that only changes characters outside Windows-1252 counts as a
+// change: closing offers to save it, and the saved value is the new one.
+void TestQTRVCoop::cambioFueraDeAnsi()
+{
+    Escribir("prova", {{"solemp", QString::fromUtf8("Łódź")}});
+    QMdiArea area;
+    TFQTRVCoop* f = CrearFormularioSolicitud();
+    QMdiSubWindow* sub = MostrarEnAreaMdi(&area, f);
+    area.show();
+    f->AbrirSolicitud("prova");
+    f->GuardarSolicitud();   // the stored hash now made by this program
+    QVERIFY(f->SinCambios());
+    f->Control<TPBEditEx>("solemp")->setText(QString::fromUtf8("Żółw"));
+    QVERIFY(!f->SinCambios());
+    prompter_.Reiniciar();
+    prompter_.respuestas << TPrompter::Si;
+    QVERIFY(sub->close());
+    QCOMPARE(prompter_.Textos(), QStringList{"Desitja guardar les dades de prova?"});
+    QCOMPARE(TFicheroSolicitud::Leer(Ruta("prova")).Getsolicitud().datos().campos().ValorDe("solemp"),
+             QString::fromUtf8("Żółw"));
+}
+
+void TestQTRVCoop::ficheroCambiadoFuera_data()
+{
+    QTest::addColumn<int>("respuesta");
+    QTest::newRow("no substitueix") << int(TPrompter::No);
+    QTest::newRow("substitueix") << int(TPrompter::Si);
+}
+
+// A data file changed on disk since the window opened it (another program,
+// a copy put in its place) is saved over only when the user says so; a No
+// leaves the file as it is and the window open with its data.
+void TestQTRVCoop::ficheroCambiadoFuera()
+{
+    QFETCH(int, respuesta);
+    Escribir("prova", {{"solemp", "ORIGINAL"}});
+    Escribir("altra", {{"solemp", "DE FORA"}});
+    QMdiArea area;
+    TFQTRVCoop* f = CrearFormularioSolicitud();
+    QMdiSubWindow* sub = MostrarEnAreaMdi(&area, f);
+    area.show();
+    f->AbrirSolicitud("prova");
+    f->Control<TPBEditEx>("solemp")->setText("FINESTRA");
+
+    // Saving twice in a row asks nothing: the window's own write.
+    f->GuardarSolicitud();
+    f->Control<TPBEditEx>("solemp")->setText("FINESTRA 2");
+    f->GuardarSolicitud();
+    QCOMPARE(prompter_.mensajes.size(), 0);
+
+    // The file replaced from outside (bytes copied by another program).
+    const QByteArray fora = Bytes(Ruta("altra"));
+    {
+        QFile fichero(Ruta("prova"));
+        QVERIFY(fichero.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(fichero.write(fora), fora.size());
+    }
+    const QString pregunta = QString::fromUtf8(
+        "El fitxer de la sol·licitud prova ha canviat al disc des que es va obrir en aquesta finestra. "
+        "Vol substituir-lo per les dades d'aquesta finestra?");
+    prompter_.respuestas << TPrompter::Si << TPrompter::Boton(respuesta);
+    QCOMPARE(sub->close(), respuesta == TPrompter::Si);
+    QCOMPARE(prompter_.Textos().mid(0, 2), (QStringList{"Desitja guardar les dades de prova?", pregunta}));
+    if (respuesta == TPrompter::No) {
+        QCOMPARE(Bytes(Ruta("prova")), fora);
+        QVERIFY(sub->isVisible());
+        QCOMPARE(f->Control<TPBEditEx>("solemp")->text(), QString("FINESTRA 2"));
+        QVERIFY(principal_.rechazado);
+    } else {
+        QCOMPARE(TFicheroSolicitud::Leer(Ruta("prova")).Getsolicitud().datos().campos().ValorDe("solemp"),
+                 QString("FINESTRA 2"));
     }
 }
 

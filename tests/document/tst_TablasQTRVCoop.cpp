@@ -9,6 +9,7 @@
 #include "GuionModal.h"
 #include "UConstantes.h"
 #include "UControlesEx.h"
+#include "UErrores.h"
 #include "UFCapital.h"
 #include "UFErrores.h"
 #include "UFGridColaboracion.h"
@@ -139,6 +140,8 @@ private slots:
     void dibujo();
     void guardarYAbrir();
     void modalReal();
+    void importeDanado_data();
+    void importeDanado();
 
 private:
     TStringAlignGrid* Grid(const QString& nombre) { return f_->Control<TStringAlignGrid>(nombre); }
@@ -582,6 +585,52 @@ void TestTablasQTRVCoop::modalReal()
     QCOMPARE(Datos(g, 4), (QList<QStringList>{{"Real", "Modal", "1,00", "99,00"}}));
     QCOMPARE(Texto("Imp3"), QStringLiteral("99,00"));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestTablasQTRVCoop::importeDanado_data()
+{
+    QTest::addColumn<QString>("accion");
+    QTest::newRow("afegir col·laboració") << "dcd2_nuevo";
+    QTest::newRow("editar col·laboració") << "dcd2_editar";
+    QTest::newRow("suprimir col·laboració") << "dcd2_eliminar";
+    QTest::newRow("afegir ajuda") << "nuevomateixes";
+    QTest::newRow("suprimir ajuda") << "eliminarmateixes";
+}
+
+// A stored amount that is not a number (a damaged file) makes the table's
+// add, edit and delete tell the number rule's own message, never a bare
+// code.
+void TestTablasQTRVCoop::importeDanado()
+{
+    QFETCH(QString, accion);
+    QVERIFY(QFile::copy(UnirRuta(qEnvironmentVariable("ZOVAN_APP_DIR"), FicheroErroresCatalan()),
+                        UnirRuta(CarpetaPrograma(), FicheroErroresCatalan())));
+    const QString ruta = RutaSolicitudes() + "danyada" + ExtensionDatos();
+    TFicheroSolicitud::Escribir(TFicheroSolicitud::Nuevo(), ruta);
+    QVERIFY(f_->AbrirSolicitud("danyada"));
+    Filas(Grid("dcd2"), {{"E1", "A1", "1,00", "1.000,00,1"}, {"E2", "A2", "2,00", "20,00"}});
+    Filas(Grid("mem2_5"), {{"Org A", "", "Projecte A", "01/02/2019", "deu"}, {"Org B", "", "Projecte B", "01/02/2019", "5,00"}});
+    f_->GuardarSolicitud();
+    // The damaged cells as stored, read back by a new window.
+    f_ = std::make_unique<TFQTRVCoop>();
+    QVERIFY(f_->AbrirSolicitud("danyada"));
+    QCOMPARE(Grid("dcd2")->Cells(3, 1), QString("1.000,00,1"));
+    QCOMPARE(Grid("mem2_5")->Cells(4, 1), QString("deu"));
+
+    if (accion == "dcd2_nuevo")
+        guion_.guiones << [](QDialog& d) { Colaboracion(Como<TFGridColaboracion>(d), "E3", "A3", "1", "5"); };
+    else if (accion == "dcd2_editar")
+        guion_.guiones << [](QDialog& d) { Colaboracion(Como<TFGridColaboracion>(d), "E2", "A2", "2", "30"); };
+    else if (accion == "nuevomateixes")
+        guion_.guiones << [](QDialog& d) { Ajuda(Como<TFmem2_5>(d), "Org C", "Projecte C", "1", ""); };
+    Grid("dcd2")->Modelo().SetRow(2);
+    Grid("mem2_5")->Modelo().SetRow(2);
+    prompter_.Reiniciar();
+    f_->Accion(accion)->trigger();
+
+    QVERIFY(!prompter_.mensajes.isEmpty());
+    for (const TFakePrompter::Registro& m : prompter_.mensajes)
+        QCOMPARE(m.texto, QString::fromUtf8("El valor introduït no és un número vàlid."));
 }
 
 QTEST_MAIN(TestTablasQTRVCoop)

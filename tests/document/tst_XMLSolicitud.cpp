@@ -2,6 +2,7 @@
 
 #include "UConstantes.h"
 #include "UCrypto.h"
+#include "UFicheroDatos.h"
 #include "UXMLSolicitud.h"
 #include "common/Oraculo.h"
 
@@ -13,6 +14,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +61,10 @@ private slots:
     void hashEstable();
     void hashCambia_data();
     void hashCambia();
+    void hashCaracteresFueraDeAnsi_data();
+    void hashCaracteresFueraDeAnsi();
+    void lecturaSoloFicherosNormales_data();
+    void lecturaSoloFicherosNormales();
     void valoresConservados_data();
     void valoresConservados();
     void ficheroDanado_data();
@@ -99,7 +105,7 @@ void TestXMLSolicitud::guardarYLeer()
 {
     const QString ruta = dir_.filePath("a.dlv");
     TDocumentoSolicitud d = TFicheroSolicitud::Nuevo();
-    Rellenar(d, QString::fromUtf8("Àlex & <Cia> · 12€"), "cel");
+    Rellenar(d, QString::fromUtf8("Àlex & <Cia> · 12€ Łódź \xF0\x9F\x98\x80"), "cel");
     d.Getsolicitud().cabecera().Setestado("PresentadaM");
     const QString hash = d.ActualizarHash();
     TFicheroSolicitud::Escribir(d, ruta);
@@ -123,7 +129,7 @@ void TestXMLSolicitud::guardarYLeer()
     }
 
     const TDocumentoSolicitud leido = TFicheroSolicitud::Leer(ruta);
-    QCOMPARE(leido.Getsolicitud().datos().campos().ValorDe("nif"), QString::fromUtf8("Àlex & <Cia> · 12€"));
+    QCOMPARE(leido.Getsolicitud().datos().campos().ValorDe("nif"), QString::fromUtf8("Àlex & <Cia> · 12€ Łódź \xF0\x9F\x98\x80"));
     QCOMPARE(leido.Getsolicitud().cabecera().hash(), hash);
     QCOMPARE(leido.TextoCanonico(), d.TextoCanonico());
 }
@@ -172,6 +178,78 @@ void TestXMLSolicitud::hashCambia()
     else
         d.Getsolicitud().cabecera().SetcodigoDOLVA("123");
     QVERIFY(d.CalcularHash() != antes);
+}
+
+void TestXMLSolicitud::hashCaracteresFueraDeAnsi_data()
+{
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("despues");
+    QTest::newRow("lletres") << QString::fromUtf8("Łódź") << QString::fromUtf8("Żółw");
+    QTest::newRow("macró") << QString::fromUtf8("ā") << QString::fromUtf8("ē");
+    QTest::newRow("fora del pla bàsic") << QString::fromUtf8("\xF0\x9F\x98\x80") << QString::fromUtf8("\xF0\x9F\x98\x83");
+    QTest::newRow("interrogant") << QString::fromUtf8("ā") << QString("?");
+}
+
+// An edit that changes only characters outside Windows-1252 changes the
+// hash, in a field and in a cell, and the independent reader agrees.
+void TestXMLSolicitud::hashCaracteresFueraDeAnsi()
+{
+    QFETCH(QString, antes);
+    QFETCH(QString, despues);
+    TDocumentoSolicitud d = TFicheroSolicitud::Nuevo();
+    Rellenar(d, antes, antes);
+    const QString h1 = d.CalcularHash();
+    Rellenar(d, despues, antes);
+    QVERIFY(d.CalcularHash() != h1);
+    Rellenar(d, antes, despues);
+    QVERIFY(d.CalcularHash() != h1);
+
+    const QString ruta = dir_.filePath("ansi.dlv");
+    const QString h2 = d.ActualizarHash();
+    TFicheroSolicitud::Escribir(d, ruta);
+    const QJsonObject o = LeerConOraculo(ruta);
+    QVERIFY(!o.isEmpty());
+    QCOMPARE(o["computed"].toString(), h2);
+}
+
+void TestXMLSolicitud::lecturaSoloFicherosNormales_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("mensaje");
+    const QString normal = QString::fromUtf8("El fitxer x.dlv no és un fitxer normal i no es pot llegir com a sol·licitud.");
+    // Pipes and devices are tried through the manager's import, guarded
+    // against a hang (tst_Panel).
+    QTest::newRow("carpeta") << "carpeta" << normal;
+    QTest::newRow("massa gran") << "gran" << QString::fromUtf8("El fitxer x.dlv és massa gran per ser una sol·licitud (més de 4 MB).");
+    QTest::newRow("no hi és") << "cap" << QString::fromUtf8("No s'ha trobat el fitxer x.dlv.");
+    QTest::newRow("enllaç a un fitxer") << "enllac" << QString();
+}
+
+// Only a regular file (a link of the user's to one included) of a sane size
+// is read as a data file; anything else is refused at once, read by no one.
+void TestXMLSolicitud::lecturaSoloFicherosNormales()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, mensaje);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("x.dlv");
+    if (tipo == "carpeta") {
+        QVERIFY(QDir().mkdir(ruta));
+    } else if (tipo == "gran") {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(kTamanoMaximoFicheroDatos + 1));
+    } else if (tipo == "enllac") {
+        TFicheroSolicitud::Escribir(TFicheroSolicitud::Nuevo(), dir.filePath("real.dlv"));
+        QVERIFY(QFile::link(dir.filePath("real.dlv"), ruta));
+    }
+    try {
+        const TDocumentoSolicitud d = TFicheroSolicitud::Leer(ruta);
+        QVERIFY2(mensaje.isEmpty(), "read");
+        QCOMPARE(d.Getsolicitud().cabecera().versionform(), QString("ZVN19"));
+    } catch (const EFicheroDatos& e) {
+        QCOMPARE(e.Texto(), mensaje);
+    }
 }
 
 void TestXMLSolicitud::valoresConservados_data()

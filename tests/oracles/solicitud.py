@@ -7,7 +7,7 @@
 The report holds: the element paths in document order, the stored hash, the
 hash recomputed over the canonical text (every element as <name>...</name>,
 leaves with their text escaped for &, < and >, no blanks between elements),
-taken with `hash` empty and encoded in Windows-1252, and the plain XML.
+taken with `hash` empty and encoded in UTF-8, and the plain XML.
 """
 import hashlib
 import json
@@ -54,7 +54,7 @@ def main():
     stored = (h.text or "") if h is not None else None
     if h is not None:
         h.text = None
-    digest = hashlib.sha256(canonical(root).encode("cp1252", errors="replace")).hexdigest().upper()
+    digest = hashlib.sha256(canonical(root).encode("utf-8")).hexdigest().upper()
     json.dump({"paths": paths(root), "stored": stored, "computed": digest,
                "xml": plain.decode("utf-8")}, sys.stdout)
 

@@ -346,16 +346,27 @@ void TestAlmacenSolicitudes::carpetasNoSalenDeSuSitio()
     QCOMPARE(Arbol::Leer(dir_->filePath("fuera/valioso.txt")), QByteArray("no tocar"));
 }
 
-// A new application over a left-over companion folder keeps the folder;
-// one whose companion path is a file is refused before anything is written.
+// A new application over an empty left-over companion folder keeps the
+// folder; one over a folder with files in it is refused, naming the folder,
+// and so is one whose companion path is a file, before anything is written.
 void TestAlmacenSolicitudes::crearReutilizaCarpeta()
 {
-    Arbol::Escribir(Ap("Proj/memoria.pdf"), "%PDF");
+    QVERIFY(QDir().mkpath(Ap("Proj")));
     A::Crear("Proj");
     QVERIFY(QFileInfo::exists(Ap("Proj.dlv")));
-    QCOMPARE(Arbol::Leer(Ap("Proj/memoria.pdf")), QByteArray("%PDF"));
+    QVERIFY(QFileInfo(Ap("Proj")).isDir());
     QCOMPARE(A::ComprobarVersion("Proj"), 0);
     QVERIFY_THROWS_EXCEPTION(ERechazo, A::Crear("Proj"));
+
+    Arbol::Escribir(Ap("Altra/memoria.pdf"), "%PDF");
+    try {
+        A::Crear("Altra");
+        QFAIL("a folder with files was adopted");
+    } catch (const ERechazo& e) {
+        QCOMPARE(e.Texto(), QString::fromUtf8("Ja existeix una carpeta amb el nom 'Altra' a la carpeta de sol·licituds."));
+    }
+    QVERIFY(!QFileInfo::exists(Ap("Altra.dlv")));
+    QCOMPARE(Arbol::Leer(Ap("Altra/memoria.pdf")), QByteArray("%PDF"));
 
     Arbol::Escribir(Ap("Fitxer"), "x");
     QVERIFY_THROWS_EXCEPTION(std::exception, A::Crear("Fitxer"));

@@ -22,7 +22,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +85,9 @@ private slots:
     void importar();
     void importarNoYCancelar();
     void importarSobreAbierta();
+    void importarNoRegular_data();
+    void importarNoRegular();
+    void abrirDemasiadoGrande();
     void exportar();
     void duplicarYRenombrar();
     void versionAlDuplicarYRenombrar_data();
@@ -330,6 +341,99 @@ void TestPanel::importarSobreAbierta()
 
 // Export writes NAME.DLV (bytes unchanged) and the companion folder beside
 // it; overwriting asks first and leaves one spelling of the file.
+void TestPanel::importarNoRegular_data()
+{
+    QTest::addColumn<QString>("fichero");
+    QTest::addColumn<QString>("mensaje");
+    const QString normal = U("El fitxer %1 no és un fitxer normal i no es pot llegir com a sol·licitud.");
+    QTest::newRow("tub") << "Tub.dlv" << normal.arg("Tub.dlv");
+    QTest::newRow("enllaç a un dispositiu") << "Zero.dlv" << normal.arg("Zero.dlv");
+    QTest::newRow("carpeta") << "Carpeta.dlv" << normal.arg("Carpeta.dlv");
+    QTest::newRow("massa gran") << "Gran.dlv" << U("El fitxer Gran.dlv és massa gran per ser una sol·licitud (més de 4 MB).");
+}
+
+// Something offered for import that is not a regular file of a sane size
+// (a named pipe, a link to a device, a folder, a huge file) is refused with
+// a message saying so, without hanging and without writing anything.
+void TestPanel::importarNoRegular()
+{
+    QFETCH(QString, fichero);
+    QFETCH(QString, mensaje);
+    const QString ruta = Fuera(fichero);
+    if (fichero == "Tub.dlv") {
+        QCOMPARE(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0);
+    } else if (fichero == "Zero.dlv") {
+        QVERIFY(QFile::link("/dev/zero", ruta));
+    } else if (fichero == "Carpeta.dlv") {
+        QVERIFY(QDir().mkpath(ruta));
+    } else {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(5 * 1024 * 1024));   // sparse: no disk used
+    }
+    Arbol::Solicitud(Ap("Proj.dlv"));
+    dialogos_.ficheros = QStringList({ruta});
+    const auto antes = Arbol::Foto(CarpetaPrograma());
+    auto p = Panel();
+
+    // A reader that waits on the pipe is released by opening its other end,
+    // and one that reads a device without end runs out of address space:
+    // either way a fault fails the test instead of hanging it.
+    std::mutex m;
+    std::condition_variable cv;
+    bool terminado = false;
+    std::thread vigia([&] {
+        std::unique_lock<std::mutex> l(m);
+        if (!cv.wait_for(l, std::chrono::seconds(20), [&] { return terminado; }) && fichero == "Tub.dlv") {
+            const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    struct rlimit original {};
+    ::getrlimit(RLIMIT_AS, &original);
+    long paginas = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &paginas) != 1)
+            paginas = 0;
+        std::fclose(f);
+    }
+    if (fichero == "Zero.dlv" && paginas > 0) {
+        struct rlimit limite = original;
+        limite.rlim_cur = rlim_t(paginas) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+        ::setrlimit(RLIMIT_AS, &limite);
+    }
+    p->Importar->trigger();
+    ::setrlimit(RLIMIT_AS, &original);
+    {
+        std::lock_guard<std::mutex> l(m);
+        terminado = true;
+    }
+    cv.notify_all();
+    vigia.join();
+
+    QCOMPARE(prompter_.Textos(), QStringList({mensaje}));
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(CarpetaPrograma())), QStringList());
+}
+
+// A listed application too large to be one is refused with a message that
+// says why; nothing is read into memory and nothing changes.
+void TestPanel::abrirDemasiadoGrande()
+{
+    {
+        QFile f(Ap("Gran.dlv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(5 * 1024 * 1024));
+    }
+    const auto antes = Arbol::Foto(CarpetaPrograma());
+    auto p = Panel("Gran");
+    QCOMPARE(p->Seleccionada(), QString("Gran"));
+    p->Obrir->trigger();
+    QCOMPARE(prompter_.Textos(), QStringList({U("El fitxer Gran.dlv és massa gran per ser una sol·licitud (més de 4 MB).")}));
+    QVERIFY(documentos_.abiertas.isEmpty());
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(CarpetaPrograma())), QStringList());
+}
+
 void TestPanel::exportar()
 {
     Arbol::Solicitud(Ap("Proj.dlv"));
@@ -519,6 +623,11 @@ void TestPanel::hostiles_data()
     const QStringList nada;
     for (const char* n : {"", " ", ".", ".."})
         QTest::addRow("nueva '%s'", n) << int(NuevaNombre) << QString(n) << QStringList({MotivoNombreNoValido(n)}) << nada;
+    // A folder left with files in it is not adopted by a new application
+    // (its first save would empty it).
+    QTest::newRow("nueva sobre carpeta ocupada") << int(NuevaNombre) << "Sobrant"
+                                                << QStringList({U("Ja existeix una carpeta amb el nom 'Sobrant' a la carpeta de sol·licituds.")})
+                                                << nada;
     // The dialog's filter keeps "/" out of the edit; the store refuses it too.
     QTest::newRow("crear 'a/b'") << int(CrearEnAlmacen) << "a/b" << QStringList({MotivoNombreNoValido("a/b")}) << nada;
     QTest::newRow("crear '../x'") << int(CrearEnAlmacen) << "../x" << QStringList({MotivoNombreNoValido("../x")}) << nada;
