@@ -1,7 +1,7 @@
 # Installs the assembled program folder into the install prefix. The program
 # and its shipped data are replaced; the user's data never is: nothing inside
 # the applications folder, the PDF folder or the tools' scratch folder is
-# touched, and an existing conf.bd is kept.
+# touched, and an existing conf.bd is kept. conf.bd is left owner-only.
 if(NOT DEFINED ZOVAN_APP_DIR)
   message(FATAL_ERROR "ZOVAN_APP_DIR not set")
 endif()
@@ -23,8 +23,17 @@ foreach(f IN LISTS ficheros)
       set(deUsuario TRUE)
     endif()
   endforeach()
-  if(f STREQUAL "conf.bd" AND EXISTS "${destino}/conf.bd")
-    set(deUsuario TRUE)
+  if(f STREQUAL "conf.bd")
+    # The settings hold the proxy password: owner-only, the shipped copy as
+    # well as one the user already has (kept as it is, only its mode made
+    # private).
+    if(EXISTS "${destino}/conf.bd")
+      file(CHMOD "${destino}/conf.bd" PERMISSIONS OWNER_READ OWNER_WRITE)
+    else()
+      file(COPY "${ZOVAN_APP_DIR}/conf.bd" DESTINATION "${destino}"
+           FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
+    endif()
+    continue()
   endif()
   if(deUsuario)
     continue()

@@ -1,9 +1,9 @@
 # The data build: the plain sources in data/ become the shipped files of the
 # program folder (${ZOVAN_APP_DIR}) at build time.
 #
-# zovan_cifrar_datos(<plain source> <destination relative to the program folder>)
+# zovan_cifrar_datos(<plain source> <destination relative to the program folder> [PRIVADO])
 #   enciphers the source with bdtool (the program's own cipher and pass
-#   phrase) into the destination, e.g.
+#   phrase) into the destination, owner-only with PRIVADO, e.g.
 #   zovan_cifrar_datos(conf.xml conf.bd)
 #   zovan_cifrar_datos(listas/cp.txt Llistats/cp.bd)
 # zovan_copiar_datos(<plain source> <destination relative to the program folder>)
@@ -34,11 +34,18 @@ function(_zovan_datos_destino fuente destino salidaVar objetivoVar fuenteVar)
 endfunction()
 
 function(zovan_cifrar_datos fuente destino)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "PRIVADO" "" "")
   _zovan_datos_destino("${fuente}" "${destino}" salida objetivo abs)
   get_filename_component(carpeta "${salida}" DIRECTORY)
+  set(proteger)
+  if(arg_PRIVADO)
+    # Readable and writable by its owner only (it holds a password).
+    set(proteger COMMAND chmod 600 "${salida}")
+  endif()
   add_custom_command(OUTPUT "${salida}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${carpeta}"
     COMMAND bdtool cifrar "${abs}" "${salida}"
+    ${proteger}
     DEPENDS "${abs}" bdtool
     COMMENT "Enciphering ${destino}"
     VERBATIM)

@@ -5,6 +5,7 @@
 
 #include <QDomProcessingInstruction>
 #include <QDomText>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <stdexcept>
@@ -149,5 +150,15 @@ QByteArray TConfiguracion::AXml() const
 
 void TConfiguracion::Guardar()
 {
-    TCrypto().CifrarAFichero(AXml(), ruta_);
+    // The settings hold the proxy password: the file is readable and
+    // writable by its owner only, whatever the umask and whatever the mode
+    // of the file it replaces.
+    const QByteArray cifrado = TCrypto().CifrarBytes(AXml());
+    QSaveFile f(ruta_);
+    if (!f.open(QIODevice::WriteOnly))
+        Fallar(QStringLiteral("Cannot create file \"%1\". %2").arg(ruta_, f.errorString()));
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        Fallar(QStringLiteral("Cannot protect file \"%1\". %2").arg(ruta_, f.errorString()));
+    if (f.write(cifrado) != cifrado.size() || !f.commit())
+        Fallar(QStringLiteral("Cannot write file \"%1\". %2").arg(ruta_, f.errorString()));
 }

@@ -81,19 +81,35 @@ public:
 
 class TProxyEntorno : public TProxySistema {
 public:
-    // The desktop's proxy as most Linux desktops publish it to programs.
+    // On a Linux desktop the system proxy is the environment variables
+    // http_proxy and https_proxy (one for each scheme; the desktops' proxy
+    // settings publish them to the programs they start) and no_proxy for the
+    // hosts reached directly. They are given in the form the program expects:
+    // "http=host:port;https=host:port", an entry for each variable set.
     QString ListaProxy() const override
     {
-        for (const char* nombre : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY"}) {
-            QString valor = qEnvironmentVariable(nombre);
+        QStringList entradas;
+        for (const char* esquema : {"http", "https"}) {
+            QString valor = Variable(QByteArray(esquema) + "_proxy").trimmed();
             if (valor.isEmpty())
                 continue;
-            QUrl url(valor);
+            if (!valor.contains(QLatin1String("://")))
+                valor.prepend(QLatin1String("http://"));
+            const QUrl url(valor);
             if (url.isValid() && !url.host().isEmpty())
-                return url.host() + QLatin1Char(':') + QString::number(url.port(80));
-            return valor;
+                entradas << QString::fromLatin1(esquema) + QLatin1Char('=') + url.host() + QLatin1Char(':')
+                        + QString::number(url.port(80));
         }
-        return QString();
+        return entradas.join(QLatin1Char(';'));
+    }
+    QString Excepciones() const override { return Variable("no_proxy"); }
+
+private:
+    // The variable in lower case, or else in upper case.
+    static QString Variable(const QByteArray& nombre)
+    {
+        const QString v = qEnvironmentVariable(nombre.constData());
+        return v.isEmpty() ? qEnvironmentVariable(nombre.toUpper().constData()) : v;
     }
 };
 

@@ -50,10 +50,13 @@ public:
 
 // The system's Internet proxy setting, as the text the program expects
 // (for example "http=host:port" or "host:port"); empty when none is set.
+// Excepciones: the hosts reached without the proxy, separated by ","
+// (a name covers its domain's hosts too; "*" covers every host).
 class TProxySistema {
 public:
     virtual ~TProxySistema() = default;
     virtual QString ListaProxy() const = 0;
+    virtual QString Excepciones() const { return QString(); }
 };
 
 TEjecutor& Ejecutor();

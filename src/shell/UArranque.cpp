@@ -4,6 +4,7 @@
 #include "UConfigImpresion.h"
 #include "UConfiguracionPrincipal.h"
 #include "UEnvioPrincipal.h"
+#include "UFConfcentral.h"
 #include "UFPrincipal.h"
 #include "UPanel.h"
 #include "UQTRVCoop.h"
@@ -39,6 +40,7 @@ void InstalarGestorSolicitudes(TFPrincipal& principal)
     InstalarPanel(principal);
     InstalarComandos(principal);
     InstalarConfiguracion(principal);
+    BorrarComprobacionSobrante();
     InstalarJava(principal);
     InstalarEnvio(principal);
 

@@ -61,6 +61,17 @@ TRespuestaServidor Intercambiar(tfConexion& registro)
     return r;
 }
 
+// The last error of an exchange that got no reply: the exchange's own text
+// followed by the reason the transport gave (refused, certificate, proxy,
+// time-out...).
+QString SinRespuesta(const QString& prefijo, const tfConexion& registro)
+{
+    if (registro.Respuesta || registro.MotivoError.isEmpty())
+        return prefijo;
+    return prefijo.endsWith(QLatin1Char(' ')) ? prefijo + registro.MotivoError
+                                              : prefijo + QLatin1Char(' ') + registro.MotivoError;
+}
+
 // The message of a failure that is not the server's.
 QString TextoExcepcion(const std::exception& e)
 {
@@ -99,6 +110,24 @@ void RellenarRegistro(tfConexion& registro, bool envio, const QString& rutaConf)
     }
     registro.Metodo = QStringLiteral("POST");
     registro.Parametros = QStringList();
+}
+
+bool CodigoValido(const QString& codigo)
+{
+    if (codigo.isEmpty() || codigo.size() > LongitudMaximaCodigo)
+        return false;
+    for (const QChar c : codigo) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-'))
+            return false;
+    }
+    return true;
+}
+
+QString MensajeCodigoNoValido()
+{
+    return QString::fromUtf8("El servidor ha enviat un codi KALDE que no és vàlid; no s'ha desat res a la "
+                             "sol·licitud. Torni-ho a intentar més tard.");
 }
 
 QString DireccionDescargaCodigo()
@@ -177,9 +206,15 @@ bool ObtenerCodigo(TFQTRVCoop& ventana)
             return false;
 
         if (respuesta.linea == QLatin1String("OK")) {
-            resultado = true;
             const qsizetype salto = respuesta.texto.indexOf(Crlf);
             const QString codigo = salto < 0 ? QString() : respuesta.texto.mid(salto + 2);
+            // The code goes into the data file, the code fields and the bar
+            // code: one that is not a code is refused and nothing is stored.
+            if (!CodigoValido(codigo)) {
+                UltimoError = MensajeCodigoNoValido();
+                return false;
+            }
+            resultado = true;
 
             // The applicant's tax number is checked; the verdict only sets the
             // last error.
@@ -208,7 +243,8 @@ bool ObtenerCodigo(TFQTRVCoop& ventana)
         } else if (respuesta.linea == QLatin1String("acceso")) {
             UltimoError = MensajeAcceso();
         } else {
-            UltimoError = PrefijoErrorCodigo() + respuesta.texto;
+            UltimoError = registro.Respuesta ? PrefijoErrorCodigo() + respuesta.texto
+                                             : SinRespuesta(PrefijoErrorCodigo(), registro);
         }
     } catch (const std::exception& e) {
         UltimoError = TextoExcepcion(e);
@@ -289,7 +325,8 @@ void EnviarSolicitud(TFQTRVCoop& ventana)
         } else if (respuesta.linea == QLatin1String("acceso")) {
             UltimoError = MensajeAcceso();
         } else {
-            UltimoError = PrefijoErrorEnvio() + respuesta.texto;
+            UltimoError = registro.Respuesta ? PrefijoErrorEnvio() + respuesta.texto
+                                             : SinRespuesta(PrefijoErrorEnvio(), registro);
         }
     } catch (const std::exception& e) {
         UltimoError = TextoExcepcion(e);

@@ -27,8 +27,9 @@
 class TFQTRVCoop;
 struct tfConexion;
 
-// The questionnaire's code request. True when the server answered "OK" (even
-// when storing the code then failed).
+// The questionnaire's code request. True when the server answered "OK" with
+// a valid code (even when storing the code then failed); a reply "OK" with
+// no code or an invalid one is a failure and stores nothing.
 bool ObtenerCodigo(TFQTRVCoop& ventana);
 
 // Sends the questionnaire's application package. Success shows in the
@@ -56,6 +57,16 @@ TRespuestaServidor LeerRespuesta(const QByteArray& cuerpo);
 // parameter list. Throws std::runtime_error when the settings cannot be
 // read.
 void RellenarRegistro(tfConexion& registro, bool envio, const QString& rutaConf);
+
+// A registration code as the program accepts it from the server: 1 to 15
+// characters, each an upper-case letter A to Z, a digit or "-". The codes
+// are numbers of up to 15 digits (as the local codes are), and the page-1
+// bar code (Code 128 subset A, which has no lower-case letters) must hold
+// the programme code, "-" and the code in its fixed width.
+constexpr int LongitudMaximaCodigo = 15;
+bool CodigoValido(const QString& codigo);
+// The last error after a reply "OK" with a code that is not valid.
+QString MensajeCodigoNoValido();
 
 // The messages of the exchanges' refusals.
 QString MensajeVersionCodigo();   // "version" to the code request

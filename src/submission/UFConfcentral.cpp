@@ -8,6 +8,7 @@
 #include "UGuarda.h"
 #include "UPrompter.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -64,6 +65,11 @@ QByteArray DocumentoComprobacion()
 }
 
 } // namespace
+
+void BorrarComprobacionSobrante()
+{
+    QFile::remove(UnirRuta(CarpetaPrograma(), QStringLiteral("check.xml")));
+}
 
 void ComprobarConfiguracion(QWidget* ventana)
 {

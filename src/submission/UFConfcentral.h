@@ -16,6 +16,11 @@
 class QLabel;
 class QPushButton;
 
+// Removes a "check.xml" left in the program folder by a run that was
+// killed while the checker ran (it holds the proxy password). Called at
+// start-up; a missing file is no error, and a failure is not reported.
+void BorrarComprobacionSobrante();
+
 // The check; `ventana` (may be null) is disabled while the checker runs.
 // Failures are shown as "Error:" followed by their text.
 void ComprobarConfiguracion(QWidget* ventana);

@@ -443,6 +443,11 @@ void TFConexionInternet::segurClick()
     estandard->setChecked(!segur->isChecked());
 }
 
+QString MensajePuertoProxyNoValido()
+{
+    return QString::fromUtf8("El port del PROXY ha de ser un número entre 1 i 65535.");
+}
+
 void TFConexionInternet::BitBtn1Click()
 {
     if (RadioButton2->isChecked() && (Edit1->text().isEmpty() || Edit2->text().isEmpty())) {
@@ -450,6 +455,18 @@ void TFConexionInternet::BitBtn1Click()
             QString::fromUtf8("Los campos servidor y puerto en la configuración del PROXY no pueden estar vacíos."));
         (Edit1->text().isEmpty() ? Edit1 : Edit2)->setFocus();
         return;
+    }
+    if (RadioButton2->isChecked()) {
+        // A port no connection can use is refused here rather than found out
+        // at the first exchange.
+        bool numero = false;
+        const int puertoProxy = Edit2->text().toInt(&numero);
+        if (!numero || puertoProxy < 1 || puertoProxy > 65535) {
+            Prompter().Informar(MensajePuertoProxyNoValido());
+            Edit2->setFocus();
+            Edit2->selectAll();
+            return;
+        }
     }
     if (CheckBox1->isChecked() && (usuario->text().isEmpty() || password->text().isEmpty())) {
         Prompter().Informar(

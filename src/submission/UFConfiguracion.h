@@ -31,6 +31,10 @@ QPixmap ImagenConfiguracion();
 // The path of the first-run marker.
 QString RutaMarcaPrimeraVez();
 
+// The box shown when the proxy port is not a number from 1 to 65535; the
+// settings are then not saved.
+QString MensajePuertoProxyNoValido();
+
 class TFConexionInternet : public QDialog {
     Q_OBJECT
 public:

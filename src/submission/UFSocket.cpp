@@ -311,6 +311,7 @@ void TFSocket::showEvent(QShowEvent* e)
     // the window later does not send the request again.
     if (!iniciado_) {
         iniciado_ = true;
+        BAceptar->setEnabled(false);
         QTimer::singleShot(0, this, [this] { Protegido([this] { Ejecutar(); }); });
     }
 }
@@ -344,7 +345,9 @@ void TFSocket::Ejecutar()
     Timer1->stop();
     gif->Parar();
     Timer2->start();
-    BAceptar->setEnabled(true);
+    // One user action sends one request: after a reply the window only
+    // closes; "Connectar" runs the record again only after a failure.
+    BAceptar->setEnabled(!exito);
     ejecutando_ = false;
 }
 

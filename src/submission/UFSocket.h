@@ -3,6 +3,8 @@
 // server (UThttpRTC.h), showing the elapsed time, the bytes sent and
 // received and a status line, with a button to cancel. It closes itself
 // when the exchange is over and leaves the outcome in the record.
+// "Connectar" is disabled from the moment a request starts; it comes back
+// only when the exchange has failed, so that one press sends one request.
 //
 //     tfConexion r;  ...fill it...
 //     EjecutarConexion(r, 3, "cat");

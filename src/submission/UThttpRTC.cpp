@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QTimer>
 #include <QUrl>
 
@@ -117,12 +118,113 @@ bool EsBucleLocal(const QString& host)
     return a.setAddress(host) && a.isLoopback();
 }
 
-// Transfer errors that Qt reports for a complete HTTP reply with a status
-// other than 2xx.
-bool ErrorDeContenido(QNetworkReply::NetworkError e)
+// The errors Qt attaches to a complete HTTP reply whose status is a 4xx or
+// 5xx failure.
+bool ErrorDeEstado(QNetworkReply::NetworkError e)
 {
     return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError)
         || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+}
+
+// A failure before anything was sent or answered.
+struct TSinConexion {
+    QString motivo;
+};
+
+// Hosts of the system's exception list, separated by "," ";" or blanks: a
+// name or address (its domain's hosts too: "example.org" and ".example.org"
+// both cover www.example.org), "*" for every host; a ":port" is ignored.
+bool Exceptuado(const QString& host, const QString& lista)
+{
+    static const QRegularExpression separadores(QStringLiteral("[,;\\s]+"));
+    const QString h = host.toLower();
+    for (QString e : lista.toLower().split(separadores, Qt::SkipEmptyParts)) {
+        if (e == QLatin1String("*"))
+            return true;
+        if (!e.startsWith(QLatin1Char('[')) && e.count(QLatin1Char(':')) == 1)
+            e.truncate(e.indexOf(QLatin1Char(':')));
+        e.remove(QRegularExpression(QStringLiteral("^\\*?\\.+")));
+        if (!e.isEmpty() && (h == e || h.endsWith(QLatin1Char('.') + e)))
+            return true;
+    }
+    return false;
+}
+
+QString MotivoCancelado()
+{
+    return QString::fromUtf8("S'ha cancel·lat la connexió.");
+}
+
+// Why the server's certificate was refused.
+QString MotivoCertificado(const QList<QSslError>& errores)
+{
+    for (const QSslError& e : errores) {
+        switch (e.error()) {
+        case QSslError::CertificateExpired:
+            return QString::fromUtf8("El certificat del servidor ha caducat.");
+        case QSslError::CertificateNotYetValid:
+            return QString::fromUtf8("El certificat del servidor encara no és vàlid.");
+        case QSslError::CertificateRevoked:
+            return QString::fromUtf8("El certificat del servidor ha estat revocat.");
+        case QSslError::HostNameMismatch:
+            return QString::fromUtf8("El certificat del servidor no correspon al nom del servidor.");
+        default:
+            break;
+        }
+    }
+    if (errores.isEmpty())
+        return QString();
+    return QString::fromUtf8("El certificat del servidor no és d'una autoritat de confiança.");
+}
+
+// Why no connection was made, from the network error.
+QString MotivoRed(QNetworkReply::NetworkError e)
+{
+    const char* t = nullptr;
+    switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+        t = "El servidor ha refusat la connexió.";
+        break;
+    case QNetworkReply::HostNotFoundError:
+        t = "No s'ha trobat el servidor (comprovi el nom del servidor i la connexió a internet).";
+        break;
+    case QNetworkReply::TimeoutError:
+        t = "El servidor no ha respost dins del temps d'espera.";
+        break;
+    case QNetworkReply::OperationCanceledError:
+        t = "S'ha cancel·lat la connexió.";
+        break;
+    case QNetworkReply::SslHandshakeFailedError:
+        t = "No s'ha pogut establir una connexió segura amb el servidor.";
+        break;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        t = "La xarxa no està disponible.";
+        break;
+    case QNetworkReply::ProxyConnectionRefusedError:
+        t = "El servidor intermediari (proxy) ha refusat la connexió.";
+        break;
+    case QNetworkReply::ProxyConnectionClosedError:
+        t = "El servidor intermediari (proxy) ha tancat la connexió.";
+        break;
+    case QNetworkReply::ProxyNotFoundError:
+        t = "No s'ha trobat el servidor intermediari (proxy).";
+        break;
+    case QNetworkReply::ProxyTimeoutError:
+        t = "El servidor intermediari (proxy) no ha respost dins del temps d'espera.";
+        break;
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        t = "El servidor intermediari (proxy) no ha acceptat l'usuari i la contrasenya.";
+        break;
+    case QNetworkReply::UnknownProxyError:
+        t = "El servidor intermediari (proxy) ha refusat la connexió.";
+        break;
+    default:
+        t = "No s'ha pogut establir la connexió amb el servidor.";
+        break;
+    }
+    return QString::fromUtf8(t);
 }
 
 } // namespace
@@ -173,6 +275,12 @@ QByteArray CodificarParametros(const std::optional<QStringList>& parametros)
     return r;
 }
 
+TLimitesTransporte& LimitesTransporte()
+{
+    static TLimitesTransporte l;
+    return l;
+}
+
 ThttpRTC::ThttpRTC() = default;
 
 ThttpRTC::~ThttpRTC()
@@ -205,23 +313,22 @@ bool ThttpRTC::Get(const QString& servidor, const QString& puerto, std::optional
     return Ejecutar(false, servidor, puerto, cuerpo, parametros, ruta);
 }
 
-void ThttpRTC::RearmarTiempo(int segundos)
-{
-    if (tiempo_)
-        tiempo_->start(segundos * 1000);
-}
-
 bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puerto, std::optional<QByteArray>& cuerpo,
                         const std::optional<QStringList>& parametros, const QString& ruta)
 {
     fallo_ = false;
     estado_.clear();
+    motivo_.clear();
     cuerpo_.reset();
+    leido_.clear();
     enviado_ = false;
     agotado_ = false;
+    excedido_ = false;
     if (espera_ || cancelado_) {
         // One exchange at a time, and none after a cancel.
         fallo_ = true;
+        if (cancelado_)
+            motivo_ = MotivoCancelado();
         cuerpo = cuerpo_;
         return false;
     }
@@ -231,7 +338,7 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         bool ok = false;
         const int numeroPuerto = textoPuerto.toInt(&ok);
         if (!ok || numeroPuerto < 1 || numeroPuerto > 65535)
-            throw std::runtime_error("port");
+            throw TSinConexion{QString::fromUtf8("El port del servidor no és vàlid (ha de ser un número de 1 a 65535).")};
 
         QUrl url;
         url.setScheme(UseSSL ? QStringLiteral("https") : QStringLiteral("http"));
@@ -242,12 +349,15 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         if (!post && parametros)
             url.setQuery(QString::fromLatin1(codificados), QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty())
-            throw std::runtime_error("url");
+            throw TSinConexion{QString::fromUtf8("L'adreça del servidor no és vàlida.")};
 
         QNetworkRequest peticion(url);
         peticion.setRawHeader("Host", host.toUtf8());
         if (post)
             peticion.setRawHeader("Content-type", "application/x-www-form-urlencoded");
+        // The reply as it is: without this header Qt asks for compressed
+        // replies and inflates them by itself.
+        peticion.setRawHeader("Accept-Encoding", "identity");
         const QByteArray datos = post ? codificados : QByteArray();
         peticion.setHeader(QNetworkRequest::ContentLengthHeader, datos.size());
         peticion.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
@@ -272,7 +382,9 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         if (!proxyDireccion_.isEmpty()) {
             const auto p = LeerHostPuerto(proxyDireccion_);
             if (!p)
-                throw std::runtime_error("proxy");
+                throw TSinConexion{QString::fromUtf8(
+                    "L'adreça o el port del servidor intermediari (proxy) no són vàlids (el port ha de ser un número "
+                    "de 1 a 65535).")};
             cliente_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p->host, quint16(p->puerto),
                                              proxyUsuario_, proxyClave_));
             // A plain request goes to the proxy whole, so the credentials go
@@ -282,20 +394,25 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
                 peticion.setRawHeader("Proxy-Authorization",
                                       "Basic " + (proxyUsuario_ + QLatin1Char(':') + proxyClave_).toUtf8().toBase64());
         } else if (const auto p = ProxyDelSistema(ProxySistema().ListaProxy(), url.scheme());
-                   p && !EsBucleLocal(host)) {
+                   p && !EsBucleLocal(host) && !Exceptuado(host, ProxySistema().Excepciones())) {
             cliente_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p->host, quint16(p->puerto)));
         } else {
             cliente_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         }
 
+        const int segundo = std::max(1, LimitesTransporte().milisegundosPorSegundo);
+        const qint64 maximo = LimitesTransporte().maximoRespuesta;
         QEventLoop espera;
-        QTimer tiempo;
+        QTimer tiempo, plazo;
         tiempo.setSingleShot(true);
+        plazo.setSingleShot(true);
         espera_ = &espera;
         tiempo_ = &tiempo;
+        plazo_ = &plazo;
         TAlSalir limpiar([this] {
             espera_ = nullptr;
             tiempo_ = nullptr;
+            plazo_ = nullptr;
             if (peticion_) {
                 peticion_->disconnect();
                 peticion_->abort();
@@ -310,49 +427,75 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         QNetworkReply* r = peticion_;
         cuerpoPeticion->setParent(r);
         const qint64 tamano = datos.size();
-        QObject::connect(&tiempo, &QTimer::timeout, r, [this, r] {
+        const auto agotar = [this, r] {
             agotado_ = true;
             r->abort();
-        });
-        // The whole request is out: from now on the receive time-out counts.
-        // Qt reports it with requestSent or the upload progress reaching its
-        // total; for an empty body it reports nothing, so there the longer of
-        // the two time-outs counts from the start.
+        };
+        QObject::connect(&tiempo, &QTimer::timeout, r, agotar);
+        QObject::connect(&plazo, &QTimer::timeout, r, agotar);
+        // The whole request is out: from now on only the deadline counts.
         const auto enviado = [this, tamano] {
             if (enviado_)
                 return;
             enviado_ = true;
-            RearmarTiempo(tiempoRecepcion_);
+            if (tiempo_)
+                tiempo_->stop();
             if (observador_)
                 observador_->enviarDatos(tamano);
         };
-        QObject::connect(r, &QNetworkReply::uploadProgress, r, [this, enviado](qint64 enviados, qint64 total) {
-            if (enviado_)
-                return;
-            RearmarTiempo(TiempoPorDefecto);
-            if (total > 0 && enviados >= total) {
-                enviado();
-            } else if (observador_ && enviados > 0) {
-                observador_->enviarDatos(enviados);
+        QObject::connect(r, &QNetworkReply::uploadProgress, r,
+                         [this, enviado, segundo](qint64 enviados, qint64 total) {
+                             if (enviado_)
+                                 return;
+                             if (tiempo_)
+                                 tiempo_->start(TiempoPorDefecto * segundo);
+                             if (total > 0 && enviados >= total) {
+                                 enviado();
+                             } else if (observador_ && enviados > 0) {
+                                 observador_->enviarDatos(enviados);
+                             }
+                         });
+        QObject::connect(r, &QNetworkReply::requestSent, r, enviado);
+        QObject::connect(r, &QNetworkReply::sslErrors, r,
+                         [this](const QList<QSslError>& errores) { motivo_ = MotivoCertificado(errores); });
+        QObject::connect(r, &QNetworkReply::metaDataChanged, r, [this, r, maximo] {
+            if (tiempo_)
+                tiempo_->stop();
+            // A reply announced larger than the cap is not waited for.
+            bool ok = false;
+            const qint64 longitud = r->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+            if (ok && longitud > maximo) {
+                excedido_ = true;
+                r->abort();
             }
         });
-        QObject::connect(r, &QNetworkReply::requestSent, r, enviado);
-        QObject::connect(r, &QNetworkReply::metaDataChanged, r, [this] { RearmarTiempo(tiempoRecepcion_); });
+        QObject::connect(r, &QNetworkReply::readyRead, r, [this, r, maximo] {
+            leido_.append(r->read(maximo + 1 - leido_.size()));
+            if (leido_.size() > maximo) {
+                excedido_ = true;
+                r->abort();
+            }
+        });
         QObject::connect(r, &QNetworkReply::downloadProgress, r, [this, r](qint64 recibidos, qint64) {
-            RearmarTiempo(tiempoRecepcion_);
             if (observador_ && !r->isFinished())
                 observador_->recibirDatos(recibidos, r->header(QNetworkRequest::ContentLengthHeader).toLongLong(),
                                           false);
         });
         QObject::connect(r, &QNetworkReply::finished, r, [this] { Terminado(); });
-        RearmarTiempo(tamano > 0 ? TiempoPorDefecto : std::max(TiempoPorDefecto, tiempoRecepcion_));
+        tiempo.start(TiempoPorDefecto * segundo);
+        plazo.start(tiempoRecepcion_ * segundo);
         if (!r->isFinished())
             espera.exec();
         else
             Terminado();
+    } catch (const TSinConexion& e) {
+        fallo_ = true;
+        motivo_ = e.motivo;
     } catch (...) {
         fallo_ = true;
     }
+    if (fallo_ && estado_.isEmpty() && motivo_.isEmpty())
+        motivo_ = QString::fromUtf8("No s'ha pogut establir la connexió amb el servidor.");
     cuerpo = cuerpo_;
     return !fallo_;
 }
@@ -365,6 +508,13 @@ void ThttpRTC::Terminado()
     peticion_ = nullptr;
     if (tiempo_)
         tiempo_->stop();
+    if (plazo_)
+        plazo_->stop();
+    const qint64 maximo = LimitesTransporte().maximoRespuesta;
+    if (!excedido_) {
+        leido_.append(r->read(maximo + 1 - leido_.size()));
+        excedido_ = leido_.size() > maximo;
+    }
     r->disconnect();
     r->deleteLater();
 
@@ -373,9 +523,23 @@ void ThttpRTC::Terminado()
     const int estado = atributo.toInt();
     const QNetworkReply::NetworkError error = r->error();
 
-    if (hayEstado && !agotado_ && (error == QNetworkReply::NoError || ErrorDeContenido(error))) {
-        // The whole reply arrived.
-        cuerpo_ = r->readAll();
+    // The whole reply arrived: its status, no transfer error (other than the
+    // one Qt attaches to a status of failure itself), not stopped by a
+    // limit or a cancel, as long as it said it was, and not coded.
+    bool completa = hayEstado && !agotado_ && !excedido_ && !cancelado_
+        && (error == QNetworkReply::NoError || (estado != 200 && ErrorDeEstado(error)));
+    if (completa) {
+        bool ok = false;
+        const QByteArray longitud = r->rawHeader("Content-Length").trimmed();
+        if (r->hasRawHeader("Content-Length") && (longitud.toLongLong(&ok) != leido_.size() || !ok))
+            completa = false;
+        const QByteArray codificacion = r->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!codificacion.isEmpty() && codificacion != "identity")
+            completa = false;
+    }
+
+    if (completa) {
+        cuerpo_ = leido_;
         if (estado != 200) {
             estado_ = QString::number(estado);
             fallo_ = true;
@@ -386,20 +550,25 @@ void ThttpRTC::Terminado()
     } else if (error == QNetworkReply::ProxyAuthenticationRequiredError) {
         estado_ = QStringLiteral("407");
         fallo_ = true;
-    } else if (hayEstado) {
-        // Broken off after the status line.
-        estado_ = QString::number(estado);
-        fallo_ = true;
-    } else if (enviado_ || error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ProtocolFailure
-               || error == QNetworkReply::ContentReSendError) {
-        // Connected, then broken off before any status arrived.
+    } else if (hayEstado || enviado_ || error == QNetworkReply::RemoteHostClosedError
+               || error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ContentReSendError) {
+        // The server was reached but the exchange did not complete: cut
+        // short, too long, too large, coded, or cancelled. Whatever part of
+        // the reply came is no reply.
         estado_ = QStringLiteral("0");
         fallo_ = true;
     } else {
         // No connection: refused, no such host, a certificate that fails
-        // its checks, a time-out while connecting.
+        // its checks, a proxy that refuses, a time-out while connecting.
         fallo_ = true;
+        if (cancelado_)
+            motivo_ = MotivoCancelado();
+        else if (agotado_)
+            motivo_ = QString::fromUtf8("El servidor no ha respost dins del temps d'espera.");
+        else if (motivo_.isEmpty())
+            motivo_ = MotivoRed(error);
     }
+    leido_.clear();
     if (espera_)
         espera_->quit();
 }
@@ -457,9 +626,11 @@ bool EjecutarRegistro(tfConexion& registro, IhttpGrafico* observador,
             registro.CodigoError = cliente.Estado();
             if (!registro.CodigoError.isEmpty() && mensaje)
                 registro.TextoError = mensaje(registro.CodigoError);
+            registro.MotivoError = registro.CodigoError.isEmpty() ? cliente.Motivo() : QString();
         } else {
             registro.Respuesta = *cliente.Cuerpo();
             registro.CodigoError.clear();
+            registro.MotivoError.clear();
             exito = true;
         }
     } catch (...) {

@@ -13,15 +13,25 @@
 // - Redirects are not followed: a 3xx reply is a failure with its status.
 // - A request goes out at most once: no repost, no reconnection.
 // - Nothing of the exchange is logged: no header, password or body.
-//
-// Time-outs: 20 seconds to connect and send the request (counted from the
-// last progress), then the receive time-out (20 seconds unless
-// AsignarTiempoRecepcion says otherwise) between two pieces of the reply.
+// - Every exchange is bounded: the reply body may hold at most
+//   LimitesTransporte().maximoRespuesta bytes, and the whole exchange must
+//   end within the receive time-out (20 seconds unless
+//   AsignarTiempoRecepcion says otherwise), counted once from the moment
+//   the request starts; besides, a request that makes no progress for 20
+//   seconds while it connects and goes out is given up. Either limit
+//   cancels the exchange, which then counts as failed.
+// - The request asks for the reply as it is (Accept-Encoding: identity,
+//   the one value that asks for no coding; without it Qt would ask for
+//   compressed replies). A reply that comes coded anyway, or whose length
+//   differs from its Content-Length, counts as failed.
+// - Only a reply that arrived whole counts as a reply. One that broke off
+//   after its status line (connection dropped, cut short, cancelled) is a
+//   failure with the code "0", never with the status of the part that came.
 //
 // The proxy: the record's explicit proxy when it names one; otherwise the
 // system's proxy (ProxySistema(), UPlataforma.h) for the request's scheme,
-// which is not used for the loopback host, as the Windows Internet API does
-// not use it for that host either.
+// except for the hosts its exception list names and for the loopback host
+// (127.0.0.1, localhost), which are always reached directly.
 
 #include <QByteArray>
 #include <QList>
@@ -72,7 +82,12 @@ struct tfConexion {
     // After a failure with a status: the message for it (MensajeError,
     // UFSocket.h); otherwise left as it was.
     QString TextoError;
-    // Receive time-out in seconds; 0 or less keeps the default of 20.
+    // After a failure without any reply (no connection, a certificate that
+    // fails its checks, a proxy that refuses, a time-out before the server
+    // answered): why, as a sentence in Catalan. Empty otherwise.
+    QString MotivoError;
+    // The exchange's time-out in seconds, counted once from the request; 0
+    // or less keeps the default of 20.
     int TiempoRecepcion = 0;
 };
 
@@ -86,6 +101,17 @@ QByteArray CodificarParametros(const std::optional<QStringList>& parametros);
 // a blank becomes "+", every other byte "%" and two upper-case hex digits.
 QByteArray CodificarValor(const QByteArray& valor);
 
+// The bounds of every exchange. Tests shrink them so that a misbehaving
+// server is cut off quickly.
+struct TLimitesTransporte {
+    // The length of one second of the time-outs, in milliseconds.
+    int milisegundosPorSegundo = 1000;
+    // The largest reply body taken, in bytes. The server's replies are a few
+    // lines of text.
+    qint64 maximoRespuesta = 4 * 1024 * 1024;
+};
+TLimitesTransporte& LimitesTransporte();
+
 class ThttpRTC {
 public:
     static constexpr int TiempoPorDefecto = 20; // seconds
@@ -98,7 +124,7 @@ public:
     void AsignarObservador(IhttpGrafico* observador) { observador_ = observador; }
     // The proxy address ("http://host:port"), its user and password.
     void AsignarProxy(const QString& direccion, const QString& usuario, const QString& clave);
-    // Sets the receive time-out when the value is greater than 0.
+    // Sets the exchange's time-out when the value is greater than 0.
     void AsignarTiempoRecepcion(int segundos);
     int TiempoRecepcion() const { return tiempoRecepcion_; }
     QString DireccionProxy() const { return proxyDireccion_; }
@@ -121,23 +147,30 @@ public:
     bool Fallo() const { return fallo_; }
     QString Estado() const { return estado_; }
     const std::optional<QByteArray>& Cuerpo() const { return cuerpo_; }
+    // Why the last exchange failed when no reply arrived (see
+    // tfConexion::MotivoError); empty otherwise.
+    QString Motivo() const { return motivo_; }
 
 private:
     bool Ejecutar(bool post, const QString& servidor, const QString& puerto, std::optional<QByteArray>& cuerpo,
                   const std::optional<QStringList>& parametros, const QString& ruta);
     void Terminado();
-    void RearmarTiempo(int segundos);
+    void Cortar(QString motivo);
 
     std::unique_ptr<QNetworkAccessManager> cliente_;
     QNetworkReply* peticion_ = nullptr;
     QEventLoop* espera_ = nullptr;
-    QTimer* tiempo_ = nullptr;
+    QTimer* tiempo_ = nullptr; // no progress while connecting and sending
+    QTimer* plazo_ = nullptr;  // the whole exchange
     IhttpGrafico* observador_ = nullptr;
     QString estado_;
     bool fallo_ = false;
     bool enviado_ = false;
     bool agotado_ = false;
     bool cancelado_ = false;
+    bool excedido_ = false;
+    QString motivo_;
+    QByteArray leido_;
     std::optional<QByteArray> cuerpo_;
     int tiempoRecepcion_ = TiempoPorDefecto;
     QString proxyDireccion_, proxyUsuario_, proxyClave_;

@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // The stand-in server, scripted and logging each request.
@@ -283,9 +284,105 @@ private:
     QTcpServer escucha_;
 };
 
+// A misbehaving HTTP server on 127.0.0.1, in the test's own process. It
+// reads each request whole, counts it, then answers as told: some bytes
+// (and closes or holds the connection), a body dripped one byte at a time,
+// or a body without end. It stops writing after `limite` body bytes (and
+// closes), so that a client without limits still ends.
+class TServidorHostil : public QObject {
+public:
+    enum Modo { Bytes, Goteo, SinFin };
+    Modo modo = Bytes;
+    QByteArray cabecera;          // written first: status line, headers and the blank line
+    QByteArray cuerpo;            // Bytes: written after the header
+    bool cerrar = true;           // Bytes: close after writing, or hold the connection
+    int intervaloMs = 50;         // Goteo: one byte every so many milliseconds
+    qint64 limite = 64ll << 20;   // Goteo, SinFin: body bytes written at most
+    int peticiones = 0;           // requests read whole
+    QList<QByteArray> recibidas;  // each request's header block
+
+    bool Iniciar()
+    {
+        connect(&escucha_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = escucha_.nextPendingConnection())
+                Atender(s);
+        });
+        return escucha_.listen(QHostAddress::LocalHost, 0);
+    }
+    int Puerto() const { return escucha_.serverPort(); }
+    QString TextoPuerto() const { return QString::number(Puerto()); }
+
+private:
+    void Atender(QTcpSocket* s)
+    {
+        auto* buffer = new QByteArray;
+        connect(s, &QObject::destroyed, [buffer] { delete buffer; });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+            buffer->append(s->readAll());
+            const qsizetype fin = buffer->indexOf("\r\n\r\n");
+            if (fin < 0)
+                return;
+            qsizetype longitud = 0;
+            for (const QByteArray& l : buffer->left(fin).split('\n'))
+                if (l.trimmed().toLower().startsWith("content-length:"))
+                    longitud = l.trimmed().mid(15).trimmed().toLongLong();
+            if (buffer->size() < fin + 4 + longitud)
+                return;
+            ++peticiones;
+            recibidas << buffer->left(fin);
+            buffer->clear();
+            disconnect(s, &QTcpSocket::readyRead, nullptr, nullptr);
+            Responder(s);
+        });
+    }
+
+    void Responder(QTcpSocket* s)
+    {
+        s->write(cabecera);
+        if (modo == Bytes) {
+            s->write(cuerpo);
+            if (cerrar)
+                s->disconnectFromHost();
+            return;
+        }
+        auto* escritos = new qint64(0);
+        connect(s, &QObject::destroyed, [escritos] { delete escritos; });
+        if (modo == Goteo) {
+            auto* reloj = new QTimer(s);
+            connect(reloj, &QTimer::timeout, s, [this, s, escritos] {
+                if (*escritos >= limite) {
+                    s->disconnectFromHost();
+                    return;
+                }
+                s->write("x");
+                ++*escritos;
+            });
+            reloj->start(intervaloMs);
+            return;
+        }
+        const auto mas = [this, s, escritos] {
+            while (s->bytesToWrite() < (256 << 10)) {
+                if (*escritos >= limite) {
+                    s->disconnectFromHost();
+                    return;
+                }
+                s->write(QByteArray(64 << 10, 'x'));
+                *escritos += 64 << 10;
+            }
+        };
+        connect(s, &QTcpSocket::bytesWritten, s, mas);
+        mas();
+    }
+
+    QTcpServer escucha_;
+};
+
 // A fixed system proxy list.
 class TProxySistemaFijo : public TProxySistema {
 public:
     QString lista;
+    QString excepciones;
     QString ListaProxy() const override { return lista; }
+    QString Excepciones() const override { return excepciones; }
 };

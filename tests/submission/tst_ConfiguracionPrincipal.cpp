@@ -2,6 +2,7 @@
 // the check with the main window disabled, the panel whose print button runs
 // the main window's print configuration, and the connection dialog.
 #include "FakePrompter.h"
+#include "UArranque.h"
 #include "UConfiguracionPrincipal.h"
 #include "UConstantes.h"
 #include "UCrypto.h"
@@ -108,6 +109,26 @@ private slots:
         principal.Accion(QStringLiteral("ConfInt"))->trigger();
         QCOMPARE(clase, QStringLiteral("TFConexionInternet"));
         QVERIFY2(prompter_.mensajes.isEmpty(), qPrintable(prompter_.Textos().join('\n')));
+    }
+
+    // A check document left by a run that was killed while the checker ran
+    // (it holds the proxy password) is removed by the program's start-up
+    // wiring; nothing else of the folder is touched.
+    void ComprobacionSobranteAlArrancar()
+    {
+        const QString check = dir_.filePath(QStringLiteral("check.xml"));
+        QFile f(check);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<CheckConfig><conf_internet><password>secreta</password></conf_internet></CheckConfig>");
+        f.close();
+        TFPrincipal principal;
+        InstalarGestorSolicitudes(principal);
+        QVERIFY(!QFile::exists(check));
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("conf.bd"))));
+        // Nothing left over: nothing to do.
+        TFPrincipal otro;
+        InstalarGestorSolicitudes(otro);
+        QVERIFY(prompter_.mensajes.isEmpty());
     }
 };
 

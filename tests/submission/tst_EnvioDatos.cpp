@@ -10,6 +10,7 @@
 #include "UEnvioDatos.h"
 #include "UExportacionQTRVCoop.h"
 #include "UFSocket.h"
+#include "UGuarda.h"
 #include "UThttpRTC.h"
 
 #include <QCryptographicHash>
@@ -68,6 +69,7 @@ private:
     TFakePrompter prompter_;
     TPrincipalFalso principal_;
     std::unique_ptr<TCuestionario> f_;
+    std::unique_ptr<TServidorHostil> hostil_;
 
     void Abrir(const QMap<QString, QString>& campos, const QString& estado = {}, const QString& codigo = {})
     {
@@ -116,6 +118,7 @@ private slots:
         delete principal_.lista;
         principal_.lista = nullptr;
         servidor_.Parar();
+        hostil_.reset();
     }
 
     // The reply is trimmed of blanks and control characters; the first line
@@ -207,7 +210,24 @@ private slots:
         QTest::addColumn<QString>("origen");
         const QString valido = "B12345674";
         QTest::newRow("codigo") << valido << 200 << "OK\r\n4711\r\n" << true << "4711" << "" << "B12345674";
-        QTest::newRow("OK solo") << valido << 200 << "OK" << true << "" << "" << "B12345674";
+        QTest::newRow("letras y guion") << valido << 200 << "OK\r\nAB-4711" << true << "AB-4711" << ""
+                                        << "B12345674";
+        QTest::newRow("15 cifras") << valido << 200 << "OK\r\n123456789012345" << true << "123456789012345" << ""
+                                   << "B12345674";
+        // A code that is not one is refused and nothing is stored.
+        QTest::newRow("OK solo") << valido << 200 << "OK" << false << "" << MensajeCodigoNoValido() << "B12345674";
+        QTest::newRow("16 cifras") << valido << 200 << "OK\r\n1234567890123456" << false << ""
+                                   << MensajeCodigoNoValido() << "B12345674";
+        QTest::newRow("codigo enorme") << valido << 200 << "OK\r\n" + QString(5000, '7') << false << ""
+                                       << MensajeCodigoNoValido() << "B12345674";
+        QTest::newRow("blanco dentro") << valido << 200 << "OK\r\n47 11" << false << "" << MensajeCodigoNoValido()
+                                       << "B12345674";
+        QTest::newRow("minusculas en el codigo") << valido << 200 << "OK\r\nab12" << false << ""
+                                                 << MensajeCodigoNoValido() << "B12345674";
+        QTest::newRow("marcas") << valido << 200 << "OK\r\n4711<x>&" << false << "" << MensajeCodigoNoValido()
+                                << "B12345674";
+        QTest::newRow("dos lineas") << valido << 200 << "OK\r\n4711\r\n12" << false << ""
+                                    << MensajeCodigoNoValido() << "B12345674";
         QTest::newRow("nif de 8") << "B1234567" << 200 << "OK\r\n15" << true << "15" << "2006" << "0B1234567";
         QTest::newRow("version con blancos") << valido << 200 << " \t version \r\n" << false << ""
                                              << MensajeVersionCodigo() << "B12345674";
@@ -283,10 +303,21 @@ private slots:
     {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("error");
-        QTest::newRow("servidor parado") << "parado" << PrefijoErrorCodigo();
-        QTest::newRow("conexion cortada") << "cerrar" << MensajeError("0", "cat") + " (0)";
-        QTest::newRow("certificado no confiable") << "tls" << PrefijoErrorCodigo();
-        QTest::newRow("certificado de otro nombre") << "tls-nombre" << PrefijoErrorCodigo();
+        const QString sinConexion = PrefijoErrorCodigo() + QLatin1Char(' ');
+        const QString corte = MensajeError("0", "cat") + " (0)";
+        QTest::newRow("servidor parado") << "parado" << sinConexion + QString::fromUtf8("El servidor ha refusat la connexió.");
+        QTest::newRow("conexion cortada") << "cerrar" << corte;
+        QTest::newRow("cuerpo cortado") << "cortado" << corte;
+        QTest::newRow("cuerpo comprimido") << "gzip" << corte;
+        QTest::newRow("certificado no confiable")
+            << "tls" << sinConexion + QString::fromUtf8("El certificat del servidor no és d'una autoritat de confiança.");
+        QTest::newRow("certificado de otro nombre")
+            << "tls-nombre" << sinConexion + QString::fromUtf8("El certificat del servidor no correspon al nom del servidor.");
+        QTest::newRow("proxy cerrado")
+            << "proxy" << sinConexion + QString::fromUtf8("El servidor intermediari (proxy) ha refusat la connexió.");
+        QTest::newRow("puerto de proxy imposible")
+            << "proxy99999" << sinConexion + QString::fromUtf8("L'adreça o el port del servidor intermediari (proxy) "
+                                                               "no són vàlids (el port ha de ser un número de 1 a 65535).");
     }
     void fallosConexion()
     {
@@ -302,6 +333,24 @@ private slots:
             EscribirConf(c);
         } else if (caso == "cerrar") {
             QVERIFY(Servidor({Respuesta(200, "OK\r\n1", "cerrar")}));
+        } else if (caso == "cortado" || caso == "gzip") {
+            // A 200 whose body stops short of its length, or comes coded.
+            hostil_.reset(new TServidorHostil);
+            hostil_->cabecera = caso == "cortado" ? QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n")
+                                                  : QByteArray("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n"
+                                                               "Content-Length: 7\r\n\r\n");
+            hostil_->cuerpo = "OK\r\n471";
+            QVERIFY(hostil_->Iniciar());
+            TConf c;
+            c.puerto = hostil_->TextoPuerto();
+            EscribirConf(c);
+        } else if (caso.startsWith("proxy")) {
+            TConf c;
+            c.puerto = QString::number(PuertoCerrado());
+            c.activo = "si";
+            c.proxy = "127.0.0.1";
+            c.pport = caso == "proxy" ? QString::number(PuertoCerrado()) : QStringLiteral("99999");
+            EscribirConf(c);
         } else if (caso == "tls") {
             // Signed by an authority nobody trusts.
             QVERIFY(Servidor({}, certificados_.OpcionesTls("ip"), "False"));
@@ -319,18 +368,45 @@ private slots:
         QCOMPARE(Ficheros(CarpetaPrograma()), FicherosEsperados(false));
     }
 
-    // A server that never answers: the receive time-out of 20 seconds ends
-    // the request, sent once.
+    // A server that never answers, or drips its reply one byte at a time:
+    // the exchange's time-out of 20 seconds (here with a second shortened
+    // to 100 ms), counted once from the request, ends it; the request went
+    // out once.
+    void tiempoAgotado_data()
+    {
+        QTest::addColumn<bool>("goteo");
+        QTest::newRow("sin respuesta") << false;
+        QTest::newRow("un byte cada vez") << true;
+    }
     void tiempoAgotado()
     {
-        QVERIFY(Servidor({Respuesta(200, "OK\r\n1", "callar")}));
+        QFETCH(bool, goteo);
+        const TLimitesTransporte antes = LimitesTransporte();
+        LimitesTransporte().milisegundosPorSegundo = 100;
+        TAlSalir restaurar([antes] { LimitesTransporte() = antes; });
+        int peticiones = 0;
+        TServidorHostil hostil;
+        if (goteo) {
+            hostil.modo = TServidorHostil::Goteo;
+            hostil.cabecera = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nOK\r\n";
+            hostil.intervaloMs = 20;
+            hostil.limite = 1000;
+            QVERIFY(hostil.Iniciar());
+            TConf c;
+            c.puerto = hostil.TextoPuerto();
+            EscribirConf(c);
+        } else {
+            QVERIFY(Servidor({Respuesta(200, "OK\r\n1", "callar")}));
+        }
         QElapsedTimer t;
         t.start();
         QVERIFY(!ObtenerCodigo(*f_));
-        QVERIFY(t.elapsed() >= 19000);
-        QVERIFY(t.elapsed() < 40000);
+        QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 12000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(ObtenerUltimoError(), MensajeError("0", "cat") + " (0)");
-        QCOMPARE(servidor_.Peticiones().size(), 1);
+        peticiones = goteo ? hostil.peticiones : int(servidor_.Peticiones().size());
+        QCOMPARE(peticiones, 1);
+        QCOMPARE(f_->Raiz().cabecera().codigoDOLVA(), QString());
     }
 
     // HTTPS with a trusted certificate for the host.
@@ -479,7 +555,7 @@ private slots:
         QTest::newRow("DECATEGORIA con 500") << 500 << "DECATEGORIA" << "" << "Error intern al servidor (500)";
         QTest::newRow("503") << 503 << "" << "" << "Servici no disponible (503)";
         QTest::newRow("cortada") << 200 << "DECATEGORIA" << "cerrar" << MensajeError("0", "cat") + " (0)";
-        QTest::newRow("parado") << 0 << "" << "" << PrefijoErrorEnvio();
+        QTest::newRow("parado") << 0 << "" << "" << PrefijoErrorEnvio() + QString::fromUtf8("El servidor ha refusat la connexió.");
     }
     void envioRechazado()
     {

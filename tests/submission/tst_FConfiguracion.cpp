@@ -198,35 +198,58 @@ private slots:
         QCOMPARE(d.Edit2->text(), QStringLiteral("3128"));
     }
 
-    // Empty proxy fields or credentials are refused and nothing is saved.
+    // Empty proxy fields or credentials, and a proxy port no connection can
+    // use, are refused and nothing is saved.
     void Rechazos_data()
     {
         QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("foco");
         QTest::addColumn<QString>("mensaje");
         const QString proxy = QString::fromUtf8("Los campos servidor y puerto en la configuración del PROXY no pueden estar vacíos.");
         const QString cred = QString::fromUtf8("Los campos usuario y contraseña en la configuración del PROXY no pueden estar vacíos.");
-        QTest::newRow("host") << "Edit1" << "Edit1" << proxy;
-        QTest::newRow("port") << "Edit2" << "Edit2" << proxy;
-        QTest::newRow("user") << "usuario" << "usuario" << cred;
-        QTest::newRow("password") << "password" << "password" << cred;
+        QTest::newRow("host") << "Edit1" << "" << "Edit1" << proxy;
+        QTest::newRow("port") << "Edit2" << "" << "Edit2" << proxy;
+        QTest::newRow("user") << "usuario" << "" << "usuario" << cred;
+        QTest::newRow("password") << "password" << "" << "password" << cred;
+        QTest::newRow("port 0") << "Edit2" << "0" << "Edit2" << MensajePuertoProxyNoValido();
+        QTest::newRow("port 65536") << "Edit2" << "65536" << "Edit2" << MensajePuertoProxyNoValido();
+        QTest::newRow("port 99999") << "Edit2" << "99999" << "Edit2" << MensajePuertoProxyNoValido();
     }
     void Rechazos()
     {
         QFETCH(QString, campo);
+        QFETCH(QString, valor);
         QFETCH(QString, foco);
         QFETCH(QString, mensaje);
         const QByteArray antes = QFile(Bd()).open(QIODevice::ReadOnly) ? Leer() : QByteArray();
         TFConexionInternet d;
         d.show();
         QApplication::setActiveWindow(&d);
-        d.findChild<QLineEdit*>(campo)->clear();
+        d.findChild<QLineEdit*>(campo)->setText(valor);
         d.Action1->trigger();
         QCOMPARE(prompter_.Textos(), QStringList{mensaje});
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(d.isVisible());
         QCOMPARE(QApplication::focusWidget(), d.findChild<QLineEdit*>(foco));
         QCOMPARE(Leer(), antes);
+    }
+
+    // The settings hold the proxy password: saving leaves them readable and
+    // writable by their owner only, whatever mode the file had before. The
+    // highest port is a port.
+    void AjustesPrivados()
+    {
+        QFile(Bd()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                   | QFileDevice::ReadOther);
+        TFConexionInternet d;
+        d.Edit2->setText(QStringLiteral("65535"));
+        d.Action1->trigger();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(prompter_.mensajes.isEmpty());
+        QVERIFY(Leer().contains("<pport>65535</pport>"));
+        QCOMPARE(QFile(Bd()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     // First opening after installation: the system's proxy is shown, the

@@ -7,6 +7,7 @@
 #include "UFSocket.h"
 #include "UServicios.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -111,8 +112,8 @@ private slots:
     }
 
     // The window runs the record when it shows, closes itself shortly after
-    // and leaves the reply in the record. "Connectar" pressed before it
-    // closes runs the record once more.
+    // and leaves the reply in the record. After a reply "Connectar" stays
+    // disabled: pressing it before the window closes sends nothing.
     void EjecutaYSeCierra()
     {
         QVERIFY(servidor_.Iniciar({Respuesta(200, "OK\r\n4711"), Respuesta(200, "OK\r\n4712")}));
@@ -126,23 +127,69 @@ private slots:
         QCOMPARE(d.BAceptar->text(), QStringLiteral("Connectar"));
         QCOMPARE(d.BCancelar->text(), QStringLiteral("Sortir"));
         d.show();
+        QVERIFY(!d.BAceptar->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(r.Respuesta.has_value(), 10000);
         QTRY_VERIFY(!d.Ejecutando());
         QCOMPARE(*r.Respuesta, QByteArray("OK\r\n4711"));
         QCOMPARE(d.Lrecibidos->text(), QStringLiteral("8"));
         QCOMPARE(d.Lenviados->text(), QStringLiteral("19"));
         QCOMPARE(d.Lmensaje->text(), QStringLiteral("Conexión finalizada."));
-        QVERIFY(d.BAceptar->isEnabled());
-        QVERIFY(d.isVisible());
+        QVERIFY(!d.BAceptar->isEnabled());
         QTest::mouseClick(d.BAceptar, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 10000);
-        QCOMPARE(*r.Respuesta, QByteArray("OK\r\n4712"));
-        QCOMPARE(servidor_.Peticiones().size(), 2);
+        QCOMPARE(*r.Respuesta, QByteArray("OK\r\n4711"));
+        QCOMPARE(servidor_.Peticiones().size(), 1);
         QVERIFY(prompter_.mensajes.isEmpty());
         // Showing the window again does not send the request again.
         d.show();
         QTest::qWait(300);
-        QCOMPARE(servidor_.Peticiones().size(), 2);
+        QCOMPARE(servidor_.Peticiones().size(), 1);
+    }
+
+    // Through the modal run the exchanges use: "Connectar" pressed while
+    // the request is on its way and again once the reply is in, before the
+    // window closes, sends nothing more. After a failure it is enabled, and
+    // one press sends the request once more.
+    void UnaPulsacionUnaPeticion_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<int>("peticiones");
+        QTest::newRow("reply") << 200 << 1;
+        QTest::newRow("failure, pressed again") << 500 << 2;
+    }
+    void UnaPulsacionUnaPeticion()
+    {
+        QFETCH(int, estado);
+        QFETCH(int, peticiones);
+        QJsonObject lenta = Respuesta(estado, "OK\r\n4711");
+        lenta.insert("retraso_ms", 400);
+        QVERIFY(servidor_.Iniciar({lenta, Respuesta(estado, "OK\r\n4712")}));
+        tfConexion r = Registro(servidor_);
+        int durante = 0, despues = 0;
+        bool habilitadoDespues = true;
+        QTimer sondeo;
+        sondeo.setInterval(5);
+        connect(&sondeo, &QTimer::timeout, this, [&] {
+            auto* d = qobject_cast<TFSocket*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (d->Ejecutando() && durante == 0 && !servidor_.Peticiones().isEmpty()) {
+                ++durante;
+                QTest::mouseClick(d->BAceptar, Qt::LeftButton);
+            } else if (!d->Ejecutando() && durante > 0 && despues == 0) {
+                ++despues;
+                habilitadoDespues = d->BAceptar->isEnabled();
+                QTest::mouseClick(d->BAceptar, Qt::LeftButton);
+            }
+        });
+        sondeo.start();
+        QCOMPARE(EjecutarConexion(r, 3, QStringLiteral("cat")), int(QDialog::Rejected));
+        sondeo.stop();
+        QCOMPARE(durante, 1);
+        QCOMPARE(despues, 1);
+        QCOMPARE(habilitadoDespues, estado != 200);
+        QTest::qWait(300);
+        QCOMPARE(servidor_.Peticiones().size(), peticiones);
     }
 
     // The modal run used by the exchanges: the window closes by itself and
@@ -180,15 +227,26 @@ private slots:
     void Cancelar_data()
     {
         QTest::addColumn<bool>("cierre");
-        QTest::newRow("button") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<bool>("trasCabeceras");
+        QTest::newRow("button") << false << false;
+        QTest::newRow("close box") << true << false;
+        QTest::newRow("button, after the status line") << false << true;
     }
     void Cancelar()
     {
         QFETCH(bool, cierre);
+        QFETCH(bool, trasCabeceras);
         FijarReloj(&reloj_);
-        QVERIFY(servidor_.Iniciar({Respuesta(200, {}, "callar")}));
+        // Silent after the request, or after the status line and part of
+        // the body: either way the cancelled exchange is a failure of the
+        // connection, never the status of what arrived.
+        TServidorHostil hostil;
+        hostil.cabecera = trasCabeceras ? QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nOK\r\n1")
+                                        : QByteArray();
+        hostil.cerrar = false;
+        QVERIFY(hostil.Iniciar());
         tfConexion r = Registro(servidor_);
+        r.Puerto = hostil.TextoPuerto();
         TFSocket d;
         d.Idioma = QStringLiteral("cat");
         d.AplicarCatalan();
@@ -202,7 +260,7 @@ private slots:
         QTimer sondeo;
         sondeo.setInterval(20);
         connect(&sondeo, &QTimer::timeout, this, [&] {
-            if (hecho || servidor_.Peticiones().isEmpty())
+            if (hecho || hostil.peticiones == 0 || (trasCabeceras && d.Lrecibidos->text() == QLatin1String("0")))
                 return;
             hecho = true;
             sondeo.stop();
@@ -231,7 +289,9 @@ private slots:
         QVERIFY(visible);
         QVERIFY2(t.elapsed() >= 700, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(r.CodigoError, QStringLiteral("0"));
+        QCOMPARE(r.TextoError, MensajeError("0", "cat"));
         QVERIFY(!r.Respuesta);
+        QCOMPARE(hostil.peticiones, 1);
         FijarReloj(nullptr);
     }
 };

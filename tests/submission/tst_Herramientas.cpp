@@ -133,6 +133,39 @@ private slots:
         QVERIFY(!texto.contains("clau-secreta"));
         QCOMPARE(proxy.lineas.value(0), QByteArray("GET http://agencia.invalid:80/o HTTP/1.1"));
     }
+
+    // A proxy that refuses the user and password answers 407 itself: the
+    // checker says so, and never that the server is reachable.
+    void ComprobadorProxy407()
+    {
+        TProxyPrueba proxy;
+        proxy.usuario = QStringLiteral("usu");
+        proxy.clave = QStringLiteral("la-bona");
+        QVERIFY(proxy.Iniciar());
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("check.xml")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet><proxy>S</proxy>"
+                    "<servidor>127.0.0.1</servidor><port>%1</port><usuario>usu</usuario><password>dolenta</password>"
+                    "</conf_internet><urls><url><servidor>agencia.invalid</servidor><descripcion>A</descripcion>"
+                    "<port>80</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls></CheckConfig>\n")
+                    .arg(proxy.Puerto())
+                    .toUtf8());
+        f.close();
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
+                {QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt")), QStringLiteral("check.xml")});
+        // The proxy answers from this process's event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 30000);
+        QFile informe(dir.filePath(QStringLiteral("informe.txt")));
+        QVERIFY(informe.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(informe.readAll());
+        QVERIFY2(texto.contains(QString::fromUtf8("error d'autenticació del proxy")), qPrintable(texto));
+        QVERIFY2(!texto.contains(QStringLiteral("servidor accessible")), qPrintable(texto));
+        QVERIFY(!proxy.lineas.isEmpty());
+    }
 };
 
 QTEST_MAIN(tst_Herramientas)

@@ -2,10 +2,12 @@
 // outcome of each kind of failure, certificate checks, redirects, time-outs
 // and proxies. Every server and proxy here listens on 127.0.0.1.
 #include "ServidorPrueba.h"
+#include "UConfProxy.h"
 #include "UCp1252.h"
 #include "UFSocket.h"
 #include "UThttpRTC.h"
 
+#include <QProcess>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -46,6 +48,47 @@ void Esperar(int ms)
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
+
+QByteArray Gzip(const QByteArray& datos)
+{
+    QProcess p;
+    p.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    p.write(datos);
+    p.closeWriteChannel();
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput();
+}
+
+// Shorter limits for one test, restored afterwards.
+struct TLimitesPrueba {
+    TLimitesTransporte antes = LimitesTransporte();
+    TLimitesPrueba(int msPorSegundo, qint64 maximo)
+    {
+        LimitesTransporte().milisegundosPorSegundo = msPorSegundo;
+        LimitesTransporte().maximoRespuesta = maximo;
+    }
+    ~TLimitesPrueba() { LimitesTransporte() = antes; }
+};
+
+// The environment variable set for one test, restored afterwards.
+struct TVariablePrueba {
+    QByteArray nombre, antes;
+    bool habia;
+    TVariablePrueba(const char* n, const QByteArray& valor) : nombre(n), antes(qgetenv(n)), habia(qEnvironmentVariableIsSet(n))
+    {
+        if (valor.isNull())
+            qunsetenv(n);
+        else
+            qputenv(n, valor);
+    }
+    ~TVariablePrueba()
+    {
+        if (habia)
+            qputenv(nombre.constData(), antes);
+        else
+            qunsetenv(nombre.constData());
+    }
+};
 
 class TObservador : public IhttpGrafico {
 public:
@@ -371,6 +414,219 @@ private slots:
         QCOMPARE(*r.Respuesta, QByteArray("OK\r\nTUNEL"));
         QCOMPARE(proxy.lineas.first(), QByteArray("CONNECT agencia.invalid:443 HTTP/1.1"));
         QCOMPARE(TServidorPrueba::Cabecera(servidor_.Peticiones().value(0), "Host"), QStringLiteral("agencia.invalid"));
+    }
+
+    // The request asks for the reply as it is: no compressed coding.
+    void SinCodificacionPedida()
+    {
+        QVERIFY(servidor_.Iniciar({Respuesta(200, "OK\r\n1")}));
+        tfConexion r = Registro(servidor_.TextoPuerto());
+        QVERIFY(Ejecutar(r));
+        const QString pedida = TServidorPrueba::Cabecera(servidor_.Peticiones().value(0), "Accept-Encoding");
+        QVERIFY2(pedida.isNull() || pedida == QLatin1String("identity"), qPrintable(pedida));
+    }
+
+    // Only a reply that arrived whole counts; any other is the failure of
+    // the connection ("0" and its message), never the status of the part
+    // that came. Every exchange ends within its bounds (here a deadline of
+    // one second and a cap of 1 MiB), and the request went out once.
+    void RespuestasHostiles_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QByteArray>("cabecera");
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<bool>("cerrar");
+        QTest::addColumn<bool>("exito");
+        const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+        QTest::newRow("whole reply") << int(TServidorHostil::Bytes) << ok + "Content-Length: 7\r\n\r\n"
+                                     << QByteArray("OK\r\n471") << true << true;
+        QTest::newRow("no length, ends at close")
+            << int(TServidorHostil::Bytes) << ok + "Connection: close\r\n\r\n" << QByteArray("OK\r\n4711") << true
+            << true;
+        QTest::newRow("body cut") << int(TServidorHostil::Bytes) << ok + "Content-Length: 100\r\n\r\n"
+                                  << QByteArray("OK\r\n47") << true << false;
+        QTest::newRow("500 cut") << int(TServidorHostil::Bytes)
+                                 << QByteArray("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 90\r\n\r\n")
+                                 << QByteArray("err") << true << false;
+        QTest::newRow("body held short") << int(TServidorHostil::Bytes) << ok + "Content-Length: 10\r\n\r\n"
+                                         << QByteArray("OK\r\n") << false << false;
+        QTest::newRow("gzip coded") << int(TServidorHostil::Bytes)
+                                    << ok + "Content-Encoding: gzip\r\nContent-Length: "
+                                           + QByteArray::number(Gzip("OK\r\n4711").size()) + "\r\n\r\n"
+                                    << Gzip("OK\r\n4711") << true << false;
+        QTest::newRow("gzip broken") << int(TServidorHostil::Bytes)
+                                     << ok + "Content-Encoding: gzip\r\nContent-Length: 9\r\n\r\n"
+                                     << QByteArray("OK\r\n4711") << true << false;
+        QTest::newRow("announced too large") << int(TServidorHostil::Bytes)
+                                             << ok + "Content-Length: 1073741824\r\n\r\n" << QByteArray("OK")
+                                             << false << false;
+        QTest::newRow("endless body") << int(TServidorHostil::SinFin) << ok + "Connection: close\r\n\r\n"
+                                      << QByteArray() << true << false;
+        QTest::newRow("one byte at a time") << int(TServidorHostil::Goteo) << ok + "Content-Length: 100000\r\n\r\n"
+                                            << QByteArray() << true << false;
+    }
+    void RespuestasHostiles()
+    {
+        QFETCH(int, modo);
+        QFETCH(QByteArray, cabecera);
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(bool, cerrar);
+        QFETCH(bool, exito);
+        TLimitesPrueba limites(1000, 1 << 20);
+        TServidorHostil hostil;
+        hostil.modo = TServidorHostil::Modo(modo);
+        hostil.cabecera = cabecera;
+        hostil.cuerpo = cuerpo;
+        hostil.cerrar = cerrar;
+        hostil.limite = hostil.modo == TServidorHostil::Goteo ? 200 : 64ll << 20;
+        QVERIFY(hostil.Iniciar());
+        tfConexion r = Registro(hostil.TextoPuerto());
+        r.Parametros = QStringList{"a=1"};
+        r.TiempoRecepcion = 1;
+        QElapsedTimer reloj;
+        reloj.start();
+        QCOMPARE(Ejecutar(r), exito);
+        QVERIFY2(reloj.elapsed() < 6000, qPrintable(QString::number(reloj.elapsed())));
+        QCOMPARE(hostil.peticiones, 1);
+        if (exito) {
+            QVERIFY(r.Respuesta.has_value());
+            QVERIFY(r.Respuesta->startsWith("OK\r\n"));
+        } else {
+            QVERIFY(!r.Respuesta);
+            QCOMPARE(r.CodigoError, QStringLiteral("0"));
+            QCOMPARE(r.TextoError, MensajeError("0", "cat"));
+        }
+    }
+
+    // Cancelled once the status line and part of the body arrived: a
+    // failure of the connection, not "200".
+    void CancelarTrasCabeceras()
+    {
+        TServidorHostil hostil;
+        hostil.cabecera = "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\n";
+        hostil.cuerpo = "OK\r\n12";
+        hostil.cerrar = false;
+        QVERIFY(hostil.Iniciar());
+        tfConexion r = Registro(hostil.TextoPuerto());
+        class TCancelador : public IhttpGrafico {
+        public:
+            ThttpRTC** t = nullptr;
+            void recibirDatos(qint64 recibidos, qint64, bool) override
+            {
+                if (recibidos > 0 && *t)
+                    QTimer::singleShot(0, [this] {
+                        if (*t)
+                            (*t)->Cancelar();
+                    });
+            }
+            void enviarDatos(qint64) override {}
+        } cancelador;
+        ThttpRTC* transporte = nullptr;
+        cancelador.t = &transporte;
+        QVERIFY(!EjecutarRegistro(r, &cancelador, [](const QString& c) { return MensajeError(c, "cat"); },
+                                  transporte));
+        QCOMPARE(r.CodigoError, QStringLiteral("0"));
+        QCOMPARE(r.TextoError, MensajeError("0", "cat"));
+        QVERIFY(!r.Respuesta);
+    }
+
+    // No reply at all: no code, and the reason in Catalan.
+    void MotivoSinRespuesta_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("refused") << "rechazo" << QString::fromUtf8("El servidor ha refusat la connexió.");
+        QTest::newRow("untrusted authority")
+            << "ip" << QString::fromUtf8("El certificat del servidor no és d'una autoritat de confiança.");
+        QTest::newRow("other host name")
+            << "nombre" << QString::fromUtf8("El certificat del servidor no correspon al nom del servidor.");
+        QTest::newRow("silent TLS server")
+            << "mudo" << QString::fromUtf8("El servidor no ha respost dins del temps d'espera.");
+        QTest::newRow("proxy refuses")
+            << "proxy" << QString::fromUtf8("El servidor intermediari (proxy) ha refusat la connexió.");
+        QTest::newRow("impossible proxy port")
+            << "proxy99999" << QString::fromUtf8("L'adreça o el port del servidor intermediari (proxy) no són "
+                                                 "vàlids (el port ha de ser un número de 1 a 65535).");
+        QTest::newRow("impossible server port")
+            << "puerto" << QString::fromUtf8("El port del servidor no és vàlid (ha de ser un número de 1 a 65535).");
+    }
+    void MotivoSinRespuesta()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, motivo);
+        TLimitesPrueba limites(100, 1 << 20);
+        TServidorHostil mudo;
+        mudo.cerrar = false;
+        QVERIFY(mudo.Iniciar());
+        tfConexion r = Registro(QString::number(PuertoCerrado()));
+        r.TextoError = QStringLiteral("anterior");
+        if (caso == "ip" || caso == "nombre") {
+            FijarCertificadosConfianza(caso == "nombre" ? certificados_.Autoridad() : QList<QSslCertificate>());
+            QVERIFY(servidor_.Iniciar({}, certificados_.OpcionesTls(caso)));
+            r.Puerto = servidor_.TextoPuerto();
+            r.SSL = true;
+        } else if (caso == "mudo") {
+            r.Puerto = mudo.TextoPuerto();
+            r.SSL = true;
+        } else if (caso == "proxy") {
+            r.Servidor = QStringLiteral("agencia.invalid");
+            r.ProxyServidor = QStringLiteral("127.0.0.1");
+            r.ProxyPuerto = QString::number(PuertoCerrado());
+        } else if (caso == "proxy99999") {
+            r.ProxyServidor = QStringLiteral("127.0.0.1");
+            r.ProxyPuerto = QStringLiteral("99999");
+        } else if (caso == "puerto") {
+            r.Puerto = QStringLiteral("70000");
+        }
+        QElapsedTimer reloj;
+        reloj.start();
+        QVERIFY(!Ejecutar(r));
+        QVERIFY(reloj.elapsed() < 8000);
+        QCOMPARE(r.CodigoError, QString());
+        QCOMPARE(r.TextoError, QStringLiteral("anterior"));
+        QCOMPARE(r.MotivoError, motivo);
+        QVERIFY(!r.Respuesta);
+    }
+
+    // The desktop's proxy variables, read by the program's own provider:
+    // each scheme through its own proxy, the hosts of no_proxy and the
+    // loopback host directly. The connection dialog offers the HTTP one.
+    void ProxyDelEntorno()
+    {
+        FijarProxySistema(nullptr);
+        TProxyPrueba http;
+        QVERIFY(http.Iniciar());
+        TVariablePrueba v1("http_proxy", "http://127.0.0.1:" + QByteArray::number(http.Puerto()));
+        TVariablePrueba v2("https_proxy", "http://127.0.0.1:" + QByteArray::number(PuertoCerrado()));
+        TVariablePrueba v3("HTTP_PROXY", QByteArray());
+        TVariablePrueba v4("HTTPS_PROXY", QByteArray());
+        TVariablePrueba v5("no_proxy", QByteArray());
+        TVariablePrueba v6("NO_PROXY", QByteArray());
+        TLimitesPrueba limites(100, 1 << 20);
+
+        tfConexion r = Registro(QStringLiteral("80"));
+        r.Servidor = QStringLiteral("agencia.invalid");
+        const bool ok = Ejecutar(r);
+        QVERIFY(servidor_.Iniciar({Respuesta(200, "DIRECTO")}));
+        tfConexion local = Registro(servidor_.TextoPuerto());
+        local.Servidor = QStringLiteral("localhost");
+        const bool okLocal = Ejecutar(local);
+        qputenv("no_proxy", "example.org, .invalid");
+        tfConexion excluido = Registro(QStringLiteral("80"));
+        excluido.Servidor = QStringLiteral("agencia.invalid");
+        const bool okExcluido = Ejecutar(excluido);
+        const TProxyProtocolo dialogo = ProxyHttp();
+        FijarProxySistema(&sinProxy_);
+
+        QVERIFY(ok);
+        QCOMPARE(http.lineas.value(0), QByteArray("POST http://agencia.invalid:80/zovan/ObtenerCodigo HTTP/1.1"));
+        QVERIFY(okLocal);
+        QCOMPARE(*local.Respuesta, QByteArray("DIRECTO"));
+        QVERIFY(!okExcluido);
+        QCOMPARE(http.lineas.size(), 1);
+        QCOMPARE(excluido.CodigoError, QString());
+        QCOMPARE(dialogo.host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(dialogo.puerto, http.Puerto());
     }
 
     // Without an explicit proxy the system's proxy for the scheme is used,

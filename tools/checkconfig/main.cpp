@@ -123,7 +123,12 @@ QString Probar(const Comprobacion& c, const Direccion& d)
         espera.exec();
     const QVariant estado = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     QString resultado;
-    if (estado.isValid())
+    // A proxy that refuses the credentials answers 407 itself: the server
+    // behind it was never reached.
+    if (r->error() == QNetworkReply::ProxyAuthenticationRequiredError || estado.toInt() == 407)
+        resultado = QStringLiteral(": el servidor intermediari (proxy) no ha acceptat l'usuari i la contrasenya "
+                                   "(error d'autenticació del proxy, HTTP 407)");
+    else if (estado.isValid())
         resultado = QStringLiteral(": servidor accessible (HTTP %1)").arg(estado.toInt());
     else
         resultado = QStringLiteral(": no s'ha pogut contactar (%1)").arg(r->errorString());
