@@ -330,7 +330,7 @@ void TestSemPDF::hibridos_data()
     QTest::newRow("hybrid") << Q(hibrido.Datos);
     // An update over a hybrid file: the older trailer names the stream.
     TFixturePDF f = Hibrido();
-    const std::int64_t anterior = f.Datos.rfind("xref\n");
+    const std::int64_t anterior = static_cast<std::int64_t>(f.Datos.rfind("\nxref\n")) + 1;
     f.Objeto(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /Actualizado true >>");
     f.Seccion({{0, 65535, 'f', 0}, {2}}, "/Size 8 /Root 1 0 R /Prev " + std::to_string(anterior));
     QTest::newRow("update over a hybrid") << Q(f.Datos);

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n)
     Probar([&] { GuardarYReleer(*pdf); });
     Probar([&] {
         auto doble = TLibPDF::CreateMemoria(entrada);
-        doble->Adjuntar(*doble, 2, false);
+        doble->Adjuntar(*doble, 1, false);
         GuardarYReleer(*doble);
     });
     for (const bool antes : {false, true})
