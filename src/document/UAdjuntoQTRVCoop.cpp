@@ -69,6 +69,15 @@ QChar VocalSimple(QChar c)
     return QChar();
 }
 
+// The program's own PDF library reads the file, and it is not enciphered.
+bool PDFLegibleSinClave(const QString& ruta)
+{
+    try {
+        return !TLibPDF::CreateArchivo(QFile::encodeName(ruta).toStdString())->Documento().Cifrado();
+    } catch (...) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -219,8 +228,10 @@ void TFQTRVCoop::bt_rutaClick()
             aceptado = !QFileInfo::exists(error) && res.isFile() && res.size() > 0;
         }
         // Rejected by the checker, or no verdict from it: the program's own
-        // PDF library decides.
-        if (!aceptado && !PDFValido(elegido)) {
+        // PDF library decides. The library does not decipher, so it cannot
+        // tell whether an enciphered file opens without a password: such a
+        // file stays refused.
+        if (!aceptado && !PDFLegibleSinClave(elegido)) {
             parar(QStringLiteral("El fitxer PDF seleccionat no és vàlid"));
             return;
         }

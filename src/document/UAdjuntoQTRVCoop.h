@@ -9,7 +9,8 @@
 // Attaching checks the file with the outside attachment checker (run by the
 // Java launcher in a private temporary folder) and, when the checker rejects
 // it or gives no verdict, with the program's own PDF library; a file that
-// neither can read is refused.
+// neither can read is refused, and so is an enciphered file the checker
+// does not accept (the library cannot tell whether it needs a password).
 
 #include <QString>
 #include <QStringList>

@@ -44,6 +44,10 @@ public:
     virtual std::int64_t Posicion() const = 0;
 
     void Escribir(std::string_view texto) { Escribir(texto.data(), texto.size()); }
+
+    // References written so far that point at the entry of absent objects
+    // (TRef counts them); a document holding one is not written whole.
+    std::size_t ReferenciasAusentes = 0;
 };
 
 // Output collected in memory.

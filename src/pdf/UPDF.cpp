@@ -218,6 +218,7 @@ void TPDF::Imprimir(TSalidaPDF& salida)
         }
     }
 
+    const std::size_t ausentes = salida.ReferenciasAusentes;
     salida.Escribir(Cabecera);
     salida.Escribir("\n%\xE2\xE3\xCF\xD3\n");
     Tabla->EscribirObjetos(salida);
@@ -232,6 +233,12 @@ void TPDF::Imprimir(TSalidaPDF& salida)
 
     Tabla->Imprimir(salida);
     Trailer->Imprimir(salida);
+    // A reference to an object the table lacks would come out as a
+    // reference to object 0, which no reader can follow: the file written
+    // would not be the document read, so the write fails.
+    if (salida.ReferenciasAusentes != ausentes)
+        throw std::runtime_error("El documento tiene referencias a objetos que no existen en la tabla ("
+                                 + std::to_string(salida.ReferenciasAusentes - ausentes) + ").");
 }
 
 // --------------------------------------------------------------- copying

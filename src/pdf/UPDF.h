@@ -93,6 +93,8 @@ public:
     // the file's numbers) is renumbered so first. A
     // document with /Encrypt is refused before anything is written: its
     // strings and streams are enciphered under their original object numbers.
+    // A document with a reference to an object its table lacks fails once
+    // written (the output holds "0 65535 R" there and is not used).
     void Imprimir(TSalidaPDF& salida) override;
     // A deep copy of the whole document (CopiarDocumento); the argument is
     // not used.

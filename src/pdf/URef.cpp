@@ -13,6 +13,8 @@ TRef::TRef(TReferencia* entrada)
 
 void TRef::Imprimir(TSalidaPDF& salida)
 {
+    if (Entrada->EsInexistente())
+        ++salida.ReferenciasAusentes;
     salida.Escribir(std::to_string(Entrada->Numero) + ' ' + std::to_string(Entrada->Generacion) + " R\n");
 }
 

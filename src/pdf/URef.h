@@ -12,7 +12,9 @@ public:
     // A null entry stands for the entry of absent objects.
     explicit TRef(TReferencia* entrada);
 
-    // Writes "N G R" LF with the entry's current number and generation.
+    // Writes "N G R" LF with the entry's current number and generation; a
+    // reference to the entry of absent objects ("0 65535 R") is counted in
+    // the output's ReferenciasAusentes.
     void Imprimir(TSalidaPDF& salida) override;
     // A reference to the entry of `tabla` that has this entry's number and
     // generation; to the entry of absent objects when there is none.

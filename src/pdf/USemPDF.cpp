@@ -113,6 +113,8 @@ void TSemPDF::LeerPDF()
     NoEnlazar = true;
     LeerTrailer();
     NoEnlazar = false;
+    if (Trailer->Diccionario->Existe("XRefStm"))
+        throw std::runtime_error(MensajeHibrido);
 
     // Room for the objects the trailer announces, but never more than the
     // file can hold (a cross-reference line takes at least six bytes).
@@ -209,6 +211,8 @@ void TSemPDF::LeerTablaAnterior(std::int64_t desplazamiento)
         std::int64_t prev = 0;
         Siguiente();
         while (!Actual || Actual->Tipo != tkCierraDic) {
+            if (Actual && Actual->Tipo == tkNombre && Actual->Texto == "XRefStm")
+                throw std::runtime_error(MensajeHibrido);
             if (Actual && Actual->Tipo == tkNombre && Actual->Texto == "Prev") {
                 Siguiente();
                 if (!Actual || Actual->Tipo != tkNumero)

@@ -7,7 +7,9 @@
 // the /Prev chain (each section once), and every in-use object at its
 // offset, resolving stream lengths held in other objects on the way.
 // Cross-reference streams, object streams, encryption and filters are not
-// handled; stream data stay as stored.
+// handled; stream data stay as stored. A hybrid file (a classic section
+// whose trailer names a cross-reference stream with /XRefStm) is refused:
+// the objects only that stream lists would be missing from the table.
 //
 // Failures raise std::runtime_error (TEEof for an end of input in direct
 // mode); those found while reading tokens and objects read
@@ -20,6 +22,10 @@
 
 #include "UALexPDF.h"
 #include "UObjetoPDF.h"
+
+// The refusal of a hybrid file.
+inline constexpr const char* MensajeHibrido =
+    "El PDF usa un flujo de referencias cruzadas (/XRefStm), que esta biblioteca no lee.";
 
 #include <cstdint>
 #include <memory>

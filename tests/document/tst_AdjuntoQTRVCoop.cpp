@@ -5,6 +5,8 @@
 // corpus, replacing a report, viewing through the shell and removing.
 
 #include "FakePrompter.h"
+#include "ULibPDF.h"
+#include "common/Oraculo.h"
 #include "UAdjuntoQTRVCoop.h"
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
@@ -22,7 +24,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,6 +118,20 @@ QByteArray PdfBueno()
         p.drawText(100, 100, QStringLiteral("Memòria tècnica"));
     }
     return bytes;
+}
+
+// The PDF made by qpdf from the input with the options; empty when qpdf
+// fails.
+QByteArray PorQpdf(const QByteArray& entrada, const QStringList& opciones)
+{
+    QTemporaryDir d;
+    EscribirFichero(d.filePath("in.pdf"), entrada);
+    QProcess p;
+    p.start("qpdf", opciones + QStringList{d.filePath("in.pdf"), d.filePath("out.pdf")});
+    // qpdf ends with 3 when it wrote the file with warnings.
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || (p.exitCode() != 0 && p.exitCode() != 3))
+        return {};
+    return Leer(d.filePath("out.pdf"));
 }
 
 // Every file below the folder, relative, sorted.
@@ -345,6 +363,85 @@ private slots:
         const QString nombre = NombreAdjunto(QFileInfo(fichero).fileName());
         QCOMPARE(Ruta(), nombre);
         QCOMPARE(Leer(Carpeta() + "/" + nombre), contenido);
+    }
+
+    // The attachment checker of the stand-in runtime, run as the installed
+    // program runs it: reports of several producers are accepted, whatever
+    // their cross-reference form; a file that needs a password, a damaged
+    // file and a file that is no PDF are refused.
+    void comprobadorReal_data()
+    {
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<bool>("aceptado");
+        QTest::addColumn<bool>("leeBiblioteca"); // the program's own library reads it
+        if (!Oraculo::Disponible("qpdf"))
+            QSKIP("qpdf is missing");
+        const QByteArray qt = PdfBueno();
+        const QByteArray flujos = PorQpdf(qt, {"--object-streams=generate"});
+        const QByteArray clasico = PorQpdf(flujos, {"--object-streams=disable"});
+        const QByteArray conClave = PorQpdf(qt, {"--encrypt", "usuari", "propietari", "256", "--"});
+        const QByteArray soloPropietario = PorQpdf(qt, {"--encrypt", "", "propietari", "256", "--"});
+        QVERIFY(!flujos.isEmpty() && !clasico.isEmpty() && !conClave.isEmpty() && !soloPropietario.isEmpty());
+        QVERIFY(flujos.contains("/ObjStm") && !clasico.contains("/ObjStm"));
+        QByteArray aleatorio(4096, '\0');
+        QRandomGenerator gen(14);
+        for (char& c : aleatorio)
+            c = char(gen.bounded(256));
+
+        QTest::newRow("Qt's PDF writer") << qt << true << true;
+        QTest::newRow("qpdf, object and cross-reference streams") << flujos << true << false;
+        QTest::newRow("qpdf, classic table") << clasico << true << true;
+        QTest::newRow("owner password only") << soloPropietario << true << true;
+        QTest::newRow("user password") << conClave << false << true;
+        QTest::newRow("truncated") << qt.left(qt.size() / 2) << false << false;
+        QTest::newRow("streams, truncated") << flujos.left(flujos.size() - 200) << false << false;
+        QTest::newRow("random bytes") << aleatorio << false << false;
+        QTest::newRow("text") << QByteArray("Memoria del projecte\n") << false << false;
+        QTest::newRow("empty") << QByteArray() << false << false;
+    }
+    void comprobadorReal()
+    {
+        QFETCH(QByteArray, contenido);
+        QFETCH(bool, aceptado);
+        QFETCH(bool, leeBiblioteca);
+        const QString runtime = qEnvironmentVariable("ZOVAN_APP_DIR") + "/runtime/bin/java";
+        QVERIFY2(QFileInfo(runtime).isExecutable(), qPrintable(runtime));
+        QDir().mkpath(dir_->filePath("runtime/bin"));
+        QDir().mkpath(dir_->filePath("java"));
+        QVERIFY(QFile::link(runtime, dir_->filePath("runtime/bin/java")));
+        FijarEjecutor(nullptr);
+        struct TRestaurar {
+            TEjecutor* e;
+            ~TRestaurar() { FijarEjecutor(e); }
+        } restaurar{&ejecutor_};
+
+        // Where the program's own library alone would judge otherwise: it
+        // reads no cross-reference stream, and it opens an enciphered file
+        // without knowing whether it needs a password.
+        bool lee = false;
+        try {
+            TLibPDF::CreateMemoria(std::string(contenido.constData(), size_t(contenido.size())));
+            lee = true;
+        } catch (const std::exception&) {
+        }
+        QCOMPARE(lee, leeBiblioteca);
+
+        const QString elegido = Usuario("Memoria.pdf");
+        EscribirFichero(elegido, contenido);
+        Adjuntar(elegido);
+        if (aceptado) {
+            QCOMPARE(prompter_.Textos(), QStringList{"Fitxer adjuntat correctament."});
+            QCOMPARE(Ruta(), QString("Memoria.pdf"));
+            QCOMPARE(Leer(Carpeta() + "/Memoria.pdf"), contenido);
+        } else {
+            QCOMPARE(prompter_.Textos(), QStringList{"El fitxer PDF seleccionat no és vàlid"});
+            QCOMPARE(Ruta(), QString());
+            QVERIFY(Arbol(Carpeta()).isEmpty());
+        }
+        // Nothing left beside the user's file, and the window is back.
+        QCOMPARE(Arbol(usuario_->path()), QStringList{"Memoria.pdf"});
+        QVERIFY(!f_->VentanaEspera);
+        QVERIFY(f_->window()->isEnabled());
     }
 
     void yaExiste()

@@ -136,6 +136,8 @@ private slots:
     void cabecerasPies();
     void cabecerasPiesFallos_data();
     void cabecerasPiesFallos();
+    void adjuntador_data();
+    void adjuntador();
 
 private:
     QScopedPointer<QTemporaryDir> dir_;
@@ -364,6 +366,78 @@ void TestRuntimeJava::cabecerasPiesFallos()
     // Nothing half-written beside the output.
     const QStringList restos = QDir(j_).entryList({".A.pdf*"}, QDir::Files | QDir::Hidden);
     QVERIFY2(restos.isEmpty(), qPrintable(restos.join(' ')));
+}
+
+void TestRuntimeJava::adjuntador_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("aceptado");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("Qt") << "qt" << true << "";
+    QTest::newRow("object streams") << "flujos" << true << "";
+    QTest::newRow("owner password only") << "propietario" << true << "";
+    QTest::newRow("earlier rejection left over") << "resto" << true << "";
+    QTest::newRow("user password") << "usuario" << false << "contrasenya";
+    QTest::newRow("startxref off by some bytes") << "startxref" << false << "no és un PDF vàlid";
+    QTest::newRow("truncated") << "truncado" << false << "no és un PDF vàlid";
+    QTest::newRow("text") << "texto" << false << "no és un PDF vàlid";
+    QTest::newRow("missing") << "ausente" << false << "no existeix";
+}
+
+// The attachment checker's verdict files: a non-empty result when it
+// accepts, the result plus ".txt" with the reason and no result when it
+// rejects; verdicts of an earlier run never survive. A file qpdf could
+// repair is refused as it stands.
+void TestRuntimeJava::adjuntador()
+{
+    QFETCH(QString, caso);
+    QFETCH(bool, aceptado);
+    QFETCH(QString, motivo);
+    const QString pdf = j_ + "/Memoria.pdf";
+    PdfDePagina(pdf, 1);
+    const QByteArray qt = Leer(pdf);
+    const auto porQpdf = [&](const QStringList& opciones) {
+        QVERIFY(QProcess::execute("qpdf", opciones + QStringList{j_ + "/in.pdf", pdf}) == 0);
+    };
+    Escribir(j_ + "/in.pdf", qt);
+    const QString resultado = j_ + "/tmp_Memoria.pdf";
+    if (caso == "flujos")
+        porQpdf({"--object-streams=generate"});
+    else if (caso == "propietario")
+        porQpdf({"--encrypt", "", "propietari", "256", "--"});
+    else if (caso == "usuario")
+        porQpdf({"--encrypt", "usuari", "propietari", "256", "--"});
+    else if (caso == "resto")
+        Escribir(resultado + ".txt", "rebutjat abans");
+    else if (caso == "startxref") {
+        QByteArray d = qt;
+        const qsizetype i = d.lastIndexOf("startxref\n") + 10;
+        const qsizetype fin = d.indexOf('\n', i);
+        d.replace(i, fin - i, QByteArray::number(d.mid(i, fin - i).toLongLong() + 7));
+        Escribir(pdf, d);
+    } else if (caso == "truncado")
+        Escribir(pdf, qt.left(qt.size() * 2 / 3));
+    else if (caso == "texto")
+        Escribir(pdf, "Memoria del projecte\n");
+    else if (caso == "ausente")
+        QFile::remove(pdf);
+    if (!aceptado)
+        Escribir(resultado, "acceptat abans");
+
+    const TSalida s = Ejecutar(j_, "cat.zovan.adjuntador.Adjuntador", {resultado, pdf, j_ + "/pdf_Memoria.pdf"});
+    QCOMPARE(s.codigo, 0);
+    if (aceptado) {
+        QVERIFY2(!QFileInfo::exists(resultado + ".txt"), qPrintable(QString::fromUtf8(Leer(resultado + ".txt"))));
+        QVERIFY(!Leer(resultado).isEmpty());
+        QVERIFY(Leer(resultado).contains("pàgines: 1"));
+    } else {
+        QVERIFY(!QFileInfo::exists(resultado));
+        const QString texto = QString::fromUtf8(Leer(resultado + ".txt"));
+        QVERIFY2(texto.contains(motivo), qPrintable(texto));
+    }
+    // The checked file is only read.
+    if (caso == "qt")
+        QCOMPARE(Leer(pdf), qt);
 }
 
 QTEST_MAIN(TestRuntimeJava)

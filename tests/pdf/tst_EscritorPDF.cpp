@@ -129,6 +129,7 @@ private slots:
     void guardarArchivo();
     void fallosAlGuardar_data();
     void fallosAlGuardar();
+    void adjuntoConAusentes();
     void carpetaInexistente();
     void fallidoNoTocaElArchivo();
 };
@@ -180,7 +181,7 @@ void TestEscritorPDF::disposicion_data()
         f.Flujo(4, "", "BT /F1 12 Tf 72 720 Td (Hola) Tj ET", 6);
         f.Objeto(5, "<< /Title (Una \\(prueba\\)) /Hex <48 65> /N [-0.5 .25 +3 1. 0.00005] /B true /Z null >>");
         f.Seccion({{0, 65535, 'f', 0}, {3}, {4}, {5}, {6}},
-                  "/Size 7 /Root 1 0 R /Info 5 0 R /XRefStm 999 /ID [<02> <02>] /Prev " + std::to_string(s1));
+                  "/Size 7 /Root 1 0 R /Info 5 0 R /ID [<02> <02>] /Prev " + std::to_string(s1));
         QTest::newRow("dos secciones")
             << Q(f.Datos) << 6
             << QByteArrayList{"\n(Una \\(prueba\\))\n", "\n<48 65>\n", "\n-0.5\n0.25\n3\n1\n0.00005\n",
@@ -188,15 +189,15 @@ void TestEscritorPDF::disposicion_data()
                               // numbered in table order: 3 4 5 6 of the newer section, then 1 2
                               "/Length\n4 0 R\n", "/Info\n3 0 R\n", "/Root\n5 0 R\n"};
     }
-    // A free entry in the middle, a reference to it, an object not listed.
+    // A free entry in the middle and an object not listed.
     {
         TFixturePDF f;
-        f.Objeto(1, "<< /Type /Catalog /Pages 2 0 R /Libre 4 0 R >>");
+        f.Objeto(1, "<< /Type /Catalog /Pages 2 0 R >>");
         f.Objeto(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
         f.Objeto(3, "<< /Type /Page /Parent 2 0 R >>");
         f.Objeto(5, "(sin lista)");
         f.Seccion({{0, 65535, 'f', 0}, {1}, {2}, {3}, {4, 1, 'f', 0}}, "/Size 5 /Root 1 0 R");
-        QTest::newRow("entrada libre") << Q(f.Datos) << 3 << QByteArrayList{"/Libre\n0 65535 R\n"};
+        QTest::newRow("entrada libre") << Q(f.Datos) << 3 << QByteArrayList{"/Pages\n2 0 R\n"};
     }
 }
 
@@ -214,9 +215,8 @@ void TestEscritorPDF::disposicion()
     // Every token on a line of its own.
     for (const QByteArray& trozo : contiene)
         QVERIFY2(Q(d).contains(trozo), trozo.constData());
-    // A reference to object 0 is not valid PDF: qpdf judges the others.
-    if (!Q(d).contains(" 65535 R\n"))
-        ComprobarQpdf(d, "disposicion.pdf");
+    QVERIFY(!Q(d).contains(" 65535 R\n"));
+    ComprobarQpdf(d, "disposicion.pdf");
 }
 
 // A document read keeping the file's numbers is written numbered 1, 2, 3
@@ -274,7 +274,8 @@ void TestEscritorPDF::dosVecesIgual()
 }
 
 // A copy is independent and, numbered as the original is, writes the same
-// bytes; references to objects that do not exist stay so.
+// bytes; references to objects that do not exist stay so (and neither
+// document can be written with them).
 void TestEscritorPDF::copiarDocumento()
 {
     TFixturePDF f;
@@ -284,6 +285,14 @@ void TestEscritorPDF::copiarDocumento()
     f.Flujo(4, "", "q Q");
     f.Seccion(TFixturePDF::Todos(4), "/Size 5 /Root 1 0 R");
     auto pdf = TLibPDF::CreateMemoria(f.Datos);
+    {
+        std::unique_ptr<TPDF> copia = pdf->Documento().CopiarDocumento();
+        const auto* perdido = Como<TRef>(copia->Catalogo->Obtener("Perdido"));
+        QVERIFY(perdido && perdido->Entrada->EsInexistente());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, Escrito(*copia));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, Escrito(pdf->Documento()));
+    }
+    pdf->Documento().Catalogo->EliminarClave("Perdido");
     const std::string original = Escrito(pdf->Documento());
     std::unique_ptr<TPDF> copia = pdf->Documento().CopiarDocumento();
     QCOMPARE(Q(Escrito(*copia)), Q(original));
@@ -291,7 +300,6 @@ void TestEscritorPDF::copiarDocumento()
     QVERIFY(copia->Paginas != pdf->Documento().Paginas);
     copia->Paginas->Poner("Count", std::make_unique<TNumero>(7));
     QCOMPARE(Q(Escrito(pdf->Documento())), Q(original));
-    QVERIFY(original.find("/Perdido\n0 65535 R\n") != std::string::npos);
     copia.reset();
     QCOMPARE(Q(Escrito(pdf->Documento())), Q(original));
 
@@ -361,6 +369,20 @@ void TestEscritorPDF::fallosAlGuardar_data()
     anidada.Seccion(TFixturePDF::Todos(3), "/Size 4 /Root 1 0 R /Otros [2 0 R]");
     QTest::newRow("referencia sin enlazar en el trailer")
         << Q(anidada.Datos) << "Error generando PDF: Error: imprimiendo una referencia no enlazada.";
+
+    // References to objects the table lacks would all be written as object
+    // 0: the file would lose what they name.
+    const QString ausentes = "Error generando PDF: El documento tiene referencias a objetos que no existen en la "
+                             "tabla (%1).";
+    TFixturePDF libre;
+    libre.Objeto(1, "<< /Type /Catalog /Pages 2 0 R /Libre 4 0 R >>");
+    libre.Objeto(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    libre.Objeto(3, "<< /Type /Page /Parent 2 0 R /Contents [4 0 R 5 0 R] >>");
+    libre.Seccion({{0, 65535, 'f', 0}, {1}, {2}, {3}, {4, 1, 'f', 0}}, "/Size 5 /Root 1 0 R");
+    QTest::newRow("referencias a una entrada libre y a un objeto sin lista") << Q(libre.Datos) << ausentes.arg(3);
+    TFixturePDF info = DocumentoMinimo();
+    info.Seccion(TFixturePDF::Todos(3), "/Size 4 /Root 1 0 R /Info 9 0 R");
+    QTest::newRow("referencia del trailer a un objeto sin lista") << Q(info.Datos) << ausentes.arg(1);
 }
 
 void TestEscritorPDF::fallosAlGuardar()
@@ -376,6 +398,33 @@ void TestEscritorPDF::fallosAlGuardar()
         QCOMPARE(QString::fromUtf8(e.what()), mensaje);
     }
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A document appended with a reference to an object it lacks: the host's
+// save fails and the file of that name stays as it was.
+void TestEscritorPDF::adjuntoConAusentes()
+{
+    TFixturePDF f;
+    f.Objeto(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    f.Objeto(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    f.Objeto(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 9 0 R >>");
+    f.Seccion(TFixturePDF::Todos(3), "/Size 4 /Root 1 0 R");
+    auto otro = TLibPDF::CreateMemoria(f.Datos);
+    auto host = TLibPDF::CreateMemoria(Minimo());
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("anexo.pdf");
+    host->GuardarPDF(ruta.toStdString());
+    const std::string antes = LeerArchivo(ruta);
+    host->Adjuntar(*otro, 2, false);
+    try {
+        host->GuardarPDF(ruta.toStdString());
+        QFAIL("saving should fail");
+    } catch (const std::exception& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QString("Error generando PDF: El documento tiene referencias a objetos que no existen en la tabla (2)."));
+    }
+    QCOMPARE(Q(LeerArchivo(ruta)), Q(antes));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"anexo.pdf"});
 }
 
 void TestEscritorPDF::carpetaInexistente()

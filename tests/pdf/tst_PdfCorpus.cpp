@@ -5,11 +5,14 @@
 //   read, and its page tree counts the pages `qpdf --show-npages` counts;
 // - every file that qpdf accepts whose cross-reference is a stream is
 //   refused with "Se esperaba un "xref".";
+// - every hybrid file (a classic table whose trailer names a
+//   cross-reference stream with /XRefStm) is refused;
 // - no file makes the reader fail other than with a message.
 // Skipped when the corpus or qpdf is absent. The sanitizer run over the same
 // files is pdf_corpus_asan.
 #include "ULibPDF.h"
 #include "UNumero.h"
+#include "USemPDF.h"
 
 #include <QtTest>
 
@@ -21,6 +24,7 @@ struct TArchivo {
     QString Ruta;
     QString Nombre;   // relative to the corpus
     QString Tipo;     // "clasica", "flujo" or "otro"
+    bool Hibrido = false; // a trailer names a cross-reference stream
     int Qpdf = -1;    // exit status of qpdf --check, -1 when it did not end
     bool Comprimidos = false;
     int PaginasQpdf = -1;
@@ -107,8 +111,11 @@ void TestPdfCorpus::corpus()
             a.Ruta = d.filePath(n);
             a.Nombre = sub + "/" + n;
             QFile f(a.Ruta);
-            if (f.open(QIODevice::ReadOnly))
-                a.Tipo = TipoDeReferencias(f.readAll());
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray datos = f.readAll();
+                a.Tipo = TipoDeReferencias(datos);
+                a.Hibrido = datos.contains("/XRefStm");
+            }
             archivos << a;
         }
     }
@@ -138,7 +145,7 @@ void TestPdfCorpus::corpus()
         a.PaginasQpdf = paginas[k] && paginas[k]->first == 0 ? paginas[k]->second.trimmed().toInt() : -1;
     }
 
-    int leidos = 0, rechazados = 0, debidos = 0, debidosLeidos = 0, flujos = 0;
+    int leidos = 0, rechazados = 0, debidos = 0, debidosLeidos = 0, flujos = 0, hibridos = 0;
     QStringList fallos;
     for (const TArchivo& a : archivos) {
         QString error;
@@ -155,7 +162,13 @@ void TestPdfCorpus::corpus()
             fallos << a.Nombre + ": an exception that is not a std::exception";
             continue;
         }
-        if (a.Qpdf == 0 && a.Tipo == "clasica" && !a.Comprimidos && !Excepciones.contains(a.Nombre)) {
+        if (a.Hibrido) {
+            if (error.isEmpty())
+                fallos << a.Nombre + ": a hybrid file was read";
+            else if (error == QString::fromUtf8(MensajeHibrido))
+                ++hibridos;
+        }
+        if (a.Qpdf == 0 && a.Tipo == "clasica" && !a.Comprimidos && !a.Hibrido && !Excepciones.contains(a.Nombre)) {
             ++debidos;
             if (!error.isEmpty())
                 fallos << a.Nombre + ": qpdf accepts it, refused with " + error;
@@ -174,8 +187,8 @@ void TestPdfCorpus::corpus()
     for (auto it = Excepciones.begin(); it != Excepciones.end(); ++it)
         qInfo("not required: %s (%s)", qPrintable(it.key()), qPrintable(it.value()));
     qInfo("corpus: %lld files, %d accepted, %d refused; %d/%d that qpdf accepts with a classic table read; "
-          "%d with cross-reference streams refused",
-          static_cast<long long>(archivos.size()), leidos, rechazados, debidosLeidos, debidos, flujos);
+          "%d with cross-reference streams refused, %d hybrid files refused as such",
+          static_cast<long long>(archivos.size()), leidos, rechazados, debidosLeidos, debidos, flujos, hibridos);
     for (const QString& f : fallos)
         qWarning("%s", qPrintable(f));
     QVERIFY2(fallos.isEmpty(), qPrintable(QString("%1 files failed").arg(fallos.size())));

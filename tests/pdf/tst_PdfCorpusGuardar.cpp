@@ -11,8 +11,8 @@
 // A form that the library finds gets /NeedAppearances true on reading, so
 // poppler draws its fields anew: such inputs are compared in a copy that
 // qpdf gives the same key. Files that cannot be saved must fail with the
-// library's message for an enciphered document or for a reference nested
-// in the trailer. Skipped when the corpus or the programs are absent.
+// library's message for an enciphered document, for a reference nested in
+// the trailer or for references to objects the file lacks. Skipped when the corpus or the programs are absent.
 #include "OraculosPDF.h"
 
 #include "ULibPDF.h"
@@ -114,7 +114,7 @@ void TestPdfCorpusGuardar::idaYVuelta()
 
     QTemporaryDir tmp;
     QList<TCaso> casos;
-    int archivos = 0, leidos = 0, cifrados = 0, noEnlazadas = 0;
+    int archivos = 0, leidos = 0, cifrados = 0, noEnlazadas = 0, ausentes = 0;
     QStringList fallos;
     for (const QString& sub : {QString("qtest"), QString("fuzz-regressions")}) {
         const QDir d(corpus.filePath(sub));
@@ -142,6 +142,9 @@ void TestPdfCorpusGuardar::idaYVuelta()
                     ++cifrados;
                 else if (m == "Error generando PDF: Error: imprimiendo una referencia no enlazada.")
                     ++noEnlazadas;
+                else if (m.startsWith("Error generando PDF: El documento tiene referencias a objetos que no existen en "
+                                      "la tabla ("))
+                    ++ausentes;
                 else
                     fallos << c.Nombre + ": " + m;
                 continue;
@@ -188,15 +191,15 @@ void TestPdfCorpusGuardar::idaYVuelta()
         formularios += c.ConFormulario ? 1 : 0;
     }
     qInfo("corpus: %d files, %d read; %lld saved, %d refused as enciphered, %d refused for a reference nested in "
-          "the trailer",
-          archivos, leidos, static_cast<long long>(casos.size()), cifrados, noEnlazadas);
+          "the trailer, %d refused for references to objects the file lacks",
+          archivos, leidos, static_cast<long long>(casos.size()), cifrados, noEnlazadas, ausentes);
     qInfo("saved files: all checked by qpdf; pages counted by pdfinfo for %lld, by qpdf for %d that poppler cannot "
           "read; text compared for %d, page images for %d; %d with a form compared through qpdf's copy",
           static_cast<long long>(casos.size()) - sinPoppler, sinPoppler, textos, imagenes, formularios);
     for (const QString& f : fallos)
         qWarning("%s", qPrintable(f));
     QVERIFY2(fallos.isEmpty(), qPrintable(QString("%1 failures").arg(fallos.size())));
-    QCOMPARE(leidos, static_cast<int>(casos.size()) + cifrados + noEnlazadas);
+    QCOMPARE(leidos, static_cast<int>(casos.size()) + cifrados + noEnlazadas + ausentes);
 }
 
 QTEST_GUILESS_MAIN(TestPdfCorpusGuardar)

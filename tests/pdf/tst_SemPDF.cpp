@@ -128,6 +128,8 @@ private slots:
     void claveNoNombre();
     void trailerAnteriorAnidado();
     void refAnidadaEnTrailer();
+    void hibridos_data();
+    void hibridos();
     void fallos_data();
     void fallos();
     void anidamiento();
@@ -301,6 +303,54 @@ void TestSemPDF::trailerAnteriorAnidado()
     auto pdf = Leer(f.Datos);
     QCOMPARE(pdf->Tabla->Cantidad(), std::size_t(5));
     QCOMPARE(Impreso(*Objeto(*pdf, 1)), std::string("[\n0 65535 R\n]\n"));
+}
+
+// A hybrid file: the classic table lists the plain objects, the
+// cross-reference stream named by the trailer's /XRefStm lists object 4,
+// kept in the object stream 6 (the page's resources).
+static TFixturePDF Hibrido()
+{
+    TFixturePDF f;
+    f.Objeto(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    f.Objeto(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    f.Objeto(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 4 0 R /Contents 7 0 R >>");
+    const std::string objetos = "4 0 << /ProcSet [/PDF /Text] >>";
+    f.Flujo(6, "/Type /ObjStm /N 1 /First 4", objetos);
+    f.Flujo(7, "", "0 0 1 rg 72 72 100 100 re f");
+    f.Flujo(5, "/Type /XRef /Size 8 /W [1 2 1] /Index [4 1]", std::string("\x02\x00\x06\x00", 4));
+    f.Seccion({{0, 65535, 'f', 0}, {1}, {2}, {3}, {5}, {6}, {7}},
+              "/Size 8 /Root 1 0 R /XRefStm " + std::to_string(f.Desp(5)));
+    return f;
+}
+
+void TestSemPDF::hibridos_data()
+{
+    QTest::addColumn<QByteArray>("datos");
+    const TFixturePDF hibrido = Hibrido();
+    QTest::newRow("hybrid") << Q(hibrido.Datos);
+    // An update over a hybrid file: the older trailer names the stream.
+    TFixturePDF f = Hibrido();
+    const std::int64_t anterior = static_cast<std::int64_t>(f.Datos.rfind("\nxref\n")) + 1;
+    f.Objeto(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /Actualizado true >>");
+    f.Seccion({{0, 65535, 'f', 0}, {2}}, "/Size 8 /Root 1 0 R /Prev " + std::to_string(anterior));
+    QTest::newRow("update over a hybrid") << Q(f.Datos);
+}
+
+// Refused on opening: the objects only the stream lists would be missing,
+// and writing the document would lose them.
+void TestSemPDF::hibridos()
+{
+    QFETCH(QByteArray, datos);
+    const std::string d(datos.constData(), static_cast<std::size_t>(datos.size()));
+    if (!QStandardPaths::findExecutable("qpdf").isEmpty())
+        QVERIFY2(QpdfAcepta(d), "qpdf refuses the fixture");
+    QCOMPARE(Fallo(d), QString::fromUtf8(MensajeHibrido));
+    try {
+        TLibPDF::CreateMemoria(d);
+        QFAIL("the facade opened a hybrid file");
+    } catch (const std::exception& e) {
+        QCOMPARE(QString::fromUtf8(e.what()), QString::fromUtf8(MensajeHibrido));
+    }
 }
 
 void TestSemPDF::refAnidadaEnTrailer()

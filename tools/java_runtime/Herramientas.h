@@ -34,6 +34,11 @@ int EjecutarFusion(const QStringList& argumentos);
 // the reason into the output path followed by ".txt".
 int EjecutarCabecerasPies(const QStringList& argumentos);
 
+// The attachment checker: `Adjuntador <result file> <PDF file> <copy>` (see
+// Adjuntador.cpp). Writes a non-empty result file when the PDF is accepted,
+// the result file plus ".txt" with the reason when it is rejected.
+int EjecutarAdjuntador(const QStringList& argumentos);
+
 // Text of an XML file's bytes: windows-1252 when its declaration says so
 // (or ISO-8859-1), UTF-8 otherwise.
 QString TextoDeXml(const QByteArray& bytes);

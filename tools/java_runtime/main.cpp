@@ -12,6 +12,7 @@
 //   pdfConv              the page converter (Conversor.cpp)
 //   PdfMerge             the merger (Fusion.cpp)
 //   PostProcesoCabsPies  the header-and-footer tool (CabecerasPies.cpp)
+//   Adjuntador           the attachment checker (Adjuntador.cpp)
 //
 // Exit status: the tool's; 2 when there is no main class or it is unknown.
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
         herramienta = EjecutarFusion;
     else if (simple == QLatin1String("PostProcesoCabsPies"))
         herramienta = EjecutarCabecerasPies;
+    else if (simple == QLatin1String("Adjuntador"))
+        herramienta = EjecutarAdjuntador;
     if (!herramienta) {
         Traza(QStringLiteral("Error: no s'ha trobat la classe principal %1").arg(clase));
         return SalidaUso;
