@@ -3,6 +3,8 @@
 
 #include "UArranque.h"
 #include "UConfigImpresion.h"
+#include "UConstantes.h"
+#include "UConvertirPDF.h"
 #include "UFPrincipal.h"
 #include "UFpobl.h"
 #include "UListados.h"
@@ -37,6 +39,9 @@ int main(int argc, char* argv[])
 
     static TPrompterQt prompter;
     FijarPrompter(&prompter);
+
+    // What an interrupted annex generation left in the tools' work folder.
+    LimpiarTrabajoAnexos(UnirRuta(CarpetaPrograma(), QStringLiteral("java")));
 
     // The activity-code lists stay in memory for the whole run; without them
     // the installation is broken, and the user is told which file is missing.
