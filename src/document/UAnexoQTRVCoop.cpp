@@ -21,10 +21,12 @@
 #include "UStringGrid.h"
 #include "UUtilidades.h"
 #include "UXMLKORVIS.h"
+#include "UXMLSolicitud.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -62,9 +64,16 @@ bool Marcada(const TFQTRVCoop& f, const QString& nombre)
     return c && c->isChecked();
 }
 
+// A value as it may reach a page: without the characters XML does not
+// allow (a pasted control character), as the data file keeps it.
+QString Limpio(const QString& texto)
+{
+    return SinCaracteresProhibidos(texto);
+}
+
 QStringList LineasMemo(const QPlainTextEdit& memo)
 {
-    const QString texto = memo.toPlainText();
+    const QString texto = Limpio(memo.toPlainText());
     if (texto.isEmpty())
         return {};
     QStringList lineas = texto.split(QLatin1Char('\n'));
@@ -80,7 +89,7 @@ QList<QStringList> FilasDeDatos(const TStringAlignGrid& g)
     for (int r = 1; r < g.RowCount(); ++r) {
         QStringList fila;
         for (int c = 0; c < g.ColCount(); ++c)
-            fila.append(g.Cells(c, r));
+            fila.append(Limpio(g.Cells(c, r)));
         filas.append(fila);
     }
     return filas;
@@ -96,6 +105,12 @@ std::unique_ptr<TXMLKORVIS> RellenarAnexo(TFQTRVCoop& f, bool borrador, const QS
 {
     const QString codigoCabecera = f.Raiz().cabecera().codigoDOLVA();
     const QString codigo = codigoDado.isEmpty() ? codigoCabecera : codigoDado;
+
+    // Every value goes in as a stand-in and takes its place only when the
+    // pages are complete: filling is one pass, a value is never searched for
+    // markers.
+    TValoresPagina valores;
+    const auto valor = [&valores](const QString& texto) { return valores.Reservar(EscaparXML(Limpio(texto))); };
 
     // The templates, deciphered in memory.
     TPaginasAnexo p;
@@ -129,8 +144,7 @@ std::unique_ptr<TXMLKORVIS> RellenarAnexo(TFQTRVCoop& f, bool borrador, const QS
 
     // The company-and-project export travels inside page 1.
     const QString exportacion =
-        borrador ? QString()
-                 : EscaparXML(EnganchesAnexo().GenerarXMLDades ? EnganchesAnexo().GenerarXMLDades(f) : QString());
+        borrador ? QString() : valor(EnganchesAnexo().GenerarXMLDades ? EnganchesAnexo().GenerarXMLDades(f) : QString());
     p.p1.replace(QStringLiteral("#xmlexp#"), exportacion);
 
     const QString codigoPagina1 = QStringLiteral("codDOLVA_S_1");
@@ -146,29 +160,29 @@ std::unique_ptr<TXMLKORVIS> RellenarAnexo(TFQTRVCoop& f, bool borrador, const QS
                     SustituirEnTodas(p, marcador, QString());
                     continue;
                 }
-                p.p1.replace(marcador, EscaparXML(QStringLiteral("ZOVAN ") + codigo));
+                p.p1.replace(marcador, valor(QStringLiteral("ZOVAN ") + codigo));
             }
-            SustituirEnTodas(p, marcador, EscaparXML(e->text()));
+            SustituirEnTodas(p, marcador, valor(e->text()));
         } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
             SustituirEnTodas(p, marcador, c->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
             const QStringList lineas = LineasMemo(*m);
-            AplicarMemo(p.p2, nombre, lineas);
+            AplicarMemo(p.p2, nombre, lineas, valores);
             if (p.con5)
-                AplicarMemo(p.p5, nombre, lineas);
+                AplicarMemo(p.p5, nombre, lineas, valores);
         } else if (auto* l = qobject_cast<QComboBox*>(w)) {
-            SustituirEnTodas(p, marcador, EscaparXML(l->currentText()));
+            SustituirEnTodas(p, marcador, valor(l->currentText()));
         } else if (auto* g = qobject_cast<TStringAlignGrid*>(w)) {
             const QList<QStringList> filas = FilasDeDatos(*g);
             const int columnas = g->ColCount();
             if (nombre != QLatin1String("aep") && nombre != QLatin1String("mem2_5"))
-                RepetirFilas(p.p2, nombre, filas, columnas);
+                RepetirFilas(p.p2, nombre, filas, columnas, valores);
             if (nombre == QLatin1String("GridCapital"))
-                RepetirFilas(p.p2, nombre, filas, columnas);
+                RepetirFilas(p.p2, nombre, filas, columnas, valores);
             if (p.con3 && nombre == QLatin1String("mem2_6"))
-                RepetirFilas(p.p3, nombre, filas, columnas);
+                RepetirFilas(p.p3, nombre, filas, columnas, valores);
             if (p.con5)
-                RepetirFilas(p.p5, nombre, filas, columnas);
+                RepetirFilas(p.p5, nombre, filas, columnas, valores);
         }
     }
 
@@ -186,12 +200,12 @@ std::unique_ptr<TXMLKORVIS> RellenarAnexo(TFQTRVCoop& f, bool borrador, const QS
     }
 
     auto documento = std::make_unique<TXMLKORVIS>();
-    documento->AnadirDocumento(p.p1);
-    documento->AnadirDocumento(p.p2);
+    documento->AnadirDocumento(valores.Resolver(p.p1));
+    documento->AnadirDocumento(valores.Resolver(p.p2));
     if (p.con3)
-        documento->AnadirDocumento(p.p3);
+        documento->AnadirDocumento(valores.Resolver(p.p3));
     if (p.con5)
-        documento->AnadirDocumento(p.p5);
+        documento->AnadirDocumento(valores.Resolver(p.p5));
 
     // The attached project report, when the annex is not a draft.
     const auto* ruta = f.Control<QLineEdit>(QStringLiteral("ruta"));
@@ -203,7 +217,7 @@ std::unique_ptr<TXMLKORVIS> RellenarAnexo(TFQTRVCoop& f, bool borrador, const QS
         fichero = fichero.mid(std::max(fichero.lastIndexOf(QLatin1Char('/')), fichero.lastIndexOf(QLatin1Char('\\'))) + 1);
         if (carpeta.isEmpty() || fichero.isEmpty() || fichero == QLatin1String(".") || fichero == QLatin1String(".."))
             throw std::runtime_error(("Error leyendo archivo: " + ruta->text()).toStdString());
-        documento->AnadirAnexo(ruta->text(), ComprimirFicheroB64(UnirRuta(carpeta, fichero)), FormatoZlibB64);
+        documento->AnadirAnexo(Limpio(ruta->text()), ComprimirFicheroB64(UnirRuta(carpeta, fichero)), FormatoZlibB64);
     }
     return documento;
 }
@@ -252,7 +266,8 @@ void GenerarAnexoPDF(TFQTRVCoop& f, bool borrador, std::unique_ptr<TXMLKORVIS> d
         esperando = true;
 
         const QString salida = UnirRuta(CarpetaPrograma(), RutaAnexoPDF(f.NombreSolicitud(), borrador && !final_));
-        const QString codigo = borrador && !final_ ? QString() : QStringLiteral("ZOVAN ") + f.Raiz().cabecera().codigoDOLVA();
+        const QString codigo =
+            borrador && !final_ ? QString() : QStringLiteral("ZOVAN ") + Limpio(f.Raiz().cabecera().codigoDOLVA());
         if (!documento)
             documento.reset(final_ ? f.GenerarFormularioFinal(false, QString()) : f.GenerarFormulario(borrador, QString()));
         documento->ConvertirPDF(java, UnirRuta(CarpetaPrograma(), QStringLiteral("java")), salida, codigo);
@@ -262,9 +277,12 @@ void GenerarAnexoPDF(TFQTRVCoop& f, bool borrador, std::unique_ptr<TXMLKORVIS> d
         f.FinalizarEspera();
         QApplication::beep();
 
-        // With no reader found, nothing is opened.
-        if (!lector.isEmpty())
-            Shell().AbrirDocumento(salida);
+        // With no reader found, nothing is opened. When the desktop cannot
+        // open it, the user learns where it was written.
+        if (!lector.isEmpty() && !Shell().AbrirDocumento(salida))
+            Prompter().Informar(Texto(catalan, "No s'ha pogut obrir el PDF amb el visor del sistema.\nS'ha desat a:\n",
+                                      "No se ha podido abrir el PDF con el visor del sistema.\nSe ha guardado en:\n")
+                                + QDir::toNativeSeparators(salida));
 
         // Plain copies of the templates that an earlier version left, and the
         // bar-code picture of the lists folder.

@@ -32,6 +32,7 @@ TDibujoCodigoBarras dibujo;
 
 const QString PrefijoCodigo = QStringLiteral("codDOLVA_S_");
 const QString PresentadaM = QStringLiteral("PresentadaM");
+const QString Presentada = QStringLiteral("Presentada");
 
 const QColor Amarillo = QColor::fromRgba(ColorRGB(ColorAmarillo));
 const QColor Blanco = QColor::fromRgba(ColorRGB(ColorBlanco));
@@ -269,8 +270,10 @@ void TFQTRVCoop::BteditarClick()
 void TFQTRVCoop::ImprimirSinCodigo()
 {
     const TXMLCabeceraType cabecera = Raiz().cabecera();
-    if (cabecera.estado() == PresentadaM) {
-        // Printed before: the same code, the annex again.
+    if (cabecera.estado() == PresentadaM || cabecera.estado() == Presentada) {
+        // Printed before, or presented on line: the code the application
+        // holds (for an on-line one, the code the agency recorded) and its
+        // state stay; only the annex is made again.
         GenerarPDFFinal();
         return;
     }

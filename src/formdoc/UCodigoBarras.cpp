@@ -132,10 +132,12 @@ QList<int> ValoresCode128(const QString& texto)
         }
         v.append(Valor(c[i], otro));
     }
-    int suma = v.first();
+    // The weighted sum is kept modulo 103 as it goes, so a text of any
+    // length gives a check value in the table.
+    int suma = v.first() % 103;
     for (qsizetype i = 1; i < v.size(); ++i)
-        suma += int(i) * v[i];
-    v.append(suma % 103);
+        suma = int((suma + (i % 103) * v[i]) % 103);
+    v.append(suma);
     v.append(kParada);
     return v;
 }
@@ -160,7 +162,7 @@ void DibujarCodigoBarras(QImage& imagen, const QString& texto)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(imagen.rect(), Qt::white);
     int x = 1;
-    for (qsizetype i = 0; i < modulos.size();) {
+    for (qsizetype i = 0; i < modulos.size() && x < imagen.width();) {
         qsizetype j = i;
         while (j < modulos.size() && modulos[j] == modulos[i])
             ++j;

@@ -5,12 +5,17 @@
 #include "UEjecutar.h"
 #include "UPlataforma.h"
 #include "UPrompter.h"
+#include "UUtilidades.h"
 #include "UXMLKORVIS.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -69,7 +74,8 @@ QByteArray CopiaPlantillaCabecerasPies(const QByteArray& plantilla, const QStrin
 {
     // The templates are UTF-8 text; the marker is plain ASCII.
     const QByteArray marca("#codigoDOLVA#");
-    const QByteArray valor = codigo.toUtf8();
+    // The templates are XML: the code is written as text.
+    const QByteArray valor = EscaparXML(codigo).toUtf8();
     QByteArray r;
     QList<QByteArray> lineas = plantilla.split('\n');
     // A final line break ends the last line; it does not start another.
@@ -84,38 +90,115 @@ QByteArray CopiaPlantillaCabecerasPies(const QByteArray& plantilla, const QStrin
     return r;
 }
 
+namespace {
+
+// The private work folder of one generation: J "temporals/anexo-XXXXXX",
+// made readable by its owner only, holding a lock file while the
+// generation runs, and removed with everything in it when the object goes
+// out of scope (also when an exception leaves it).
+class TCarpetaGeneracion {
+public:
+    explicit TCarpetaGeneracion(const QString& temporals)
+        : carpeta_(UnirRuta(temporals, QLatin1String(PrefijoCarpetaGeneracion) + QStringLiteral("XXXXXX")))
+    {
+        if (!carpeta_.isValid())
+            Lanzar(QStringLiteral("No s'ha pogut crear la carpeta de treball a '%1': %2")
+                       .arg(temporals, carpeta_.errorString()));
+        bloqueo_ = std::make_unique<QLockFile>(UnirRuta(carpeta_.path(), QLatin1String(BloqueoCarpetaGeneracion)));
+        bloqueo_->setStaleLockTime(0);
+        if (!bloqueo_->tryLock(0))
+            Lanzar(QStringLiteral("No s'ha pogut reservar la carpeta de treball '%1'.").arg(carpeta_.path()));
+    }
+    ~TCarpetaGeneracion()
+    {
+        bloqueo_.reset();
+        carpeta_.remove();
+    }
+    TCarpetaGeneracion(const TCarpetaGeneracion&) = delete;
+    TCarpetaGeneracion& operator=(const TCarpetaGeneracion&) = delete;
+
+    QString Ruta(const QString& nombre) const { return UnirRuta(carpeta_.path(), nombre); }
+    QString Ruta() const { return carpeta_.path(); }
+
+private:
+    QTemporaryDir carpeta_;
+    std::unique_ptr<QLockFile> bloqueo_;
+};
+
+// Puts the finished PDF in place of the output: written to a temporary file
+// beside the output and renamed over it, so an earlier PDF stays whole
+// until the new one is complete.
+void ColocarResultado(const QString& resultado, const QString& salida)
+{
+    const QByteArray bytes = LeerFichero(resultado);
+    QSaveFile f(salida);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        Lanzar(QStringLiteral("Comprovi que l'arxiu\n'%1'\nno estiga sent utilitzat.").arg(salida));
+}
+
+} // namespace
+
+void LimpiarTrabajoAnexos(const QString& carpetaJava)
+{
+    const QString temporals = UnirRuta(QDir::fromNativeSeparators(carpetaJava), QStringLiteral("temporals"));
+    const QDir dir(temporals);
+    if (!dir.exists())
+        return;
+    const QFileInfoList entradas =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entradas) {
+        const QString ruta = e.absoluteFilePath();
+        if (e.isSymLink() || !e.isDir()) {
+            // Page files, command documents and PDFs that a run of the
+            // shared work folder left behind: nothing else belongs here.
+            QFile::remove(ruta);
+            continue;
+        }
+        if (!e.fileName().startsWith(QLatin1String(PrefijoCarpetaGeneracion)))
+            continue;
+        // A generation still running holds its lock; one whose program has
+        // ended no longer does. A lock file that cannot be read counts as
+        // left behind once it is older than any generation can last.
+        QLockFile bloqueo(UnirRuta(ruta, QLatin1String(BloqueoCarpetaGeneracion)));
+        bloqueo.setStaleLockTime(std::chrono::hours(6));
+        if (!bloqueo.tryLock(0))
+            continue;
+        bloqueo.unlock();
+        QDir(ruta).removeRecursively();
+    }
+    // The template copies that generations used to write beside the
+    // templates.
+    for (const QString& copia : CopiasCabecerasPies()) {
+        const QString ruta = UnirRuta(QDir::fromNativeSeparators(carpetaJava), copia);
+        if (QFileInfo(ruta).isFile() || QFileInfo(ruta).isSymLink())
+            QFile::remove(ruta);
+    }
+}
+
 void TXMLKORVIS::ConvertirPDF(const QString& java, const QString& carpetaJava, const QString& salida,
                               const QString& codigo) const
 {
     QString carpeta = QDir::fromNativeSeparators(carpetaJava);
     while (carpeta.size() > 1 && carpeta.endsWith(QLatin1Char('/')))
         carpeta.chop(1);
-    const QString trabajo = UnirRuta(carpeta, QStringLiteral("temporals"));
     const QString base = BaseSalidaPDF(salida);
 
-    // Deleted at the end in the order of addition, whatever happens.
-    TFicherosTemporales temporales;
+    // Every file of this generation lives in a folder of its own, removed
+    // with all it holds at the end, whatever happens: no other run's file
+    // can reach this output, and no page outlives the run.
+    const TCarpetaGeneracion trabajo(UnirRuta(carpeta, QStringLiteral("temporals")));
 
     // The pages, and the command document that lists them.
     std::unique_ptr<TDocumentoComApp> com = NewComApp();
     if (!com)
         Lanzar(QStringLiteral("No s'ha pogut crear el document de comunicació."));
     const TXMLInFilesType inFiles = com->GetcomApp().workPaths().inFiles();
-    QStringList pdfsPaginas;
     for (int i = 0; i < NumDocumentos(); ++i) {
-        const QString nombre = base + QStringLiteral("temp") + NumeroPaginaPDF(i);
-        const QString rutaPagina = UnirRuta(trabajo, nombre + QStringLiteral(".xml"));
-        // The page PDF the converter makes is listed from the start, so that
-        // a converter that fails half-way leaves nothing behind.
-        pdfsPaginas.append(UnirRuta(trabajo, nombre + QStringLiteral(".pdf")));
-        temporales.Anadir(rutaPagina);
+        const QString rutaPagina = trabajo.Ruta(base + QStringLiteral("temp") + NumeroPaginaPDF(i) + QStringLiteral(".xml"));
         EscribirFicheroPrivado(rutaPagina, ACp1252Xml(DeclaracionPagina + XMLDocumento(i)));
         inFiles.Add(rutaPagina);
     }
-    for (const QString& pdf : std::as_const(pdfsPaginas))
-        temporales.Anadir(pdf);
-    const QString rutaCom = UnirRuta(trabajo, base + QStringLiteral("comunicacion.xml"));
-    temporales.Anadir(rutaCom);
+    const QString rutaCom = trabajo.Ruta(base + QStringLiteral("comunicacion.xml"));
     if (!SaveComApp(com->GetcomApp(), rutaCom))
         Lanzar(QStringLiteral("No s'ha pogut escriure el fitxer %1.").arg(rutaCom));
 
@@ -139,39 +222,43 @@ void TXMLKORVIS::ConvertirPDF(const QString& java, const QString& carpetaJava, c
     if (aviso)
         Prompter().Informar(descripcion);
 
-    // The merger.
-    const QString total = UnirRuta(trabajo, base + QStringLiteral("tempTotal.pdf"));
-    temporales.Anadir(total);
+    // The merger joins the pages of this generation's folder, and only them.
+    const QString total = trabajo.Ruta(base + QStringLiteral("tempTotal.pdf"));
     args = OpcionesJava(carpeta, memoria, RutaClasesPagina);
-    args << QString::fromLatin1(ClaseFusion) << trabajo << total;
+    args << QString::fromLatin1(ClaseFusion) << trabajo.Ruta() << total;
     EjecutarYEsperar(java, args, TModoVentana::Oculta, carpeta);
 
     // The header-and-footer templates with the code.
     const QStringList plantillas = PlantillasCabecerasPies();
-    const QStringList copias = CopiasCabecerasPies();
+    QStringList copias;
     for (int i = 0; i < plantillas.size(); ++i) {
-        const QString copia = UnirRuta(carpeta, copias[i]);
-        temporales.Anadir(copia);
+        const QString copia = trabajo.Ruta(CopiasCabecerasPies().at(i));
+        copias << copia;
         EscribirFicheroPrivado(copia, CopiaPlantillaCabecerasPies(LeerFichero(UnirRuta(carpeta, plantillas[i])), codigo));
     }
 
-    // The header-and-footer tool writes the output.
-    const QString rutaError = salida + QStringLiteral(".txt");
-    QFile::remove(rutaError); // an earlier run's reason is not this run's
+    // The header-and-footer tool writes its result into the work folder; an
+    // earlier PDF of the output's name is not touched until the new one is
+    // complete, and only a file this run made is ever taken for the result.
+    const QString resultado = trabajo.Ruta(QFileInfo(salida).fileName());
+    const QString rutaError = resultado + QStringLiteral(".txt");
     args = OpcionesJava(carpeta, memoria, RutaClasesPagina);
     args << QString::fromLatin1(ClaseCabecerasPies)
          << (codigo.isEmpty() ? QString::fromLatin1(PlantillaBorrador) : QString()) << QString() << QString() << QString()
-         << copias << QStringLiteral("2.5") << QStringLiteral("1") << QStringLiteral("0") << total << salida << fuentes;
+         << copias << QStringLiteral("2.5") << QStringLiteral("1") << QStringLiteral("0") << total << resultado << fuentes;
     const TEjecutor::Resultado fin = EjecutarYEsperar(java, args, TModoVentana::Oculta, carpeta);
 
     if (QFileInfo::exists(rutaError)) {
         const QString texto = QString::fromUtf8(LeerFichero(rutaError));
-        QFile::remove(rutaError);
         if (texto.contains(QLatin1String("El proceso no tiene acceso")))
             Lanzar(QStringLiteral("Comprovi que l'arxiu\n'%1'\nno estiga sent utilitzat.").arg(salida));
-        Lanzar(texto);
+        // The tool names the file it was given; the user knows the output.
+        Lanzar(QString(texto).replace(resultado, salida));
     }
-    // A tool that ended badly without a word has not made the output.
-    if (fin.terminadoConError || fin.codigoSalida != 0 || !QFileInfo(salida).isFile())
+    // A tool that ended badly, or without a word and without a file, has not
+    // made the output.
+    const QFileInfo hecho(resultado);
+    if (fin.terminadoConError || fin.codigoSalida != 0 || !hecho.isFile() || hecho.isSymLink() || hecho.size() == 0)
         Lanzar(QStringLiteral("No s'ha pogut generar el fitxer '%1'.").arg(salida));
+    ColocarResultado(resultado, salida);
 }

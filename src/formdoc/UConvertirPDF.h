@@ -2,26 +2,48 @@
 // The PDF of an e-forms document, made by the outside tools
 // (TXMLKORVIS::ConvertirPDF, UXMLKORVIS.h).
 //
-// Each page is written as B "temp" NN ".xml" (windows-1252) into the tools'
-// work folder J "temporals/", listed in a command document B
+// Each generation works in a folder of its own under the tools' work folder,
+// J "temporals/anexo-XXXXXX", created readable by its owner only and removed
+// with everything in it at the end, failures included. Each page is written
+// there as B "temp" NN ".xml" (windows-1252), listed in a command document B
 // "comunicacion.xml"; then three tools run one after the other, hidden, in
 // the folder J, each through the Java runtime:
 //   the converter   renders each page file into B "temp" NN ".pdf" and
 //                   answers in the command document's `response`;
-//   the merger      joins them into B "tempTotal.pdf";
-//   the header-and-footer tool  writes the output PDF from the total file
-//                   with the templates J "ini_t.xtf", "par_t.xtf" and
-//                   "imp_t.xtf" (copies of the shipped "xml_p_*_codigo.xtf"
-//                   with the code in place of "#codigoDOLVA#") and, for a
-//                   draft, "xml_borrador.xtf"; on failure it writes its
-//                   reason into the output path followed by ".txt".
+//   the merger      joins the pages of the generation's folder into B
+//                   "tempTotal.pdf";
+//   the header-and-footer tool  writes the finished PDF into the
+//                   generation's folder from the total file with the
+//                   templates "ini_t.xtf", "par_t.xtf" and "imp_t.xtf"
+//                   (copies, in the generation's folder, of the shipped
+//                   "xml_p_*_codigo.xtf" with the code in place of
+//                   "#codigoDOLVA#") and, for a draft, J "xml_borrador.xtf";
+//                   on failure it writes its reason into its output path
+//                   followed by ".txt".
+// Only then does the finished PDF replace the output, in one step: an
+// earlier PDF of that name stays whole until the new one is complete, and a
+// tool that writes nothing never passes an old file off as new.
 // B is the output file's name cut before its first "."; NN the page index
-// from 0, two digits below 10. Every file written here (and every file the
-// tools make from them) is deleted at the end, failures included. The plain
-// files are readable by their owner only.
+// from 0, two digits below 10.
+//
+// A generation holds a lock file in its folder while it runs. A folder whose
+// lock nobody holds is what an interrupted run (a killed program) left:
+// LimpiarTrabajoAnexos, called at start-up, removes it.
 
 #include <QString>
 #include <QStringList>
+
+// The generations' folders: J "temporals/" + prefix + six random
+// characters, and the lock file each holds while its generation runs.
+inline constexpr char PrefijoCarpetaGeneracion[] = "anexo-";
+inline constexpr char BloqueoCarpetaGeneracion[] = ".en_uso";
+
+// Removes from the tools' work folder (carpetaJava + "/temporals") what
+// interrupted generations left: every folder of a generation whose lock is
+// no longer held, and any loose file or link; also the template copies
+// "ini_t.xtf", "par_t.xtf", "imp_t.xtf" left in carpetaJava. A generation
+// still running is left alone. Never throws.
+void LimpiarTrabajoAnexos(const QString& carpetaJava);
 
 // B: the output file's name without its folder, cut before its first ".".
 QString BaseSalidaPDF(const QString& salida);
@@ -45,6 +67,6 @@ inline constexpr char PlantillaBorrador[] = "xml_borrador.xtf";
 QStringList PlantillasCabecerasPies();     // xml_p_ini_codigo.xtf, xml_p_par_codigo.xtf, xml_p_imp_codigo.xtf
 QStringList CopiasCabecerasPies();         // ini_t.xtf, par_t.xtf, imp_t.xtf
 
-// A template's text with every "#codigoDOLVA#" replaced by the code, its
-// lines ending in CR LF.
+// A template's text with every "#codigoDOLVA#" replaced by the code, escaped
+// for XML ("&" becomes "&amp;", "<" "&lt;"...), its lines ending in CR LF.
 QByteArray CopiaPlantillaCabecerasPies(const QByteArray& plantilla, const QString& codigo);

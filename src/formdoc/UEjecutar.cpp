@@ -1,22 +1,65 @@
 #include "UEjecutar.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
 
+namespace {
+
+constexpr std::chrono::milliseconds LimitePredeterminado = std::chrono::minutes(5);
+std::chrono::milliseconds limiteFijado{0};
+
+} // namespace
+
+std::chrono::milliseconds LimiteEjecucion()
+{
+    return limiteFijado > std::chrono::milliseconds(0) ? limiteFijado : LimitePredeterminado;
+}
+
+void FijarLimiteEjecucion(std::chrono::milliseconds limite)
+{
+    limiteFijado = limite;
+}
+
+QString MensajeLimiteEjecucion(std::chrono::milliseconds limite)
+{
+    const qint64 ms = limite.count();
+    QString durada;
+    if (ms >= 60000 && ms % 60000 == 0)
+        durada = ms == 60000 ? QStringLiteral("1 minut") : QStringLiteral("%1 minuts").arg(ms / 60000);
+    else
+        durada = ms <= 1000 ? QStringLiteral("1 segon") : QStringLiteral("%1 segons").arg((ms + 999) / 1000);
+    return QStringLiteral("El programa extern no ha acabat en %1 i s'ha aturat.").arg(durada);
+}
+
 TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                                       TModoVentana modo, const QString& carpetaTrabajo)
 {
-    const auto despachar = [] {
+    const std::chrono::milliseconds limite = LimiteEjecucion();
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto despachar = [&reloj, limite] {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (reloj.elapsed() > limite.count())
+            throw TEsperaInterrumpida{};
     };
-    const TEjecutor::Resultado r = Ejecutor().EjecutarYEsperar(programa, argumentos, carpetaTrabajo,
-                                                              modo == TModoVentana::Oculta, despachar);
+    TEjecutor::Resultado r;
+    try {
+        r = Ejecutor().EjecutarYEsperar(programa, argumentos, carpetaTrabajo, modo == TModoVentana::Oculta, despachar);
+    } catch (const TEsperaInterrumpida&) {
+        // A runner that lets the interruption through has stopped waiting
+        // all the same.
+        r.iniciado = true;
+        r.detenido = true;
+    }
     if (!r.iniciado)
         throw std::runtime_error("Error ejecutando comando.");
+    if (r.detenido)
+        throw std::runtime_error(MensajeLimiteEjecucion(limite).toStdString());
     return r;
 }
 

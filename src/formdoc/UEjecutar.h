@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 // How the started program shows its windows.
 enum class TModoVentana {
     Oculta = 0,  // the PDF tools
@@ -27,12 +29,22 @@ enum class TModoVentana {
 // Starts the program with the arguments in the working folder (none: the
 // current one) and returns when it has ended, dispatching window messages
 // at least every 100 ms meanwhile; a program that ends at once returns at
-// once. There is no overall time limit. Throws
-// std::runtime_error("Error ejecutando comando.") when the program cannot be
-// started. The result tells how it ended; callers that only need the files
-// it wrote may ignore it.
+// once. Throws std::runtime_error("Error ejecutando comando.") when the
+// program cannot be started. A program still running after the time limit
+// (LimiteEjecucion) is killed, and a std::runtime_error with the Catalan
+// text of MensajeLimiteEjecucion is thrown once it has ended. The result
+// tells how it ended; callers that only need the files it wrote may ignore
+// it.
 TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                                       TModoVentana modo, const QString& carpetaTrabajo);
+
+// How long one outside program may run: five minutes, unless another limit
+// was set (tests set seconds). A limit of zero or less restores the five
+// minutes.
+std::chrono::milliseconds LimiteEjecucion();
+void FijarLimiteEjecucion(std::chrono::milliseconds limite);
+// "El programa extern no ha acabat en 5 minuts i s'ha aturat." for the limit.
+QString MensajeLimiteEjecucion(std::chrono::milliseconds limite);
 
 // The whole file, byte for byte (an empty file gives an empty text). Throws
 // std::runtime_error("Error leyendo archivo: " + ruta) when it cannot be

@@ -29,7 +29,45 @@ QString Marcador(const QString& nombre)
     return QLatin1Char('#') + nombre + QLatin1Char('#');
 }
 
+// A stand-in: U+E000, the value's number, U+E001 (private-use characters
+// that no template holds).
+constexpr char16_t AbreValor = 0xE000;
+constexpr char16_t CierraValor = 0xE001;
+
 } // namespace
+
+QString TValoresPagina::Reservar(const QString& texto)
+{
+    textos_.append(texto);
+    return QChar(AbreValor) + QString::number(textos_.size() - 1) + QChar(CierraValor);
+}
+
+QString TValoresPagina::Resolver(const QString& pagina) const
+{
+    QString r;
+    r.reserve(pagina.size());
+    qsizetype i = 0;
+    while (i < pagina.size()) {
+        const qsizetype abre = pagina.indexOf(QChar(AbreValor), i);
+        if (abre < 0) {
+            r += QStringView(pagina).mid(i);
+            break;
+        }
+        r += QStringView(pagina).mid(i, abre - i);
+        const qsizetype cierra = pagina.indexOf(QChar(CierraValor), abre + 1);
+        bool ok = false;
+        const qsizetype n = cierra < 0 ? -1 : QStringView(pagina).mid(abre + 1, cierra - abre - 1).toLongLong(&ok);
+        if (!ok || n < 0 || n >= textos_.size()) {
+            // Not one of ours: kept as it stands.
+            r += pagina.at(abre);
+            i = abre + 1;
+            continue;
+        }
+        r += textos_.at(n);
+        i = cierra + 1;
+    }
+    return r;
+}
 
 void AnadirEstiloTextoMio(QString& pagina)
 {
@@ -108,7 +146,7 @@ void GrisearCasilla(QString& pagina, const QString& nombre)
                    clase + QStringLiteral("{background-color:") + QLatin1String(ColorNoAplica) + QStringLiteral(";width:6em;}"));
 }
 
-void AplicarMemo(QString& pagina, const QString& nombre, const QStringList& lineas)
+void AplicarMemo(QString& pagina, const QString& nombre, const QStringList& lineas, TValoresPagina& valores)
 {
     const QString marcador = Marcador(nombre);
     const qsizetype pos = pagina.indexOf(marcador);
@@ -125,17 +163,18 @@ void AplicarMemo(QString& pagina, const QString& nombre, const QStringList& line
     if (lineas.isEmpty()) {
         sustituto = QStringLiteral(" </span></p>");
     } else {
-        sustituto = QLatin1Char(' ') + EscaparXML(lineas.first()) + QStringLiteral(" </span></p>");
+        sustituto = QLatin1Char(' ') + valores.Reservar(EscaparXML(lineas.first())) + QStringLiteral(" </span></p>");
         for (qsizetype i = 1; i < lineas.size(); ++i) {
             QString copia = plantilla;
-            copia.replace(marcador, QLatin1Char(' ') + EscaparXML(lineas[i]) + QLatin1Char(' '));
+            copia.replace(marcador, QLatin1Char(' ') + valores.Reservar(EscaparXML(lineas[i])) + QLatin1Char(' '));
             sustituto += copia;
         }
     }
     pagina.replace(marcador + QStringLiteral("</span></p>"), sustituto);
 }
 
-void RepetirFilas(QString& pagina, const QString& tabla, const QList<QStringList>& filas, int columnas)
+void RepetirFilas(QString& pagina, const QString& tabla, const QList<QStringList>& filas, int columnas,
+                  TValoresPagina& valores)
 {
     const qsizetype pos = pagina.indexOf(Marcador(tabla + QStringLiteral("_1")));
     if (pos < 0)
@@ -150,7 +189,7 @@ void RepetirFilas(QString& pagina, const QString& tabla, const QList<QStringList
         QString copia = plantilla;
         for (int c = 1; c <= columnas; ++c)
             copia.replace(Marcador(tabla + QLatin1Char('_') + QString::number(c)),
-                          EscaparXML(c - 1 < fila.size() ? fila[c - 1] : QString()));
+                          valores.Reservar(EscaparXML(c - 1 < fila.size() ? fila[c - 1] : QString())));
         copias += copia;
     }
     pagina.replace(plantilla, copias, Qt::CaseInsensitive);

@@ -5,10 +5,31 @@
 //
 // Texts put into a page are escaped (EscaparXML) by these operations where
 // they say so.
+//
+// Filling is one pass: every value goes into a page as a stand-in made by
+// the page's TValoresPagina, and the values take the stand-ins' places only
+// at the end (TValoresPagina::Resolver). So the text of a value is never
+// searched again: a value holding "#otherfield#", or a table row marker, is
+// printed as it stands.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+// The values of one filling, for the pages it fills.
+class TValoresPagina {
+public:
+    // A stand-in for the text, to put into a page in its place. The text is
+    // taken as it is (callers escape it first). A stand-in holds no "#" and
+    // no character that a template uses.
+    QString Reservar(const QString& texto);
+    // The page with every stand-in of this filling replaced by its text, in
+    // one pass from the start: what is put in is not looked at again.
+    QString Resolver(const QString& pagina) const;
+
+private:
+    QStringList textos_;
+};
 
 // Colour of a cell or check box that does not apply.
 inline constexpr char ColorNoAplica[] = "#EFEFEF";
@@ -41,17 +62,19 @@ void GrisearCasilla(QString& pagina, const QString& nombre);
 // the nearest "<p" followed by a blank before the first "#name#" to the next
 // "</p>") is the template; every "#name#</span></p>" becomes " " + line 1 +
 // " </span></p>" followed, for each further line, by a copy of the template
-// holding " " + line + " " in place of "#name#" (lines escaped). No lines:
-// " </span></p>".
-void AplicarMemo(QString& pagina, const QString& nombre, const QStringList& lineas);
+// holding " " + line + " " in place of "#name#" (lines escaped, put in as
+// stand-ins of `valores`). No lines: " </span></p>".
+void AplicarMemo(QString& pagina, const QString& nombre, const QStringList& lineas, TValoresPagina& valores);
 
 // The rows of a table: the row template runs from the last "<tr>" before the
 // first "#" + table + "_1#" to the next "</tr>"; one copy per data row, with
 // every "#" + table + "_" + c + "#" (c from 1 to `columnas`) replaced by the
-// row's cell c - 1, escaped; every occurrence of the template (ignoring case)
-// becomes the copies in row order, so a table without data rows loses its
-// template row. Nothing happens when the page lacks the marker.
-void RepetirFilas(QString& pagina, const QString& tabla, const QList<QStringList>& filas, int columnas);
+// row's cell c - 1, escaped (put in as stand-ins of `valores`); every
+// occurrence of the template (ignoring case) becomes the copies in row
+// order, so a table without data rows loses its template row. Nothing
+// happens when the page lacks the marker.
+void RepetirFilas(QString& pagina, const QString& tabla, const QList<QStringList>& filas, int columnas,
+                  TValoresPagina& valores);
 
 // Page 1's bar-code picture: the text from the first "codigobarras.jpg</name>"
 // up to the first "</content>" after it becomes "codigobarras.jpg</name>",

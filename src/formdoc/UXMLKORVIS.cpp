@@ -2,6 +2,7 @@
 
 #include "UBase64.h"
 #include "UCp1252.h"
+#include "UUtilidades.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -242,7 +243,7 @@ QString TXMLKORVIS::TextoXML() const
     s += QStringLiteral("<attachments>") + fl;
     for (const auto& a : anexos_) {
         s += tab + QStringLiteral("<attachment>") + fl;
-        s += tab2 + QStringLiteral("<name>") + a->Nombre() + QStringLiteral("</name>") + fl;
+        s += tab2 + QStringLiteral("<name>") + EscaparXML(a->Nombre()) + QStringLiteral("</name>") + fl;
         if (a->Formato() == FormatoB64)
             s += tab2 + QStringLiteral("<format>B64</format>") + fl;
         else if (a->Formato() == FormatoZlibB64)

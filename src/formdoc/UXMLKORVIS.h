@@ -23,8 +23,8 @@
 //   </security>
 //   </korvis>
 //
-// Lines end in CR LF. Pages, names and data are written as they are: pages
-// are XML already, data is base64. The text becomes bytes with
+// Lines end in CR LF. Pages and data are written as they are (pages are XML
+// already, data is base64); attachment names are escaped. The text becomes bytes with
 // ACp1252Xml, which keeps characters that windows-1252 lacks as character
 // references instead of losing them.
 //

@@ -32,8 +32,17 @@ public:
         while (!proceso.waitForFinished(25)) {
             if (proceso.state() == QProcess::NotRunning)
                 break;
-            if (esperando)
+            if (!esperando)
+                continue;
+            try {
                 esperando();
+            } catch (const TEsperaInterrumpida&) {
+                proceso.kill();
+                proceso.waitForFinished(10000);
+                r.detenido = true;
+                r.terminadoConError = true;
+                return r;
+            }
         }
         r.terminadoConError = proceso.exitStatus() != QProcess::NormalExit;
         r.codigoSalida = proceso.exitCode();

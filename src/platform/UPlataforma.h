@@ -10,17 +10,24 @@
 
 // Runs outside programs. Programs are always started from an argument list,
 // never through a shell.
+// Thrown by the waiting function of TEjecutor::EjecutarYEsperar to stop
+// waiting for a program that has run too long.
+struct TEsperaInterrumpida {};
+
 class TEjecutor {
 public:
     struct Resultado {
         bool iniciado = false;   // false: the program could not be started
         int codigoSalida = -1;
         bool terminadoConError = false; // crashed or was killed
+        bool detenido = false;          // stopped by the caller (see TEsperaInterrumpida)
     };
     virtual ~TEjecutor() = default;
     // Starts the program and returns when it has ended. While it runs,
     // `esperando` is called at least every 100 ms (the caller lets window
-    // messages through there).
+    // messages through there). When `esperando` throws TEsperaInterrumpida
+    // the program is killed, its end is awaited, and the result says
+    // `detenido`.
     virtual Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                                        const QString& carpetaTrabajo, bool oculto,
                                        const std::function<void()>& esperando) = 0;

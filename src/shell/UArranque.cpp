@@ -1,10 +1,12 @@
 #include "UArranque.h"
 
+#include "UCodigoBarras.h"
 #include "UComandos.h"
 #include "UConfigImpresion.h"
 #include "UConfiguracionPrincipal.h"
 #include "UEnvioPrincipal.h"
 #include "UFConfcentral.h"
+#include "UEstadosQTRVCoop.h"
 #include "UFPrincipal.h"
 #include "UPanel.h"
 #include "UQTRVCoop.h"
@@ -37,6 +39,12 @@ void InstalarGestorSolicitudes(TFPrincipal& principal)
         }
     };
     FijarDocumentosPanel(documentos);
+    // The bar code of an application's code on the questionnaire's first page.
+    FijarDibujoCodigoBarras([](const QString& texto, const QSize& tamano) {
+        QImage imagen(tamano, QImage::Format_RGB32);
+        DibujarCodigoBarras(imagen, texto);
+        return imagen;
+    });
     InstalarPanel(principal);
     InstalarComandos(principal);
     InstalarConfiguracion(principal);

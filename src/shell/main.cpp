@@ -3,6 +3,8 @@
 
 #include "UArranque.h"
 #include "UConfigImpresion.h"
+#include "UConstantes.h"
+#include "UConvertirPDF.h"
 #include "UFPrincipal.h"
 #include "UFpobl.h"
 #include "UListados.h"
@@ -59,6 +61,8 @@ int main(int argc, char* argv[])
             Prompter().MostrarError(texto);
         return 2;
     }
+    // What an interrupted annex generation left in the tools' work folder.
+    LimpiarTrabajoAnexos(UnirRuta(CarpetaPrograma(), QStringLiteral("java")));
 
     // The activity-code lists stay in memory for the whole run; without them
     // the installation is broken, and the user is told which file is missing.

@@ -10,7 +10,9 @@
 #include "UAnexoQTRVCoop.h"
 #include "UCatalogoCampos.h"
 #include "UConstantes.h"
+#include "UConvertirPDF.h"
 #include "UCrypto.h"
+#include "UEjecutar.h"
 #include "UFBarraEspera.h"
 #include "UFSolicitud.h"
 #include "UPlataforma.h"
@@ -23,7 +25,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDomDocument>
 #include <QLineEdit>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,10 +51,11 @@ public:
 class TShellFalso : public TShell {
 public:
     QStringList abiertos;
+    bool abre = true; // false: the desktop has nothing to open a PDF with
     bool AbrirDocumento(const QString& ruta) override
     {
         abiertos << ruta;
-        return true;
+        return abre;
     }
     bool AbrirUrl(const QString&) override { return true; }
 };
@@ -116,6 +123,44 @@ void Rellenar(TFQTRVCoop& f, bool minimis, bool plantilla)
     f.Control<QLineEdit>("mem2_6_11_2")->setText("1.000,00");
 }
 
+// A program file made executable: a shell script standing for the tool
+// runtime.
+QString Guion(const QString& ruta, const QByteArray& texto)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write("#!/bin/sh\n" + texto);
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return ruta;
+}
+
+// A one-page PDF showing the text, as a page of another generation.
+void PdfConTexto(const QString& ruta, const QString& texto)
+{
+    QPdfWriter w(ruta);
+    QPainter p(&w);
+    QFont fuente("DejaVu Sans");
+    fuente.setPointSize(24);
+    p.setFont(fuente);
+    p.drawText(QRect(0, 0, w.width(), w.height() / 2), Qt::AlignCenter, texto);
+}
+
+// xmllint's verdict on the bytes: empty when they are well-formed XML.
+QString ErroresXml(const QByteArray& bytes)
+{
+    QProcess p;
+    p.start("xmllint", {"--noout", "-"});
+    if (!p.waitForStarted(10000))
+        return "xmllint did not start";
+    p.write(bytes);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        return "xmllint did not end";
+    return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
+}
+
 QStringList Pendientes(const TXMLKORVIS& d)
 {
     QStringList r;
@@ -157,6 +202,11 @@ private slots:
     void pdfBorradorYFinal();
     void fallos_data();
     void fallos();
+    void soloLasPaginasDeEstaGeneracion();
+    void valoresHostiles_data();
+    void valoresHostiles();
+    void duradaComALaPantalla();
+    void sinVisorDePdf();
 
 private:
     QStringList RestosTrabajo() const;
@@ -210,7 +260,8 @@ void TestAnexoQTRVCoop::cleanup()
 
 QStringList TestAnexoQTRVCoop::RestosTrabajo() const
 {
-    QStringList r = QDir(dir_->path() + "/java/temporals").entryList(QDir::Files | QDir::Hidden);
+    QStringList r = QDir(dir_->path() + "/java/temporals")
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& f : QDir(dir_->path() + "/java").entryList(QDir::Files | QDir::Hidden))
         if (!f.startsWith("xml_"))
             r << f;
@@ -459,6 +510,15 @@ void TestAnexoQTRVCoop::fallos_data()
         << int(TPrompter::Error);
     QTest::newRow("java no arrenca") << "no arrenca" << "Formulari No Generat\nS'ha produït el següent error: Error ejecutando comando."
                                      << int(TPrompter::Error);
+    QTest::newRow("eina penjada")
+        << "penjada" << "Formulari No Generat\nS'ha produït el següent error: El programa extern no ha acabat en 2 segons i s'ha aturat."
+        << int(TPrompter::Error);
+    QTest::newRow("capçaleres sense fitxer ni paraula")
+        << "muda" << "Formulari No Generat\nS'ha produït el següent error: No s'ha pogut generar el fitxer '%2'."
+        << int(TPrompter::Error);
+    QTest::newRow("plantilla de capçalera malmesa")
+        << "capçalera" << "Formulari No Generat\nS'ha produït el següent error: La plantilla '%3' no és un XML correcte*"
+        << int(TPrompter::Error);
 }
 
 // Each failure shows its message once (or nothing), with the wait window
@@ -490,24 +550,201 @@ void TestAnexoQTRVCoop::fallos()
                                  dir_->path() + "/Plantillas/ZOVAN19_formulari_pag2.bd");
     if (caso == "no arrenca")
         EnganchesAnexo().BuscarJava = [this] { return dir_->path() + "/runtime/bin/java"; };
+    if (caso == "penjada") {
+        const QString java = Guion(dir_->path() + "/penjada", "echo $$ > \"$0.pid\"\nexec sleep 600\n");
+        EnganchesAnexo().BuscarJava = [java] { return java; };
+        FijarLimiteEjecucion(std::chrono::seconds(2));
+    }
+    if (caso == "muda") {
+        // The header-and-footer tool ends well and writes nothing.
+        const QString java = Guion(dir_->path() + "/muda",
+                                   "for a in \"$@\"; do case \"$a\" in *PostProcesoCabsPies) exit 0;; esac; done\n"
+                                   "exec \"" + App().toUtf8() + "/runtime/bin/java\" \"$@\"\n");
+        EnganchesAnexo().BuscarJava = [java] { return java; };
+    }
+    if (caso == "capçalera") {
+        QFile t(dir_->path() + "/java/xml_p_ini_codigo.xtf");
+        QVERIFY(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        t.write("<capsipeus><capcalera>");
+    }
 
     TFQTRVCoop f;
     Rellenar(f, false, false);
     f.GenerarPDF(true, nullptr);
+    FijarLimiteEjecucion(std::chrono::milliseconds(0));
 
-    if (mensaje.contains("%1"))
-        mensaje = mensaje.arg(dir_->path() + "/java/temporals/Esborrany_Acmetemp01.xml");
+    // Paths inside the generation's own folder, whose name is random.
+    const QString trabajo = dir_->path() + "/java/temporals/anexo-XXXXXX/";
+    mensaje = mensaje.replace("%1", trabajo + "Esborrany_Acmetemp01.xml").replace("%2", pdf).replace("%3", trabajo + "ini_t.xtf");
+    QString patron = QRegularExpression::escape(mensaje);
+    patron.replace("XXXXXX", "[A-Za-z0-9]{6}");
+    if (patron.endsWith("\\*"))
+        patron = patron.chopped(2) + ".*";
     if (tipo < 0) {
         QCOMPARE(prompter_.Textos(), QStringList());
     } else {
-        QCOMPARE(prompter_.Textos(), QStringList{mensaje});
+        QCOMPARE(prompter_.Textos().size(), 1);
+        QVERIFY2(QRegularExpression("^" + patron + "$", QRegularExpression::DotMatchesEverythingOption)
+                     .match(prompter_.Textos().constFirst())
+                     .hasMatch(),
+                 qPrintable(prompter_.Textos().constFirst()));
         QCOMPARE(int(prompter_.mensajes[0].tipo), tipo);
+    }
+    if (caso == "penjada") {
+        // The hung tool was stopped.
+        const QByteArray numero = Leer(dir_->path() + "/penjada.pid").trimmed();
+        QVERIFY(!numero.isEmpty());
+        QVERIFY(!QFileInfo::exists("/proc/" + QString::fromLatin1(numero)));
     }
     QVERIFY(shell_.abiertos.isEmpty());
     QVERIFY(f.isEnabled());
     QVERIFY(!f.VentanaEspera);
     QCOMPARE(Leer(pdf), QByteArray("%PDF anterior"));
     QVERIFY2(RestosTrabajo().isEmpty(), qPrintable(RestosTrabajo().join(' ')));
+}
+
+// The merger joins this generation's pages only: pages that an interrupted
+// run left in the work folder, loose (the old shared layout, or another
+// application whose name shares the part before the first ".") or in a
+// generation folder nobody holds, never reach the annex; the start-up
+// clean-up then removes them.
+void TestAnexoQTRVCoop::soloLasPaginasDeEstaGeneracion()
+{
+    for (const char* p : {"qpdf", "pdfinfo", "pdftotext"})
+        if (!Oraculo::Disponible(p))
+            QSKIP("poppler-utils and qpdf are needed");
+    TFQTRVCoop f;
+    Rellenar(f, false, false);
+    f.GenerarPDF(true, nullptr);
+    const QString pdf = dir_->path() + "/PDF/Esborrany_Acme.pdf";
+    const int paginas = PaginasPdf(pdf);
+    QVERIFY(paginas > 0);
+
+    const QString t = dir_->path() + "/java/temporals/";
+    PdfConTexto(t + "Esborrany_Acmetemp07.pdf", "PAGINA INTRUSA U");
+    QVERIFY(QDir().mkpath(t + "anexo-mort01"));
+    PdfConTexto(t + "anexo-mort01/Esborrany_Acmetemp05.pdf", "PAGINA INTRUSA DOS");
+    f.GenerarPDF(true, nullptr);
+    QCOMPARE(prompter_.Textos(), QStringList());
+    QCOMPARE(PaginasPdf(pdf), paginas);
+    QVERIFY(!TextoPdf(pdf).contains("INTRUSA"));
+
+    LimpiarTrabajoAnexos(dir_->path() + "/java");
+    QVERIFY2(RestosTrabajo().isEmpty(), qPrintable(RestosTrabajo().join(' ')));
+}
+
+void TestAnexoQTRVCoop::valoresHostiles_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("impreso"); // as the page must show it
+    QTest::newRow("caràcters de control") << "solemp" << QString::fromUtf8("ACME\x01 SL\x0B\x1F") << "ACME SL";
+    QTest::newRow("el marcador d'un altre camp") << "solemp" << "#solnif# i #dadesmunici#" << "#solnif# i #dadesmunici#";
+    QTest::newRow("marcador d'una columna") << "GridCapital" << "#GridCapital_2#" << "#GridCapital_2#";
+    QTest::newRow("memo amb marcador i control") << "altres_mesures" << QString::fromUtf8("#dadescp#\x07 fi") << "#dadescp# fi";
+    QTest::newRow("codi amb & i <") << "codi" << "12&3<4>" << "ZOVAN 12&3<4>";
+    QTest::newRow("adjunt amb & i <") << "ruta" << "a&b<c>.pdf" << "";
+}
+
+// Whatever a field holds reaches the pages as text: control characters
+// dropped, no second substitution, everything escaped. Every page, the
+// package sent on line and the final annex (through the real tools) stay
+// well-formed and show the value.
+void TestAnexoQTRVCoop::valoresHostiles()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, impreso);
+    if (!Oraculo::Disponible("xmllint"))
+        QSKIP("xmllint is needed");
+    TFQTRVCoop f;
+    Rellenar(f, true, true);
+    QString codigo = Codigo;
+    if (campo == "codi") {
+        codigo = valor;
+    } else if (campo == "ruta") {
+        QDir().mkpath(RutaSolicitudes() + "Acme");
+        QFile r(RutaSolicitudes() + "Acme/" + valor);
+        QVERIFY(r.open(QIODevice::WriteOnly));
+        r.write("%PDF-1.4 informe");
+        r.close();
+        f.Control<QLineEdit>("ruta")->setText(valor);
+    } else if (campo == "GridCapital") {
+        Filas(f.Control<TStringAlignGrid>("GridCapital"), {{valor, "10", "100.000,00", "50,00"}});
+    } else if (auto* m = f.Control<QPlainTextEdit>(campo)) {
+        m->setPlainText(valor);
+    } else {
+        f.Control<QLineEdit>(campo)->setText(valor);
+    }
+    f.Raiz().cabecera().SetcodigoDOLVA(codigo);
+
+    // The package sent on line, page by page and whole.
+    std::unique_ptr<TXMLKORVIS> d(f.GenerarFormulario(false, codigo));
+    QString todo;
+    for (int i = 0; i < d->NumDocumentos(); ++i) {
+        const QByteArray pagina = ACp1252Xml("<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + d->XMLDocumento(i));
+        QCOMPARE(ErroresXml(pagina), QString());
+        QDomDocument dom;
+        QVERIFY(dom.setContent(pagina));
+        todo += dom.documentElement().text();
+    }
+    const QByteArray paquete = d->TextoGuardado(TXMLKORVIS::GuardadoTexto);
+    QCOMPARE(ErroresXml(paquete), QString());
+    QVERIFY2(todo.contains(impreso), qPrintable(impreso));
+    // The other fields keep their own values.
+    QVERIFY(todo.contains("B12345678"));
+    QVERIFY(todo.contains("Barcelona"));
+    if (campo == "ruta") {
+        const TXMLKORVIS leido{QString::fromLatin1(paquete)};
+        QCOMPARE(leido.NumAnexos(), 1);
+        QCOMPARE(leido.AnexoN(0)->Nombre(), valor);
+        QCOMPARE(leido.ContenidoAnexo(0)->data(), QByteArray("%PDF-1.4 informe"));
+    }
+
+    // The final annex with the real tools.
+    if (!Oraculo::Disponible("pdftotext"))
+        return;
+    f.GenerarPDFFinal();
+    QCOMPARE(prompter_.Textos(), QStringList());
+    const QString texto = TextoPdf(dir_->path() + "/PDF/Acme.pdf");
+    QVERIFY2(texto.contains(impreso), qPrintable(texto));
+    QVERIFY(texto.contains("ZOVAN " + codigo));
+    QVERIFY2(RestosTrabajo().isEmpty(), qPrintable(RestosTrabajo().join(' ')));
+}
+
+// The annex names the duration as the screen does.
+void TestAnexoQTRVCoop::duradaComALaPantalla()
+{
+    TFQTRVCoop f;
+    Rellenar(f, false, false);
+    QWidget* durada = f.Control("projdurada");
+    QString etiqueta;
+    for (QLabel* l : f.findChildren<QLabel*>())
+        if (l->buddy() == durada)
+            etiqueta = l->text();
+    QCOMPARE(etiqueta, QString("Durada (anys)"));
+    std::unique_ptr<TXMLKORVIS> d(f.GenerarFormulario(true, QString()));
+    const QString p2 = d->DocumentoN(1)->XML();
+    QVERIFY(p2.contains(">" + etiqueta + "<"));
+    QVERIFY(!p2.contains("mesos"));
+}
+
+// When the desktop cannot open the PDF, the user is told where it is.
+void TestAnexoQTRVCoop::sinVisorDePdf()
+{
+    shell_.abre = false;
+    TFQTRVCoop f;
+    Rellenar(f, false, false);
+    f.GenerarPDF(true, nullptr);
+    shell_.abre = true;
+    const QString pdf = dir_->path() + "/PDF/Esborrany_Acme.pdf";
+    QCOMPARE(shell_.abiertos, QStringList{pdf});
+    QCOMPARE(prompter_.Textos(),
+             QStringList{"No s'ha pogut obrir el PDF amb el visor del sistema.\nS'ha desat a:\n" + pdf});
+    QCOMPARE(int(prompter_.mensajes[0].tipo), int(TPrompter::Informacion));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY(f.isEnabled());
+    QVERIFY(!f.VentanaEspera);
 }
 
 QTEST_MAIN(TestAnexoQTRVCoop)

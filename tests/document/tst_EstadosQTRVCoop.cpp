@@ -113,6 +113,7 @@ private slots:
     void imprimirSinCodigo_data();
     void imprimirSinCodigo();
     void imprimirDosVeces();
+    void imprimirPresentadaEnLinea();
     void imprimirConGuardadoFallido();
 
 private:
@@ -343,7 +344,7 @@ void TestEstadosQTRVCoop::imprimirSinCodigo_data()
     QTest::addColumn<QString>("estado");
     QTest::addColumn<QString>("codigoAnterior");
     QTest::newRow("editable") << "" << "";
-    QTest::newRow("presentada en linea") << "Presentada" << "999999999999999";
+    QTest::newRow("editable con un código viejo") << "" << "999999999999999";
 }
 
 // From a fixed clock: the local code on every page, the state "PresentadaM"
@@ -410,6 +411,28 @@ void TestEstadosQTRVCoop::imprimirDosVeces()
     g.ImprimirSinCodigo();
     QCOMPARE(g.finales, 1);
     QCOMPARE(Bytes(Ruta("prova")), guardado);
+}
+
+// An application presented on line keeps the code the agency recorded and
+// its state: printing only makes the annex again, and the data file is not
+// touched.
+void TestEstadosQTRVCoop::imprimirPresentadaEnLinea()
+{
+    const QString codigo = "999999999999999";
+    Escribir("prova", {{"solemp", "ACME SL"}}, "Presentada", codigo);
+    const QByteArray guardado = Bytes(Ruta("prova"));
+    TCuestionario f;
+    f.AbrirSolicitud("prova");
+    f.ImprimirSinCodigo();
+    QCOMPARE(f.finales, 1);
+    QCOMPARE(f.EstadoSolicitud, QString("Presentada"));
+    QCOMPARE(f.Raiz().cabecera().estado(), QString("Presentada"));
+    QCOMPARE(f.Raiz().cabecera().codigoDOLVA(), codigo);
+    for (const QString& n : Codigos)
+        QCOMPARE(TextoControl(f.Control("codDOLVA_S_" + n)), "ZOVAN " + codigo);
+    QVERIFY(!f.Control("solemp")->isEnabled());
+    QCOMPARE(Bytes(Ruta("prova")), guardado);
+    QVERIFY(prompter_.mensajes.isEmpty());
 }
 
 // When the save fails nothing claims a code the data file does not hold:

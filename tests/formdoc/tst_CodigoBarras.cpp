@@ -68,6 +68,54 @@ private slots:
         QVERIFY2(tipo.startsWith("CODE-128:"), tipo.constData());
     }
 
+    // A text of any length encodes: the check value (against python's
+    // exact sum) stays in the table, and zbarimg reads a long one back.
+    void textosLargos_data()
+    {
+        QTest::addColumn<int>("longitud");
+        QTest::addColumn<bool>("leer");
+        // zbar reads symbols of up to some two hundred characters.
+        QTest::newRow("150") << 150 << true;
+        QTest::newRow("3.000") << 3000 << false;
+        QTest::newRow("20.000") << 20000 << false;
+        QTest::newRow("1.000.000") << 1000000 << false;
+    }
+    void textosLargos()
+    {
+        QFETCH(int, longitud);
+        QFETCH(bool, leer);
+        QString texto;
+        texto.reserve(longitud);
+        const QString alfabeto = QStringLiteral("ZVN19-0123456789XYZ");
+        for (int i = 0; i < longitud; ++i)
+            texto += alfabeto.at(i % alfabeto.size());
+        const QList<int> valores = ValoresCode128(texto);
+        QCOMPARE(valores.size(), longitud + 3);
+        bool ok = false;
+        const QByteArray suma = Oraculo::Ejecutar(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\nt=sys.stdin.read()\nv=[103]+[ord(c)-32 for c in t]\n"
+                            "print((v[0]+sum(i*x for i,x in enumerate(v) if i>0))%103)")},
+            texto.toLatin1(), &ok);
+        QVERIFY(ok);
+        QCOMPARE(valores.at(valores.size() - 2), suma.trimmed().toInt());
+        // Drawn into the program's image: cut off at its edge.
+        QImage img = Imagen(texto);
+        QVERIFY(Oscuro(img, 1, 1));
+        if (!leer)
+            return;
+        const QByteArray modulos = ModulosCode128(texto);
+        QImage ancha(int(modulos.size()) + 40, 40, QImage::Format_RGB32);
+        DibujarCodigoBarras(ancha, texto);
+        const QString ruta = tmp_.filePath(QStringLiteral("llarg.png"));
+        QVERIFY(ancha.save(ruta));
+        const QByteArray leido = Oraculo::Ejecutar(QStringLiteral("zbarimg"),
+                                                   {QStringLiteral("-q"), QStringLiteral("--raw"), ruta}, {}, &ok);
+        QVERIFY2(ok, "zbarimg found no bar code");
+        QCOMPARE(QString::fromLatin1(leido).trimmed(), texto);
+    }
+
     // Outside ASCII the renderer draws "?", so the symbol stays readable.
     void fueraDeAsciiEsInterrogante()
     {

@@ -14,7 +14,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -57,6 +60,10 @@ public:
     bool borrarRespuesta = false;
     QByteArray textoError;
     int salidaFinal = 0;
+    bool escribirSalida = true;   // false: the header tool ends well without writing
+    bool fusionColgada = false;   // the merger never ends
+    QString trabajo;              // the folder of the command document
+    QFileDevice::Permissions permisosTrabajo;
 
     Resultado EjecutarYEsperar(const QString& programa, const QStringList& args, const QString& carpeta, bool oculto,
                                const std::function<void()>& esperando) override
@@ -67,6 +74,8 @@ public:
         llamadas.append({programa, args, carpeta, oculto});
         const QString clase = args.value(4);
         if (clase == "pdfConv") {
+            trabajo = QFileInfo(args.value(5)).absolutePath();
+            permisosTrabajo = QFileInfo(trabajo).permissions();
             const auto com = LoadComApp(args.value(5));
             const TXMLInFilesType in = com->GetcomApp().workPaths().inFiles();
             for (int i = 0; i < in.Count(); ++i) {
@@ -86,13 +95,17 @@ public:
                 SaveComApp(com->GetcomApp(), args.value(5));
             }
         } else if (clase.endsWith("PdfMerge")) {
+            while (fusionColgada) {
+                QThread::msleep(10);
+                esperando();
+            }
             Escribir(args.value(6), "%PDF total");
         } else if (clase.endsWith("PostProcesoCabsPies")) {
-            for (const char* c : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
-                copias[c] = Leer(carpeta + "/" + QString::fromLatin1(c));
+            for (int i = 9; i <= 11; ++i)
+                copias[QFileInfo(args.value(i)).fileName()] = Leer(args.value(i));
             if (!textoError.isEmpty())
                 Escribir(args.value(16) + ".txt", textoError);
-            else if (salidaFinal == 0)
+            else if (salidaFinal == 0 && escribirSalida)
                 Escribir(args.value(16), "%PDF final");
             return {true, salidaFinal, false};
         }
@@ -129,6 +142,7 @@ private slots:
     void respuestas_data();
     void respuestas();
     void conLasHerramientasReales();
+    void limpiezaAlArrancar();
 
 private:
     QStringList Restos() const;
@@ -171,7 +185,7 @@ void TestConvertirPDF::cleanup()
 // What stays in the tools' folders besides the shipped templates.
 QStringList TestConvertirPDF::Restos() const
 {
-    QStringList r = QDir(j_ + "/temporals").entryList(QDir::Files | QDir::Hidden);
+    QStringList r = QDir(j_ + "/temporals").entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& f : QDir(j_).entryList(QDir::Files | QDir::Hidden))
         if (!f.startsWith("xml_"))
             r << f;
@@ -214,6 +228,9 @@ void TestConvertirPDF::copiaPlantilla()
              QByteArray("a ZOVAN 123\r\nb\r\nZOVAN 123ZOVAN 123\r\n"));
     QCOMPARE(CopiaPlantillaCabecerasPies("x#codigoDOLVA#y", QString()), QByteArray("xy\r\n"));
     QCOMPARE(CopiaPlantillaCabecerasPies("#CODIGODOLVA#", "1"), QByteArray("#CODIGODOLVA#\r\n"));
+    // The templates are XML: a code is written as text.
+    QCOMPARE(CopiaPlantillaCabecerasPies("<d>#codigoDOLVA#</d>", "ZOVAN A&B<1>"),
+             QByteArray("<d>ZOVAN A&amp;B&lt;1&gt;</d>\r\n"));
 }
 
 void TestConvertirPDF::lineasDeOrdenes_data()
@@ -234,7 +251,14 @@ void TestConvertirPDF::lineasDeOrdenes()
     doc->ConvertirPDF("/opt/rt/bin/java", j_ + "/", salida_, codigo);
 
     QCOMPARE(herramientas_.llamadas.size(), 3);
-    const QString t = j_ + "/temporals/";
+    // The generation's own folder, for its owner only, gone afterwards.
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(j_) + "/temporals/anexo-[A-Za-z0-9]{6}$")
+                 .match(herramientas_.trabajo)
+                 .hasMatch(),
+             qPrintable(herramientas_.trabajo));
+    QCOMPARE(herramientas_.permisosTrabajo & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
+    QVERIFY(!QFileInfo::exists(herramientas_.trabajo));
+    const QString t = herramientas_.trabajo + "/";
     const QString com = t + "Esborrany_Acmecomunicacion.xml";
     const QStringList java{"-Djava.ext.dirs=" + j_, "-Xmx384M", "-cp"};
     const QString cpPagina = ".;PaginaDOLVA.jar;XMLConv.jar;iText-2.0.8.jar;ss_css2.jar";
@@ -248,11 +272,11 @@ void TestConvertirPDF::lineasDeOrdenes()
                       "saxpath.jar;jaxen-core.jar;jaxen-jdom.jar",
                       "pdfConv", com, "/usr/share/fonts/"};
     const QStringList fusion =
-        java + QStringList{cpPagina, "es.dolva.pagina.PdfMerge", j_ + "/temporals", t + "Esborrany_AcmetempTotal.pdf"};
+        java + QStringList{cpPagina, "es.dolva.pagina.PdfMerge", herramientas_.trabajo, t + "Esborrany_AcmetempTotal.pdf"};
     const QStringList cabeceras =
         java + QStringList{cpPagina, "es.dolva.pagina.PostProcesoCabsPies", borrador ? "xml_borrador.xtf" : "", "", "", "",
-                           "ini_t.xtf", "par_t.xtf", "imp_t.xtf", "2.5", "1", "0", t + "Esborrany_AcmetempTotal.pdf",
-                           salida_, "/usr/share/fonts/"};
+                           t + "ini_t.xtf", t + "par_t.xtf", t + "imp_t.xtf", "2.5", "1", "0", t + "Esborrany_AcmetempTotal.pdf",
+                           t + "Esborrany_Acme.pdf", "/usr/share/fonts/"};
     QCOMPARE(herramientas_.llamadas[0].args, conversor);
     QCOMPARE(herramientas_.llamadas[1].args, fusion);
     QCOMPARE(herramientas_.llamadas[2].args, cabeceras);
@@ -286,6 +310,8 @@ void TestConvertirPDF::respuestas_data()
     QTest::newRow("fichero en uso") << "en uso" << "Comprovi que l'arxiu\n'%1'\nno estiga sent utilitzat.";
     QTest::newRow("otro error de cabeceras") << "txt" << "No existeix el document 'x'.";
     QTest::newRow("cabeceras sin palabra") << "mudo" << "No s'ha pogut generar el fitxer '%1'.";
+    QTest::newRow("cabeceras sin fichero, bien acabadas") << "sin fichero" << "No s'ha pogut generar el fitxer '%1'.";
+    QTest::newRow("fusion colgada") << "colgada" << "El programa extern no ha acabat en 1 segon i s'ha aturat.";
     QTest::newRow("java no arranca") << "no arranca" << "Error ejecutando comando.";
 }
 
@@ -318,7 +344,14 @@ void TestConvertirPDF::respuestas()
         herramientas_.salidaFinal = 1;
     } else if (caso == "no arranca") {
         herramientas_.iniciar = false;
+    } else if (caso == "sin fichero") {
+        herramientas_.escribirSalida = false;
+    } else if (caso == "colgada") {
+        herramientas_.fusionColgada = true;
+        FijarLimiteEjecucion(std::chrono::seconds(1));
     }
+    // An earlier PDF of that name.
+    Escribir(salida_, "%PDF anterior");
     const auto doc = Documento(2);
     QString error;
     try {
@@ -326,6 +359,7 @@ void TestConvertirPDF::respuestas()
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
     }
+    FijarLimiteEjecucion(std::chrono::milliseconds(0));
     QCOMPARE(error, mensaje);
     if (caso == "aviso") {
         QCOMPARE(prompter_.Textos(), QStringList{"Una imatge no s'ha inclòs."});
@@ -333,8 +367,10 @@ void TestConvertirPDF::respuestas()
     } else {
         QVERIFY(prompter_.mensajes.isEmpty());
     }
-    QCOMPARE(QFile::exists(salida_), mensaje.isEmpty());
-    QVERIFY(!QFile::exists(salida_ + ".txt"));
+    // Only a PDF this run made replaces the earlier one; on failure the
+    // earlier one is whole.
+    QCOMPARE(Leer(salida_), mensaje.isEmpty() ? QByteArray("%PDF final") : QByteArray("%PDF anterior"));
+    QCOMPARE(QDir(dir_->path() + "/PDF").entryList(QDir::Files | QDir::Hidden), QStringList{"Esborrany_Acme.pdf"});
     QVERIFY2(Restos().isEmpty(), qPrintable(Restos().join(' ')));
 }
 
@@ -362,6 +398,69 @@ void TestConvertirPDF::conLasHerramientasReales()
     QVERIFY2(texto.indexOf("Pàgina 0 €") < texto.indexOf("Pàgina 1 €"), qPrintable(texto));
     QCOMPARE(texto.count("ZOVAN 42"), 4);
     QVERIFY2(Restos().isEmpty(), qPrintable(Restos().join(' ')));
+}
+
+// At start-up, what interrupted generations left goes: their folders
+// (whose lock nobody holds any more), loose files and links of the work
+// folder, the template copies beside the templates. A generation still
+// running, folders that are not a generation's, and whatever a link points
+// to are left alone.
+void TestConvertirPDF::limpiezaAlArrancar()
+{
+    const QString t = j_ + "/temporals/";
+    const auto Carpeta = [&](const QString& nombre) {
+        QVERIFY(QDir().mkpath(t + nombre));
+        Escribir(t + nombre + "/Esborrany_Acmetemp00.xml", "<korvi/>");
+        Escribir(t + nombre + "/Esborrany_Acmetemp00.pdf", "%PDF");
+    };
+    // A lock taken by a program that has ended since.
+    QProcess acabado;
+    acabado.start("sleep", {"0.1"});
+    QVERIFY(acabado.waitForStarted());
+    const qint64 pidAcabado = acabado.processId();
+    QVERIFY(acabado.waitForFinished());
+    QByteArray contenido;
+    {
+        QLockFile propio(dir_->path() + "/modelo.lock");
+        QVERIFY(propio.tryLock(0));
+        contenido = Leer(dir_->path() + "/modelo.lock");
+    }
+    contenido = QByteArray::number(pidAcabado) + contenido.mid(contenido.indexOf('\n'));
+    Carpeta("anexo-acabat");
+    Escribir(t + "anexo-acabat/.en_uso", contenido);
+    Carpeta("anexo-sensebloqueig");
+    Carpeta("anexo-encurs");
+    QLockFile enCurso(t + "anexo-encurs/.en_uso");
+    enCurso.setStaleLockTime(0);
+    QVERIFY(enCurso.tryLock(0));
+    Carpeta("altra");
+    Escribir(t + "Esborrany_Acmetemp07.pdf", "%PDF intrusa");
+    const QString fuera = dir_->path() + "/fora";
+    QVERIFY(QDir().mkpath(fuera));
+    Escribir(fuera + "/dada.txt", "intacta");
+    QVERIFY(QFile::link(fuera, t + "anexo-enllac"));
+    QVERIFY(QFile::link(fuera + "/dada.txt", t + "enllac.pdf"));
+    for (const QString& c : CopiasCabecerasPies())
+        Escribir(j_ + "/" + c, "ZOVAN 1");
+
+    LimpiarTrabajoAnexos(j_);
+
+    QStringList quedan = QDir(t).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    quedan.sort();
+    QCOMPARE(quedan, (QStringList{"altra", "anexo-encurs"}));
+    QVERIFY(QFile::exists(t + "anexo-encurs/Esborrany_Acmetemp00.pdf"));
+    QCOMPARE(Leer(fuera + "/dada.txt"), QByteArray("intacta"));
+    for (const QString& c : CopiasCabecerasPies())
+        QVERIFY(!QFile::exists(j_ + "/" + c));
+    for (const QString& p : PlantillasCabecerasPies())
+        QVERIFY(QFile::exists(j_ + "/" + p));
+
+    // Once that generation has ended, its folder goes too; a missing work
+    // folder is no error.
+    enCurso.unlock();
+    LimpiarTrabajoAnexos(j_);
+    QCOMPARE(QDir(t).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"altra"});
+    LimpiarTrabajoAnexos(dir_->path() + "/no-hi-es");
 }
 
 QTEST_MAIN(TestConvertirPDF)

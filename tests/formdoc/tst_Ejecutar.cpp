@@ -125,6 +125,57 @@ private slots:
         QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
     }
 
+    // A program that hangs is killed when the time limit passes, and the
+    // caller gets the Catalan message; one that ends in time is not
+    // touched.
+    void limiteDeTiempo()
+    {
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        if (sh.isEmpty())
+            QSKIP("sh not found");
+        FijarLimiteEjecucion(std::chrono::seconds(1));
+        const QString pid = tmp_.filePath(QStringLiteral("pid"));
+        QElapsedTimer reloj;
+        reloj.start();
+        QString error;
+        try {
+            EjecutarYEsperar(sh, {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec sleep 600"), pid},
+                             TModoVentana::Oculta, QString());
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        const qint64 durada = reloj.elapsed();
+        FijarLimiteEjecucion(std::chrono::milliseconds(0));
+        QCOMPARE(error, QStringLiteral("El programa extern no ha acabat en 1 segon i s'ha aturat."));
+        QVERIFY2(durada < 60000, qPrintable(QString::number(durada)));
+        // The program is gone, not left running.
+        const QByteArray numero = LeerFichero(pid).trimmed();
+        QVERIFY(!numero.isEmpty());
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(numero)));
+
+        // Within the limit nothing happens.
+        FijarLimiteEjecucion(std::chrono::seconds(30));
+        EjecutarYEsperar(sh, {QStringLiteral("-c"), QStringLiteral("sleep 0.2")}, TModoVentana::Oculta, QString());
+        FijarLimiteEjecucion(std::chrono::milliseconds(0));
+    }
+
+    void mensajeDelLimite_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("predeterminat") << qint64(LimiteEjecucion().count()) << "5 minuts";
+        QTest::newRow("un minut") << qint64(60000) << "1 minut";
+        QTest::newRow("segons") << qint64(2000) << "2 segons";
+        QTest::newRow("un segon") << qint64(300) << "1 segon";
+    }
+    void mensajeDelLimite()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, texto);
+        QCOMPARE(MensajeLimiteEjecucion(std::chrono::milliseconds(ms)),
+                 QStringLiteral("El programa extern no ha acabat en %1 i s'ha aturat.").arg(texto));
+    }
+
     void programaInexistenteFalla()
     {
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,

@@ -80,6 +80,13 @@ void TestRellenoAnexo::repetirFilas_data()
                                 << "<tr><td>1</td><td>10</td><td>11</td></tr><tr><td>a&lt;b</td><td>10</td><td>11</td></tr>";
     QTest::newRow("cap fila") << QList<QStringList>{} << "";
     QTest::newRow("fila curta") << QList<QStringList>{{"x"}} << "<tr><td>x</td><td></td><td></td></tr>";
+    // A cell is never searched for markers: one pass.
+    QStringList marcas = once;
+    marcas[0] = "#t_10#";
+    marcas[9] = "#t_11#";
+    marcas[10] = "#T_1#";
+    QTest::newRow("cel·les amb marcadors") << QList<QStringList>{marcas}
+                                           << "<tr><td>#t_10#</td><td>#t_11#</td><td>#T_1#</td></tr>";
 }
 
 // Column 1 is not mistaken for 10 or 11; a second copy of the row template
@@ -90,12 +97,13 @@ void TestRellenoAnexo::repetirFilas()
     QFETCH(QString, esperado);
     QString pagina = "<table><tr><th>H</th></tr><tr><td>#t_1#</td><td>#t_10#</td><td>#t_11#</td></tr></table>"
                      "<TR><TD>#T_1#</TD><TD>#T_10#</TD><TD>#T_11#</TD></TR>";
-    RepetirFilas(pagina, "t", filas, 11);
-    QCOMPARE(pagina, "<table><tr><th>H</th></tr>" + esperado + "</table>" + esperado);
+    TValoresPagina valores;
+    RepetirFilas(pagina, "t", filas, 11, valores);
+    QCOMPARE(valores.Resolver(pagina), "<table><tr><th>H</th></tr>" + esperado + "</table>" + esperado);
 
     QString sin = "<p>#u_1#</p>";
-    RepetirFilas(sin, "t", filas, 11);
-    QCOMPARE(sin, QString("<p>#u_1#</p>"));
+    RepetirFilas(sin, "t", filas, 11, valores);
+    QCOMPARE(valores.Resolver(sin), QString("<p>#u_1#</p>"));
 }
 
 void TestRellenoAnexo::aplicarMemo_data()
@@ -106,6 +114,9 @@ void TestRellenoAnexo::aplicarMemo_data()
                                  << "<p class=\"m\"><span> a </span></p><p class=\"m\"><span> b &amp; c </span></p>";
     QTest::newRow("cap línia") << QStringList{} << "<p class=\"m\"><span> </span></p>";
     QTest::newRow("una línia buida") << QStringList{""} << "<p class=\"m\"><span>  </span></p>";
+    QTest::newRow("línies amb el marcador") << QStringList{"#memo#", "#memo#</span></p>"}
+                                            << "<p class=\"m\"><span> #memo# </span></p>"
+                                               "<p class=\"m\"><span> #memo#&lt;/span&gt;&lt;/p&gt; </span></p>";
 }
 
 void TestRellenoAnexo::aplicarMemo()
@@ -113,8 +124,9 @@ void TestRellenoAnexo::aplicarMemo()
     QFETCH(QStringList, lineas);
     QFETCH(QString, esperado);
     QString pagina = "<pre>x</pre><p class=\"m\"><span>#memo#</span></p>";
-    AplicarMemo(pagina, "memo", lineas);
-    QCOMPARE(pagina, "<pre>x</pre>" + esperado);
+    TValoresPagina valores;
+    AplicarMemo(pagina, "memo", lineas, valores);
+    QCOMPARE(valores.Resolver(pagina), "<pre>x</pre>" + esperado);
 }
 
 void TestRellenoAnexo::codigoBarras()

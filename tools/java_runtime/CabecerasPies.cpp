@@ -16,7 +16,7 @@
 //                  earlier file stays whole when anything fails
 //   FONTS          accepted for compatibility (fonts come from the system)
 //
-// Template names are relative to the working folder. A template is XML:
+// Template names are relative to the working folder (or absolute). A template is XML:
 //
 //   <capsipeus>
 //     <capcalera mida="8"><esquerra>..</esquerra><centre>..</centre><dreta>..</dreta></capcalera>
@@ -215,8 +215,10 @@ void Finalizar(const QStringList& a)
         if (!a[i].isEmpty())
             todas.append(LeerPlantilla(a[i]));
 
-    // The headers and footers, one page for each page of the document.
-    QTemporaryFile capa(QDir::tempPath() + QStringLiteral("/cabspies-XXXXXX.pdf"));
+    // The headers and footers, one page for each page of the document; made
+    // beside the total file, in the caller's work folder, so that nothing of
+    // a run that is stopped stays anywhere else.
+    QTemporaryFile capa(QFileInfo(total).absolutePath() + QStringLiteral("/.cabspies-XXXXXX.pdf"));
     if (!capa.open())
         Fallar(QStringLiteral("No s'ha pogut crear un fitxer temporal: %1").arg(capa.errorString()));
     capa.close();

@@ -390,7 +390,7 @@ TPlantillaGenerada Pagina2()
 
     m.Seccion(QStringLiteral("Dades del projecte"));
     m.Fila({C{"projtipus", "Tipus de projecte", 2}, C{"dadestipussol", "Tipus de sol·licitant", 2}});
-    m.Fila({C{"dginiral", "Data d'inici", 1}, C{"dgfinral", "Data d'acabament", 1}, C{"projdurada", "Durada (mesos)", 1}});
+    m.Fila({C{"dginiral", "Data d'inici", 1}, C{"dgfinral", "Data d'acabament", 1}, C{"projdurada", "Durada (anys)", 1}});
 
     m.Seccion(QStringLiteral("Representant legal"));
     m.Fila({C{"dadesreplegalnom", "Nom", 1}, C{"dadesreplegalcognom1", "Primer cognom", 1},

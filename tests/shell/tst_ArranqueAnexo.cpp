@@ -1,0 +1,71 @@
+// What start-up wires for the annex, through the program's own wiring: an
+// application presented on line opened from the manager shows on its first
+// page the Code 128 bar code of its code, which zbarimg reads back.
+
+#include "FakePrompter.h"
+#include "UArranque.h"
+#include "UConstantes.h"
+#include "UFPrincipal.h"
+#include "UPanel.h"
+#include "UQTRVCoop.h"
+#include "UXMLSolicitud.h"
+#include "common/Oraculo.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestArranqueAnexo : public QObject {
+    Q_OBJECT
+private slots:
+    void codigoDeBarrasDeLaPrimeraPagina();
+};
+
+void TestArranqueAnexo::codigoDeBarrasDeLaPrimeraPagina()
+{
+    if (!Oraculo::Disponible("zbarimg"))
+        QSKIP("zbarimg not installed");
+    QTemporaryDir dir;
+    FijarCarpetaPrograma(dir.filePath("prog"));
+    QVERIFY(QDir().mkpath(RutaSolicitudes()));
+    TFakePrompter prompter;
+    FijarPrompter(&prompter);
+
+    const QString codigo = "201911051030001";
+    TDocumentoSolicitud d = TFicheroSolicitud::Nuevo();
+    d.Getsolicitud().cabecera().Setestado("Presentada");
+    d.Getsolicitud().cabecera().SetcodigoDOLVA(codigo);
+    d.ActualizarHash();
+    TFicheroSolicitud::Escribir(d, RutaSolicitudes() + "Acme" + ExtensionDatos());
+
+    {
+        TFPrincipal principal;
+        InstalarGestorSolicitudes(principal);
+        DocumentosPanel().Abrir("Acme");
+        const QList<QMdiSubWindow*> ventanas = principal.AreaMdi()->subWindowList();
+        QCOMPARE(ventanas.size(), 1);
+        auto* v = qobject_cast<TFQTRVCoop*>(ventanas.first()->widget());
+        QVERIFY(v);
+        auto* imagen = v->Control<QLabel>("IcodDOLVA_S_1");
+        QVERIFY(imagen);
+        QVERIFY(imagen->isVisibleTo(v));
+        const QImage barras = imagen->pixmap().toImage();
+        QVERIFY(!barras.isNull());
+        // Enlarged without smoothing, as a scanner would see it on paper.
+        const QString ruta = dir.filePath("barras.png");
+        QVERIFY(barras.scaled(barras.size() * 3).save(ruta));
+        bool ok = false;
+        const QByteArray leido = Oraculo::Ejecutar("zbarimg", {"-q", "--raw", ruta}, {}, &ok);
+        QVERIFY2(ok, "zbarimg found no bar code");
+        QCOMPARE(QString::fromLatin1(leido).trimmed(), CodPrograma() + "-" + codigo);
+        QCOMPARE(prompter.Textos(), QStringList());
+    }
+    FijarDocumentosPanel({});
+    FijarPrompter(nullptr);
+    FijarCarpetaPrograma(QString());
+}
+
+QTEST_MAIN(TestArranqueAnexo)
+#include "tst_ArranqueAnexo.moc"
