@@ -2,6 +2,7 @@
 
 #include "UConstantes.h"
 #include "UGuarda.h"
+#include "UMotivoFichero.h"
 #include "UXMLSolicitud.h"
 
 #include <QDir>
@@ -123,10 +124,10 @@ QByteArray LeerBytes(const QString& ruta)
         throw Fallo(Texto("No s'ha trobat el fitxer %1.").arg(QDir::toNativeSeparators(ruta)));
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        throw Fallo(Texto("No s'ha pogut llegir el fitxer %1: %2").arg(QDir::toNativeSeparators(ruta), f.errorString()));
+        throw Fallo(Texto("No s'ha pogut llegir el fitxer %1: %2.").arg(QDir::toNativeSeparators(ruta), MotivoLecturaFichero(ruta)));
     QByteArray datos = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw Fallo(Texto("No s'ha pogut llegir el fitxer %1: %2").arg(QDir::toNativeSeparators(ruta), f.errorString()));
+        throw Fallo(Texto("No s'ha pogut llegir el fitxer %1: %2.").arg(QDir::toNativeSeparators(ruta), MotivoLecturaFichero(ruta)));
     return datos;
 }
 
@@ -137,7 +138,7 @@ void EscribirBytes(const QString& ruta, const QByteArray& datos)
 {
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.flush() || !f.commit())
-        throw Fallo(Texto("No s'ha pogut escriure el fitxer %1: %2").arg(QDir::toNativeSeparators(ruta), f.errorString()));
+        throw Fallo(Texto("No s'ha pogut escriure el fitxer %1: %2.").arg(QDir::toNativeSeparators(ruta), MotivoEscrituraFichero(ruta)));
 }
 
 // Removes the other spellings of `ruta`'s extension beside it.

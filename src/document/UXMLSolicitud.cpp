@@ -2,6 +2,7 @@
 
 #include "UConstantes.h"
 #include "UCrypto.h"
+#include "UMotivoFichero.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -308,8 +309,8 @@ TDocumentoSolicitud Leer(const QString& ruta)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        throw ESolicitudInvalida(QStringLiteral("No s'ha pogut llegir el fitxer %1: %2")
-                                     .arg(Nombre(ruta), f.errorString()).toStdString());
+        throw ESolicitudInvalida(QStringLiteral("No s'ha pogut llegir el fitxer %1: %2.")
+                                     .arg(Nombre(ruta), MotivoLecturaFichero(ruta)).toStdString());
     const QByteArray contenedor = f.readAll();
     f.close();
     QByteArray claro;
@@ -336,8 +337,8 @@ void Escribir(const TDocumentoSolicitud& documento, const QString& ruta)
     // flush() reports a disk that filled up during the write, which
     // commit() alone may not.
     if (!f.open(QIODevice::WriteOnly) || f.write(contenedor) != contenedor.size() || !f.flush() || !f.commit())
-        throw ESolicitudInvalida(QStringLiteral("No s'ha pogut desar el fitxer %1: %2")
-                                     .arg(Nombre(ruta), f.errorString()).toStdString());
+        throw ESolicitudInvalida(QStringLiteral("No s'ha pogut desar el fitxer %1: %2.")
+                                     .arg(Nombre(ruta), MotivoEscrituraFichero(ruta)).toStdString());
 }
 
 TDocumentoSolicitud Nuevo()
