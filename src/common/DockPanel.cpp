@@ -1,6 +1,8 @@
 #include "DockPanel.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QTimer>
@@ -195,7 +197,10 @@ void TDockPanel::Refresh()
 
 void TDockPanel::FormUndocking(TDockableForm* form)
 {
-    iWidth = Size();
+    // A panel that shows nothing has no size to remember: it keeps the one
+    // it had when its last form was hidden.
+    if (Size() > 0)
+        iWidth = Size();
     const QList<TDockableForm*> visibles = ClientesVisibles();
     if (visibles.size() == 1 && visibles.first() == form) {
         tamano_ = 0;
@@ -265,6 +270,7 @@ void TDockPanel::ManualFloat(TDockableForm* form)
     form->panel_ = nullptr;
     form->setFloating(true);
     form->moviendo_ = false;
+    form->AjustarAPantalla();
     form->RecordarSitio();
     TDockHandler::GetDockHandler()->RefreshLayout();
 }
@@ -443,6 +449,9 @@ void TDockableForm::CambioFlotante(bool flotante)
                 host_->FormUndocking(this);
             panel_ = nullptr;
         }
+        // It leaves with its docked size, which may be wider than the
+        // screen: once the drag is over, it is fitted into the screen.
+        QTimer::singleShot(0, this, &TDockableForm::AjustarAPantalla);
     } else {
         TDockHandler* h = TDockHandler::GetDockHandler();
         for (TDockPanel* p : h->DockPanels()) {
@@ -503,6 +512,36 @@ bool TDockableForm::DockableVisible() const
     return true;
 }
 
+void TDockableForm::AjustarAPantalla()
+{
+    if (!isFloating() || !isWindow())
+        return;
+    QScreen* pantalla = screen();
+    if (!pantalla)
+        return;
+    const QRect disponible = pantalla->availableGeometry();
+    // The window frame, where the window system gives one, must fit too.
+    const QSize marco = frameGeometry().size() - geometry().size();
+    const QSize cabe = (disponible.size() - marco).expandedTo(minimumSizeHint());
+    const QSize tamano = size().boundedTo(cabe);
+    if (tamano != size())
+        resize(tamano);
+    // Moving it while the user still drags it would fight the drag.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    QRect g = frameGeometry();
+    if (g.right() > disponible.right())
+        g.moveRight(disponible.right());
+    if (g.bottom() > disponible.bottom())
+        g.moveBottom(disponible.bottom());
+    if (g.left() < disponible.left())
+        g.moveLeft(disponible.left());
+    if (g.top() < disponible.top())
+        g.moveTop(disponible.top());
+    if (g.topLeft() != frameGeometry().topLeft())
+        move(g.topLeft());
+}
+
 void TDockableForm::showEvent(QShowEvent* e)
 {
     QDockWidget::showEvent(e);
@@ -528,7 +567,12 @@ void TDockableForm::hideEvent(QHideEvent* e)
         return;
     mostrado_ = false;
     RecordarSitio();
-    if (panel_ && !panel_->Vertical())
-        panel_->iWidth = panel_->Ventana()->dockWidgetArea(this) != Qt::NoDockWidgetArea ? width() : panel_->iWidth;
+    // The panel remembers the size the form had, so that it comes back at
+    // the size the user last gave it.
+    if (panel_ && panel_->Ventana()->dockWidgetArea(this) != Qt::NoDockWidgetArea) {
+        const int tamano = panel_->Vertical() ? height() : width();
+        if (tamano > 0)
+            panel_->iWidth = std::max(tamano, panel_->MinSize);
+    }
     TDockHandler::GetDockHandler()->RefreshLayout();
 }

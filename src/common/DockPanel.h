@@ -178,6 +178,9 @@ public:
 
     virtual void ActualizarPanelTitulo() {}
 
+    // A floating form is made to fit the available area of its screen.
+    void AjustarAPantalla();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;

@@ -1,6 +1,7 @@
 #include "UCrypto.h"
 
 #include "UCp1252.h"
+#include "UMotivoFichero.h"
 #include "UServicios.h"
 #include "ZovanFraseClave.h"
 
@@ -48,10 +49,10 @@ QByteArray LeerFichero(const QString& ruta)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        Fallar(QStringLiteral("Cannot open file \"%1\". %2").arg(ruta, f.errorString()));
+        Fallar(ErrorLecturaFichero(ruta));
     QByteArray datos = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        Fallar(QStringLiteral("Cannot read file \"%1\". %2").arg(ruta, f.errorString()));
+        Fallar(ErrorLecturaFichero(ruta));
     return datos;
 }
 
@@ -61,11 +62,11 @@ void EscribirFichero(const QString& ruta, const QByteArray& datos, bool privado)
 {
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly))
-        Fallar(QStringLiteral("Cannot create file \"%1\". %2").arg(ruta, f.errorString()));
+        Fallar(ErrorEscrituraFichero(ruta));
     if (privado && !QFile::exists(ruta))
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (f.write(datos) != datos.size() || !f.commit())
-        Fallar(QStringLiteral("Cannot write file \"%1\". %2").arg(ruta, f.errorString()));
+        Fallar(ErrorEscrituraFichero(ruta));
 }
 
 std::unique_ptr<QBuffer> BufferAlFinal(QByteArray datos)

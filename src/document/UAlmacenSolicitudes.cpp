@@ -3,6 +3,7 @@
 #include "UConstantes.h"
 #include "UFicheroDatos.h"
 #include "UGuarda.h"
+#include "UMotivoFichero.h"
 #include "UXMLSolicitud.h"
 
 #include <QDir>
@@ -132,7 +133,7 @@ void EscribirBytes(const QString& ruta, const QByteArray& datos)
 {
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.flush() || !f.commit())
-        throw Fallo(Texto("No s'ha pogut escriure el fitxer %1: %2").arg(QDir::toNativeSeparators(ruta), f.errorString()));
+        throw Fallo(Texto("No s'ha pogut escriure el fitxer %1: %2.").arg(QDir::toNativeSeparators(ruta), MotivoEscrituraFichero(ruta)));
 }
 
 // Removes the other spellings of `ruta`'s extension beside it.

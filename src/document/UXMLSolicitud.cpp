@@ -3,6 +3,7 @@
 #include "UConstantes.h"
 #include "UCrypto.h"
 #include "UFicheroDatos.h"
+#include "UMotivoFichero.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -360,8 +361,8 @@ void Escribir(const TDocumentoSolicitud& documento, const QString& ruta, QByteAr
     // flush() reports a disk that filled up during the write, which
     // commit() alone may not.
     if (!f.open(QIODevice::WriteOnly) || f.write(contenedor) != contenedor.size() || !f.flush() || !f.commit())
-        throw ESolicitudInvalida(QStringLiteral("No s'ha pogut desar el fitxer %1: %2")
-                                     .arg(Nombre(ruta), f.errorString()).toStdString());
+        throw ESolicitudInvalida(QStringLiteral("No s'ha pogut desar el fitxer %1: %2.")
+                                     .arg(Nombre(ruta), MotivoEscrituraFichero(ruta)).toStdString());
     const QByteArray escrita = HuellaDe(contenedor);
     HuellasEscritas().insert(ClaveHuella(ruta), escrita);
     if (huella)

@@ -10,8 +10,10 @@
 #include "UPlataforma.h"
 #include "UPrompter.h"
 #include "UQTRVCoop.h"
+#include "URegistro.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -203,6 +205,14 @@ void InstalarComandos(TFPrincipal& principal)
     // Invisible: nothing reaches it.
     principal.FijarManejador(QStringLiteral("Contenidos"), [] {});
     principal.FijarManejador(QStringLiteral("Funcajuda"), [] { VentanasComandos().AjudaWeb(); });
-    principal.FijarManejador(QStringLiteral("Web"), [] { Shell().AbrirUrl(DireccionWebAgencia()); });
+    principal.FijarManejador(QStringLiteral("Web"), [] {
+        const QString web = DireccionWebAgencia();
+        if (web.isEmpty())
+            Prompter().Informar(QString::fromUtf8("No s'ha configurat l'adreça del web de KALDE (valor WebAgencia de "
+                                                  "la clau %1 del fitxer %2).")
+                                    .arg(ClaveDireccionesWeb(), QDir::toNativeSeparators(FicheroRegistro())));
+        else
+            Shell().AbrirUrl(web);
+    });
     principal.FijarManejador(QStringLiteral("Acercade"), [p] { VentanasComandos().QuantA(p); });
 }

@@ -10,12 +10,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -24,36 +32,64 @@
 namespace {
 TFPrincipal* instancia = nullptr;
 
-// The edit actions have no standard picture in Qt: cut and copy are drawn
-// from their symbols, paste as a clipboard.
-QIcon IconoEdicion(const char* accion)
+// The height of the bottom dock panel as designed.
+constexpr int AltoDisenoDockPanel3 = 85;
+
+// The picture of each action, from the program's resources (data/iconos,
+// where LICENCIAS says where each comes from).
+QString FicheroIconoAccion(const QString& accion)
 {
-    QPixmap p(44, 44);
-    p.fill(Qt::transparent);
-    QPainter pintor(&p);
-    pintor.setRenderHint(QPainter::Antialiasing);
-    if (qstrcmp(accion, "paste") == 0) {
-        pintor.setPen(QPen(QColor(0x6b, 0x4a, 0x2b), 2));
-        pintor.setBrush(QColor(0xb9, 0x8a, 0x55));
-        pintor.drawRoundedRect(QRectF(8, 6, 28, 34), 3, 3);
-        pintor.setPen(QPen(QColor(0x80, 0x80, 0x80), 1.5));
-        pintor.setBrush(Qt::white);
-        pintor.drawRect(QRectF(13, 13, 18, 22));
-        pintor.setBrush(QColor(0x90, 0x90, 0x90));
-        pintor.drawRoundedRect(QRectF(15, 2, 14, 8), 2, 2);
-        pintor.setPen(QPen(QColor(0x90, 0x90, 0x90), 1.5));
-        for (int y = 19; y <= 29; y += 5)
-            pintor.drawLine(QPointF(16, y), QPointF(28, y));
-    } else {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(34);
-        pintor.setFont(f);
-        pintor.setPen(QColor(0x30, 0x30, 0x30));
-        pintor.drawText(QRect(0, 0, 44, 44), Qt::AlignCenter,
-                        qstrcmp(accion, "cut") == 0 ? QString::fromUtf8("\u2702") : QString::fromUtf8("\u2750"));
-    }
-    pintor.end();
-    return QIcon(p);
+    static const QHash<QString, QString> iconos = {
+        {"Nueva", "document-new"},
+        {"Panel", "system-file-manager"},
+        {"Guardar", "document-save"},
+        {"Salir", "system-log-out"},
+        {"EditCut1", "edit-cut"},
+        {"EditCopy1", "edit-copy"},
+        {"EditPaste1", "edit-paste"},
+        {"Borrador", "document-print-preview"},
+        {"Validar", "validar-document"},
+        {"Imprimir", "generar-annex"},
+        {"Editar", "accessories-text-editor"},
+        {"Action1", "document-print"},
+        {"Contenidos", "help-browser"},
+        {"Funcajuda", "help-browser"},
+        {"Web", "internet-web-browser"},
+        {"ConfigCentral", "preferences-system"},
+        {"Acercade", "dialog-information"},
+        {"WindowCascade1", "cascada"},
+        {"WindowTileHorizontal1", "mosaic-horitzontal"},
+        {"WindowTileVertical1", "mosaic-vertical"},
+        {"Enviar", "network-transmit-receive"},
+        {"ConfInt", "preferences-system-network-proxy"},
+        {"Action3", "printer"},
+        {"CheckConfig", "utilities-system-monitor"},
+        {"Configuracio", "preferences-system"},
+        {"Vista", "x-office-document"},
+        {"Asistente", "document-properties"},
+        {"Zmas", "video-display"},
+        {"Zmenos", "video-display"},
+    };
+    const QString f = iconos.value(accion);
+    return f.isEmpty() ? QString() : QStringLiteral(":/iconos/%1.svg").arg(f);
+}
+
+// The edit commands act as their keys do on the focused control: the key
+// event goes through the control's key filters and its own typing rules
+// (maximum length, forced case, read-only), exactly as if the user had
+// pressed Ctrl+X, Ctrl+C or Ctrl+V. The event carries the control character
+// the keyboard gives for that chord.
+void EnviarTeclaEdicion(QPointer<QWidget> w, Qt::Key tecla)
+{
+    if (!w)
+        return;
+    const QString texto(QChar(char16_t(tecla - Qt::Key_A + 1)));
+    QKeyEvent pulsa(QEvent::KeyPress, tecla, Qt::ControlModifier, texto);
+    QApplication::sendEvent(w.data(), &pulsa);
+    if (!w)
+        return;
+    QKeyEvent suelta(QEvent::KeyRelease, tecla, Qt::ControlModifier, texto);
+    QApplication::sendEvent(w.data(), &suelta);
 }
 }
 
@@ -69,6 +105,9 @@ TFPrincipal::TFPrincipal(const TEnganchesPrincipal& enganches, QWidget* parent) 
         FijarPrincipalSolicitud(this);
     }
     setObjectName(QStringLiteral("FPrincipal"));
+    // The document windows show the program's own icon too.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/iconos/zovan2019.svg")));
     setWindowTitle(QString::fromUtf8("Sol·licitud al programa d'ajuts ZOVAN 2019"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(1024, 740);
@@ -94,18 +133,32 @@ TFPrincipal::TFPrincipal(const TEnganchesPrincipal& enganches, QWidget* parent) 
         panelesBarra_[i]->setObjectName(QStringLiteral("panel%1").arg(i));
         panelesBarra_[i]->setMinimumWidth(anchos[i]);
         panelesBarra_[i]->setFrameShape(QFrame::StyledPanel);
-        barraEstado->addWidget(panelesBarra_[i], i == 2 ? 1 : 0);
+        // Permanent: the hints of the actions use the rest of the bar and
+        // never hide the panels.
+        barraEstado->addPermanentWidget(panelesBarra_[i]);
     }
     setStatusBar(barraEstado);
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ActualizarAccionesVentana(); });
     ActualizarAccionesVentana();
 
+    // The edit actions follow the focused control, its selection and the
+    // clipboard.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) { SeguirFoco(ahora); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ActualizarAccionesEdicion(); });
+    if (QMenu* m = menuBar()->findChild<QMenu*>(QStringLiteral("MenuModificacio")))
+        connect(m, &QMenu::aboutToShow, this, [this] { ActualizarAccionesEdicion(); });
+    SeguirFoco(QApplication::focusWidget());
+
     FormCreate(enganches);
 }
 
 TFPrincipal::~TFPrincipal()
 {
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    for (const QMetaObject::Connection& c : std::as_const(conexionesFoco_))
+        disconnect(c);
     // The MDI area outlives this body (it is a child): its signals must not
     // reach a half-destroyed window.
     if (mdi_)
@@ -157,52 +210,41 @@ void TFPrincipal::FijarManejador(const QString& accion, std::function<void()> ma
 
 void TFPrincipal::CrearAcciones()
 {
-    QStyle* s = style();
-    auto icono = [s](QStyle::StandardPixmap p) { return s->standardIcon(p); };
+    NuevaAccion("Nueva", "Nova");
+    NuevaAccion("Panel", "Panell de control");
+    NuevaAccion("Guardar", "Desa");
+    NuevaAccion("Salir", "Surt");
 
-    NuevaAccion("Nueva", "Nova")->setIcon(icono(QStyle::SP_FileIcon));
-    NuevaAccion("Panel", "Panell de control")->setIcon(icono(QStyle::SP_FileDialogListView));
-    NuevaAccion("Guardar", "Desa")->setIcon(icono(QStyle::SP_DialogSaveButton));
-    NuevaAccion("Salir", "Surt")->setIcon(icono(QStyle::SP_DialogCloseButton));
-
-    // The edit actions pass the command to the focused edit control.
-    auto editar = [this](const char* nombre, const QString& caption, QKeySequence::StandardKey tecla,
-                         const char* metodo, QStyle::StandardPixmap p) {
+    // The edit actions pass their key to the focused control.
+    auto editar = [this](const char* nombre, const QString& caption, Qt::Key tecla) {
         QAction* a = NuevaAccion(QString::fromLatin1(nombre), caption);
-        a->setShortcut(QKeySequence(tecla));
+        a->setShortcut(QKeySequence(Qt::ControlModifier | tecla));
         a->setShortcutContext(Qt::ApplicationShortcut);
-        Q_UNUSED(p);
-        a->setIcon(IconoEdicion(metodo));
-        FijarManejador(QString::fromLatin1(nombre), [metodo] {
-            if (QWidget* w = QApplication::focusWidget())
-                QMetaObject::invokeMethod(w, metodo);
-        });
+        FijarManejador(QString::fromLatin1(nombre), [this, tecla] { EnviarTeclaEdicion(objetivoEdicion_, tecla); });
     };
-    editar("EditCut1", "Retallar", QKeySequence::Cut, "cut", QStyle::SP_DialogDiscardButton);
-    editar("EditCopy1", "Copiar", QKeySequence::Copy, "copy", QStyle::SP_FileDialogContentsView);
-    editar("EditPaste1", "Enganxar", QKeySequence::Paste, "paste", QStyle::SP_DialogApplyButton);
+    editar("EditCut1", "Retallar", Qt::Key_X);
+    editar("EditCopy1", "Copiar", Qt::Key_C);
+    editar("EditPaste1", "Enganxar", Qt::Key_V);
 
-    NuevaAccion("Borrador", "Generar esborrany")->setIcon(icono(QStyle::SP_FileDialogDetailedView));
-    NuevaAccion("Validar", "Validar document")->setIcon(icono(QStyle::SP_DialogApplyButton));
-    NuevaAccion("Imprimir", QString::fromUtf8("Validar i generar annex sol·licitud"))->setIcon(icono(QStyle::SP_DialogOkButton));
-    QAction* editarAccion = NuevaAccion("Editar", "Editar", QStringLiteral(""));
-    editarAccion->setIcon(icono(QStyle::SP_FileDialogNewFolder));
-    NuevaAccion("Action1", "Imprimir Errors")->setIcon(icono(QStyle::SP_MessageBoxWarning));
+    NuevaAccion("Borrador", "Generar esborrany");
+    NuevaAccion("Validar", "Validar document");
+    NuevaAccion("Imprimir", QString::fromUtf8("Validar i generar annex sol·licitud"));
+    NuevaAccion("Editar", "Editar", QStringLiteral(""));
+    NuevaAccion("Action1", "Imprimir Errors");
     QAction* contenidos = NuevaAccion("Contenidos", QString::fromUtf8("Ajuda per complimentar la sol·licitud"));
     contenidos->setVisible(false);
     NuevaAccion("Funcajuda", QString::fromUtf8("Funcionamet de l'aplicació"));
     NuevaAccion("Web", "Web d'KALDE", QStringLiteral(""));
     QAction* config = NuevaAccion("ConfigCentral", QString::fromUtf8("Confi&guració"), QString::fromUtf8("Configuració"));
     config->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-    config->setIcon(icono(QStyle::SP_ComputerIcon));
     NuevaAccion("Acercade", QString::fromUtf8("Quant a l'aplicació ..."));
 
-    NuevaAccion("WindowCascade1", "Trencada")->setIcon(icono(QStyle::SP_TitleBarNormalButton));
-    NuevaAccion("WindowTileHorizontal1", "Mosaic horitzontal")->setIcon(icono(QStyle::SP_ToolBarHorizontalExtensionButton));
-    NuevaAccion("WindowTileVertical1", "Mosaic vertical")->setIcon(icono(QStyle::SP_ToolBarVerticalExtensionButton));
-    FijarManejador("WindowCascade1", [this] { mdi_->cascadeSubWindows(); });
-    FijarManejador("WindowTileHorizontal1", [this] { mdi_->tileSubWindows(); });
-    FijarManejador("WindowTileVertical1", [this] { mdi_->tileSubWindows(); });
+    NuevaAccion("WindowCascade1", "Trencada");
+    NuevaAccion("WindowTileHorizontal1", "Mosaic horitzontal");
+    NuevaAccion("WindowTileVertical1", "Mosaic vertical");
+    FijarManejador("WindowCascade1", [this] { Cascada(); });
+    FijarManejador("WindowTileHorizontal1", [this] { MosaicoHorizontal(); });
+    FijarManejador("WindowTileVertical1", [this] { MosaicoVertical(); });
 
     // Actions placed on no menu and no tool bar: they run only when other
     // code triggers them.
@@ -215,6 +257,12 @@ void TFPrincipal::CrearAcciones()
     NuevaAccion("Asistente", "Asistente", "Asistente datos iniciales");
     NuevaAccion("Zmas", QString(), QStringLiteral("Resolución 1024"));
     NuevaAccion("Zmenos", QString(), QStringLiteral("Resolución 800"));
+
+    for (QAction* a : std::as_const(acciones_)) {
+        const QString icono = FicheroIconoAccion(a->objectName());
+        a->setIcon(QIcon(icono));
+        a->setProperty("Icono", icono);
+    }
 
     FijarManejador("Salir", [this] { close(); });
 }
@@ -368,6 +416,9 @@ void TFPrincipal::HabilitarEditar(bool habilitar)
 
 void TFPrincipal::MostrarListaErrores()
 {
+    // It comes back at the height the user last gave it, never lower than
+    // the panel's designed height.
+    dockPanel3_->iWidth = std::max(dockPanel3_->iWidth, AltoDisenoDockPanel3);
     dockPanel3_->ManualDock(listaErrores_);
     listaErrores_->ShowDockable(true);
     TDockHandler::GetDockHandler()->RefreshLayout();
@@ -384,6 +435,155 @@ void TFPrincipal::ColocarBarraEstado()
 {
     if (QStatusBar* b = findChild<QStatusBar*>(QStringLiteral("barra"), Qt::FindDirectChildrenOnly))
         b->setVisible(true);
+}
+
+namespace {
+
+// The line edit that takes the edit commands for a focused widget: the
+// widget itself, or the edit of an editable list.
+QLineEdit* EditDe(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e;
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->isEditable() ? c->lineEdit() : nullptr;
+    return nullptr;
+}
+
+bool HayTextoEnPortapapeles()
+{
+    const QMimeData* d = QApplication::clipboard()->mimeData();
+    return d && d->hasText() && !d->text().isEmpty();
+}
+
+} // namespace
+
+void TFPrincipal::SeguirFoco(QWidget* w)
+{
+    // Opening the menus from the keyboard moves the focus to the menu bar:
+    // the commands still act on the control the user was in.
+    if (qobject_cast<QMenuBar*>(w) || qobject_cast<QMenu*>(w))
+        return;
+    for (const QMetaObject::Connection& c : std::as_const(conexionesFoco_))
+        disconnect(c);
+    conexionesFoco_.clear();
+    objetivoEdicion_ = w;
+    auto actualizar = [this] { ActualizarAccionesEdicion(); };
+    if (QLineEdit* e = EditDe(w)) {
+        conexionesFoco_ << connect(e, &QLineEdit::selectionChanged, this, actualizar)
+                        << connect(e, &QLineEdit::textChanged, this, actualizar);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        conexionesFoco_ << connect(p, &QPlainTextEdit::selectionChanged, this, actualizar)
+                        << connect(p, &QPlainTextEdit::textChanged, this, actualizar);
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        conexionesFoco_ << connect(t, &QTextEdit::selectionChanged, this, actualizar)
+                        << connect(t, &QTextEdit::textChanged, this, actualizar);
+    }
+    ActualizarAccionesEdicion();
+}
+
+void TFPrincipal::ActualizarAccionesEdicion()
+{
+    bool cortar = false, copiar = false, pegar = false;
+    QWidget* w = objetivoEdicion_;
+    if (w && w->isEnabled()) {
+        if (QLineEdit* e = EditDe(w)) {
+            // A password never leaves its field.
+            copiar = e->hasSelectedText() && e->echoMode() == QLineEdit::Normal;
+            cortar = copiar && !e->isReadOnly();
+            pegar = !e->isReadOnly() && HayTextoEnPortapapeles();
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+            copiar = p->textCursor().hasSelection();
+            cortar = copiar && !p->isReadOnly();
+            pegar = !p->isReadOnly() && p->canPaste();
+        } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+            copiar = t->textCursor().hasSelection();
+            cortar = copiar && !t->isReadOnly();
+            pegar = !t->isReadOnly() && t->canPaste();
+        }
+    }
+    acciones_.value(QStringLiteral("EditCut1"))->setEnabled(cortar);
+    acciones_.value(QStringLiteral("EditCopy1"))->setEnabled(copiar);
+    acciones_.value(QStringLiteral("EditPaste1"))->setEnabled(pegar);
+}
+
+namespace {
+
+// The document windows the arrangement commands place: those shown and not
+// minimised, the active one last so that it ends on top.
+QList<QMdiSubWindow*> VentanasAColocar(QMdiArea* mdi)
+{
+    QList<QMdiSubWindow*> r;
+    for (QMdiSubWindow* v : mdi->subWindowList(QMdiArea::ActivationHistoryOrder))
+        if (v->isVisible() && !v->isMinimized())
+            r << v;
+    return r;
+}
+
+} // namespace
+
+// "Mosaic horitzontal": the windows one above the other, each across the
+// whole width of the area.
+void TFPrincipal::MosaicoHorizontal()
+{
+    QList<QMdiSubWindow*> ventanas = VentanasAColocar(mdi_);
+    if (ventanas.isEmpty())
+        return;
+    QMdiSubWindow* activa = mdi_->activeSubWindow();
+    const QRect area = mdi_->viewport()->rect();
+    const int n = int(ventanas.size());
+    for (int i = 0; i < n; ++i) {
+        const int arriba = area.height() * i / n;
+        const int abajo = area.height() * (i + 1) / n;
+        ventanas[i]->showNormal();
+        ventanas[i]->setGeometry(0, arriba, area.width(), abajo - arriba);
+    }
+    if (activa)
+        mdi_->setActiveSubWindow(activa);
+}
+
+// "Mosaic vertical": the windows side by side, each across the whole height
+// of the area.
+void TFPrincipal::MosaicoVertical()
+{
+    QList<QMdiSubWindow*> ventanas = VentanasAColocar(mdi_);
+    if (ventanas.isEmpty())
+        return;
+    QMdiSubWindow* activa = mdi_->activeSubWindow();
+    const QRect area = mdi_->viewport()->rect();
+    const int n = int(ventanas.size());
+    for (int i = 0; i < n; ++i) {
+        const int izquierda = area.width() * i / n;
+        const int derecha = area.width() * (i + 1) / n;
+        ventanas[i]->showNormal();
+        ventanas[i]->setGeometry(izquierda, 0, derecha - izquierda, area.height());
+    }
+    if (activa)
+        mdi_->setActiveSubWindow(activa);
+}
+
+// "Trencada": the windows overlapping down and to the right, one title bar
+// apart, each two thirds of the area so that its fields stay usable; the
+// active one ends on top.
+void TFPrincipal::Cascada()
+{
+    QList<QMdiSubWindow*> ventanas = VentanasAColocar(mdi_);
+    if (ventanas.isEmpty())
+        return;
+    QMdiSubWindow* activa = mdi_->activeSubWindow();
+    const QRect area = mdi_->viewport()->rect();
+    const QSize tamano(std::max(1, area.width() * 2 / 3), std::max(1, area.height() * 2 / 3));
+    const int paso = std::max(16, ventanas.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, ventanas.first()));
+    // After as many steps as fit, the cascade starts again at the corner.
+    const int caben = std::max(1, std::min((area.width() - tamano.width()) / paso, (area.height() - tamano.height()) / paso) + 1);
+    for (int i = 0; i < ventanas.size(); ++i) {
+        const int desplazamiento = (i % caben) * paso;
+        ventanas[i]->showNormal();
+        ventanas[i]->setGeometry(QRect(QPoint(desplazamiento, desplazamiento), tamano));
+        ventanas[i]->raise();
+    }
+    if (activa)
+        mdi_->setActiveSubWindow(activa);
 }
 
 void TFPrincipal::ActualizarAccionesVentana()

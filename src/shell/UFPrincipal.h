@@ -84,6 +84,13 @@ public:
     // Keeps the status bar below the dock panel whatever the dock layout does.
     void ColocarBarraEstado();
 
+    // The window commands: the document windows one above the other across
+    // the whole width, side by side across the whole height, or overlapping
+    // at two thirds of the area each.
+    void MosaicoHorizontal();
+    void MosaicoVertical();
+    void Cascada();
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* e) override;
     bool event(QEvent* e) override;
@@ -98,6 +105,10 @@ private:
     void FormActivate();
     bool FormCloseQuery();
     void ActualizarAccionesVentana();
+    // The edit actions are enabled when the focused control can cut, copy or
+    // paste; SeguirFoco follows a new focused control's selection.
+    void SeguirFoco(QWidget* enfocado);
+    void ActualizarAccionesEdicion();
 
     QMdiArea* mdi_ = nullptr;
     TDockPanel* dockPanel3_ = nullptr;
@@ -106,4 +117,7 @@ private:
     QMap<QString, QToolBar*> barras_;
     QMap<QString, std::function<void()>> manejadores_;
     QLabel* panelesBarra_[3] = {};
+    QList<QMetaObject::Connection> conexionesFoco_;
+    // The control the edit commands act on: the focused one.
+    QPointer<QWidget> objetivoEdicion_;
 };

@@ -16,8 +16,8 @@ void TFimprimir::Rellenar()
                           "presentació de la sol·licitud."),
         QString::fromUtf8("Cal generar el pdf i adjuntar-ho a la sol·licitud genèrica. "),
         QString::fromUtf8("Un cop adjuntat, cal presentar el document a través del servei de tràmits en línia de "
-                          "l'Administració (%1) dins del termini establert a la convocatòria.")
-            .arg(DireccionTramitacion()),
+                          "l'Administració%1 dins del termini establert a la convocatòria.")
+            .arg(DireccionTramitacion().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(DireccionTramitacion())),
         QString::fromUtf8("Un cop validat el formulari es genera el document PDF, que és el document que cal "
                           "conservar, adjuntar al formulari genèric i presentar a través del mateix servei de "
                           "tràmits en línia."),

@@ -1,6 +1,7 @@
 // Start-up: the application object, the code lists, the windows in their
 // order, then the event loop until the main window closes.
 
+#include "UAplicacion.h"
 #include "UArranque.h"
 #include "UConfigImpresion.h"
 #include "UConstantes.h"
@@ -39,8 +40,8 @@ TFPrincipal* CrearVentanas()
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zovan2019"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ZOVAN 2019"));
+    // Name, icon and Qt's own texts in Catalan.
+    PrepararAplicacion();
 
     static TPrompterQt prompter;
     FijarPrompter(&prompter);

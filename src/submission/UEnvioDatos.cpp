@@ -1,5 +1,7 @@
 #include "UEnvioDatos.h"
 
+#include "UDireccionesWeb.h"
+
 #include "UBase64.h"
 #include "UConfiguracion.h"
 #include "UConstantes.h"
@@ -132,12 +134,12 @@ QString MensajeCodigoNoValido()
 
 QString DireccionDescargaCodigo()
 {
-    return QStringLiteral("https://www.kalde.example/");
+    return DireccionWebAgencia();
 }
 
 QString DireccionDescargaEnvio()
 {
-    return QStringLiteral("https://www.kalde.example/zovan2019/");
+    return DireccionWebPrograma();
 }
 
 QString MensajeVersionCodigo()

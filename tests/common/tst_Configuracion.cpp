@@ -178,7 +178,7 @@ private slots:
         QTest::addColumn<QByteArray>("contenido"); // written as it stands, not enciphered
         QTest::addColumn<bool>("cifrar");
         QTest::addColumn<QString>("inicio");
-        QTest::newRow("missing") << QByteArray() << false << "Cannot open file";
+        QTest::newRow("missing") << QByteArray() << false << "No s'ha pogut llegir el fitxer";
         QTest::newRow("shorter than a container") << QByteArray(20, 'x') << false << "Stream read error";
         QTest::newRow("plain XML, not enciphered") << Documento("no", "False") << false << "The settings file";
         QTest::newRow("not XML") << QByteArray("just text") << true << "The settings file";

@@ -317,7 +317,8 @@ private slots:
         QCOMPARE(c.DescifrarBytes(Patron(24, 2)), QByteArray());
 
         const QString falta = dir.filePath(QStringLiteral("falta.bd"));
-        QVERIFY(ErrorDe([&] { c.DescifrarFichero(falta, destino); }).startsWith(QStringLiteral("Cannot open file")));
+        QCOMPARE(ErrorDe([&] { c.DescifrarFichero(falta, destino); }),
+                 QString::fromUtf8("No s'ha pogut llegir el fitxer «%1»: el fitxer no existeix.").arg(falta));
         QCOMPARE(LeerTodo(destino), QByteArray("old contents"));
     }
 
@@ -339,7 +340,7 @@ private slots:
         const QString error = ErrorDe([&] { c.CifrarFichero(ruta, ruta); });
         setrlimit(RLIMIT_FSIZE, &antes);
         signal(SIGXFSZ, senal);
-        QVERIFY2(error.startsWith(QStringLiteral("Cannot write file")), qPrintable(error));
+        QVERIFY2(error.startsWith(QString::fromUtf8("No s'ha pogut escriure el fitxer «%1»: ").arg(ruta)), qPrintable(error));
         QCOMPARE(LeerTodo(ruta), claro);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }

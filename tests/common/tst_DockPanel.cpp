@@ -92,14 +92,15 @@ void TestDockPanel::reglasDeTamano()
     QCOMPARE(v.panel->Size(), 150);
     QVERIFY(v.panel->TieneSplitter());
 
-    // Hiding the only form collapses the panel; docking again records the
-    // collapsed size and the drop raises it to the minimum.
+    // Hiding the only form collapses the panel; docking it again brings it
+    // back at the size it had, not at the minimum.
+    QTRY_COMPARE(f->height(), 150);
     f->ShowDockable(false);
     QCOMPARE(v.panel->Size(), 0);
     QVERIFY(!v.panel->TieneSplitter());
     QVERIFY(!f->DockableVisible());
     MostrarDocked(v.panel, f);
-    QCOMPARE(v.panel->Size(), 50);
+    QCOMPARE(v.panel->Size(), 150);
     QVERIFY(f->DockableVisible());
 }
 

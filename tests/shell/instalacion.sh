@@ -9,6 +9,9 @@ trap 'rm -rf "$dest"' EXIT
 cmake --install "$build" --prefix "$dest" > /dev/null
 [ -x "$dest/zovan2019" ] || { echo "program not installed"; exit 1; }
 [ -d "$dest/Sol·licituds" ] && [ -d "$dest/PDF" ] && [ -d "$dest/java/temporals" ] || { echo "working folders missing"; exit 1; }
+# The stand-in agency server is a development tool: it stays in the build tree.
+[ -x "$build/tools/agency_server/agency_server" ] || { echo "agency server not built"; exit 1; }
+[ ! -e "$dest/agency_server" ] && [ ! -e "$build/app/agency_server" ] || { echo "agency server in the program folder"; exit 1; }
 
 echo "dades" > "$dest/Sol·licituds/Empresa.dlv"
 mkdir -p "$dest/Sol·licituds/Empresa"

@@ -113,6 +113,7 @@ private slots:
     void editar_data();
     void editar();
     void ayudaWebYQuant();
+    void direccionesInstaladas();
     void ventanaActiva();
     void arranqueInstalaComandos();
 
@@ -440,10 +441,36 @@ void TestComandos::ayudaWebYQuant()
     QCOMPARE(ventanas_.ayudas, 1);
     Disparar("Acercade");
     QCOMPARE(ventanas_.quant, 1);
-    Disparar("Web");
-    QCOMPARE(shell_.urls, QStringList{DireccionWebAgencia()});
-    QVERIFY(DireccionWebAgencia().startsWith("https://"));
     QVERIFY(prompter_.mensajes.isEmpty());
+
+    // The web site is a setting of the installation, in registre.ini.
+    QFile registro(dir_->filePath("registre.ini"));
+    QVERIFY(registro.open(QIODevice::WriteOnly));
+    registro.write("[\\SOFTWARE\\KALDE\\ZOVAN2019]\nWebAgencia = https://web.prova.example/kalde/\n");
+    registro.close();
+    Disparar("Web");
+    QCOMPARE(shell_.urls, QStringList{"https://web.prova.example/kalde/"});
+    QVERIFY(prompter_.mensajes.isEmpty());
+
+    // Without the setting the user is told where it belongs; nothing opens.
+    QVERIFY(registro.remove());
+    Disparar("Web");
+    QCOMPARE(shell_.urls.size(), 1);
+    QCOMPARE(prompter_.mensajes.size(), 1);
+    QVERIFY(prompter_.mensajes[0].texto.contains("WebAgencia"));
+    QVERIFY(prompter_.mensajes[0].texto.contains(dir_->filePath("registre.ini")));
+}
+
+// The shipped registry file gives the three addresses, read through the
+// program's one reader of them.
+void TestComandos::direccionesInstaladas()
+{
+    FijarCarpetaPrograma(qEnvironmentVariable("ZOVAN_APP_DIR"));
+    const QStringList direcciones = {DireccionWebAgencia(), DireccionWebPrograma(), DireccionTramitacion()};
+    FijarCarpetaPrograma(dir_->path());
+    for (const QString& d : direcciones)
+        QVERIFY2(QUrl(d, QUrl::StrictMode).isValid() && d.startsWith("https://"), qPrintable(d));
+    QCOMPARE(QSet<QString>(direcciones.begin(), direcciones.end()).size(), 3);
 }
 
 // The commands act on the active window among several.

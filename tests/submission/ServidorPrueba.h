@@ -45,7 +45,7 @@ public:
             args << QStringLiteral("--guion") << g.fileName();
         }
         args << extra;
-        proceso_.setProgram(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/agency_server"));
+        proceso_.setProgram(qEnvironmentVariable("ZOVAN_BUILD_DIR") + QStringLiteral("/tools/agency_server/agency_server"));
         proceso_.setArguments(args);
         proceso_.setProcessChannelMode(QProcess::SeparateChannels);
         proceso_.start();

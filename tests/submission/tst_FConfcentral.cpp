@@ -196,7 +196,7 @@ private slots:
         ComprobarConfiguracion(&ventana);
         QCOMPARE(ejecutor_.llamadas, 0);
         QCOMPARE(prompter_.mensajes.size(), 1);
-        QVERIFY(prompter_.mensajes[0].texto.startsWith(QStringLiteral("Error:Cannot open file")));
+        QVERIFY(prompter_.mensajes[0].texto.startsWith(QStringLiteral("Error:No s'ha pogut llegir el fitxer")));
         QVERIFY(Restos().isEmpty());
         QVERIFY(ventana.isEnabled());
     }

@@ -1,0 +1,15 @@
+#pragma once
+// What start-up sets on the application object before any window exists:
+// its name, its icon and Qt's own texts in Catalan.
+
+class QTranslator;
+
+// Sets the application's name and icon and loads Qt's Catalan translation.
+// No display name is set: Qt would append it to every window title.
+void PrepararAplicacion();
+
+// Loads Qt's own Catalan texts (file dialogs, print dialog, the context menus
+// of fields, standard buttons) from Qt's translations folder and installs
+// them; the translator lives as long as the application. Null when the
+// translation is not installed (Qt's texts then stay in English).
+QTranslator* CargarTraduccionQt();
