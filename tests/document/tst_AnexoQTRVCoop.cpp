@@ -390,9 +390,7 @@ void TestAnexoQTRVCoop::codigoBarrasYAdjunto()
 // The draft and the final annex from end to end with the real tools.
 void TestAnexoQTRVCoop::pdfBorradorYFinal()
 {
-    for (const char* p : {"qpdf", "pdfinfo", "pdftotext"})
-        if (!Oraculo::Disponible(p))
-            QSKIP("poppler-utils and qpdf are needed");
+    ZOVAN_REQUIERE_ORACULOS("qpdf", "pdfinfo", "pdftotext");
     TFQTRVCoop f;
     Rellenar(f, true, true);
 

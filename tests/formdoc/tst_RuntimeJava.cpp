@@ -145,9 +145,7 @@ private:
 void TestRuntimeJava::initTestCase()
 {
     QVERIFY2(QFileInfo(Runtime()).isExecutable(), qPrintable(Runtime()));
-    for (const char* p : {"qpdf", "pdfinfo", "pdftotext"})
-        if (!Oraculo::Disponible(p))
-            QSKIP("poppler-utils and qpdf are needed");
+    ZOVAN_REQUIERE_ORACULOS("qpdf", "pdfinfo", "pdftotext");
 }
 
 void TestRuntimeJava::init()

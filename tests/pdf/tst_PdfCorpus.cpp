@@ -6,10 +6,12 @@
 // - every file that qpdf accepts whose cross-reference is a stream is
 //   refused with "Se esperaba un "xref".";
 // - no file makes the reader fail other than with a message.
-// Skipped when the corpus or qpdf is absent. The sanitizer run over the same
+// Skipped when the corpus or qpdf is absent (qpdf missing fails where
+// oracles are mandatory). The sanitizer run over the same
 // files is pdf_corpus_asan.
 #include "ULibPDF.h"
 #include "UNumero.h"
+#include "common/Oraculo.h"
 
 #include <QtTest>
 
@@ -96,8 +98,7 @@ void TestPdfCorpus::corpus()
     const QDir dir(compartido + "/corpus/pdf-qpdf");
     if (compartido.isEmpty() || !dir.exists())
         QSKIP("no corpus");
-    if (QStandardPaths::findExecutable("qpdf").isEmpty())
-        QSKIP("no qpdf");
+    ZOVAN_REQUIERE_ORACULOS("qpdf");
 
     QList<TArchivo> archivos;
     for (const QString& sub : {QString("qtest"), QString("fuzz-regressions")}) {

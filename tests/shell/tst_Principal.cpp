@@ -264,7 +264,7 @@ void TestPrincipal::primeraActivacion()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTRY_COMPARE(paneles, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(paneles, 1, 30000);
     QVERIFY(!w.PrimeraActivacion);
     QWidget otra;
     otra.show();

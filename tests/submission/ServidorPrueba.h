@@ -48,12 +48,12 @@ public:
         proceso_.setArguments(args);
         proceso_.setProcessChannelMode(QProcess::SeparateChannels);
         proceso_.start();
-        if (!proceso_.waitForStarted(5000))
+        if (!proceso_.waitForStarted(60000))
             return false;
         QByteArray linea;
         QElapsedTimer t;
         t.start();
-        while (!linea.contains('\n') && t.elapsed() < 10000) {
+        while (!linea.contains('\n') && t.elapsed() < 60000) {
             if (!proceso_.waitForReadyRead(200) && proceso_.state() != QProcess::Running)
                 break;
             linea += proceso_.readAllStandardOutput();

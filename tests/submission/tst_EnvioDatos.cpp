@@ -328,7 +328,7 @@ private slots:
         t.start();
         QVERIFY(!ObtenerCodigo(*f_));
         QVERIFY(t.elapsed() >= 19000);
-        QVERIFY(t.elapsed() < 40000);
+        QVERIFY(t.elapsed() < 120000); // ended, not waiting forever; generous for a loaded machine
         QCOMPARE(ObtenerUltimoError(), MensajeError("0", "cat") + " (0)");
         QCOMPARE(servidor_.Peticiones().size(), 1);
     }

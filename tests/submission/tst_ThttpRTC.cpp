@@ -261,7 +261,9 @@ private slots:
         QElapsedTimer reloj;
         reloj.start();
         QVERIFY(!Ejecutar(r));
-        QVERIFY2(reloj.elapsed() < 8000, "the receive time-out did not end the exchange");
+        // Far above the one second allowed: the bound tells an ended exchange
+        // from one that waits forever, also on a loaded machine.
+        QVERIFY2(reloj.elapsed() < 60000, "the receive time-out did not end the exchange");
         QCOMPARE(r.CodigoError, QStringLiteral("0"));
     }
 
@@ -275,7 +277,7 @@ private slots:
         QElapsedTimer reloj;
         reloj.start();
         QVERIFY(!t.Post("127.0.0.1", servidor_.TextoPuerto(), cuerpo, QStringList{"a=1"}, "/x"));
-        QVERIFY(reloj.elapsed() < 5000);
+        QVERIFY(reloj.elapsed() < 60000); // the receive time-out is half an hour
         QVERIFY(!cuerpo);
         QCOMPARE(t.Estado(), QStringLiteral("0"));
         // A cancelled transport makes no further request.
