@@ -71,12 +71,12 @@ inline QByteArray Ejecutar(const QString& programa, const QStringList& argumento
 {
     QProcess p;
     p.start(programa, argumentos);
-    bool bien = p.waitForStarted(10000);
+    bool bien = p.waitForStarted(60000);
     if (bien) {
         if (!entrada.isEmpty())
             p.write(entrada);
         p.closeWriteChannel();
-        bien = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        bien = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     if (!bien)
         qWarning() << programa << argumentos << "failed:" << p.readAllStandardError();

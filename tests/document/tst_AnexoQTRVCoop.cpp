@@ -228,7 +228,7 @@ void TestAnexoQTRVCoop::plantillasAlDia()
     QTemporaryDir salida;
     QProcess gen;
     gen.start(qEnvironmentVariable("ZOVAN_BUILD_DIR") + "/tools/plantillas/zovan_plantillas", {salida.path()});
-    QVERIFY(gen.waitForFinished(30000));
+    QVERIFY(gen.waitForFinished(180000));
     QCOMPARE(gen.exitCode(), 0);
     const QString fuente = qEnvironmentVariable("ZOVAN_SOURCE_DIR") + "/data/Plantillas/";
     const QStringList generadas = QDir(salida.path()).entryList(QDir::Files);

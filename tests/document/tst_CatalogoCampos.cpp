@@ -1,6 +1,8 @@
-// The questionnaire's field catalogue against lists typed here from the
-// field lists of the form, so that a name misspelt, dropped or added in the
-// catalogue shows up.
+// The questionnaire's field catalogue against tables typed here from the
+// field lists of the form: every field with every property the rest of the
+// program relies on, and every yes/no question, compared whole, so that a
+// name misspelt, dropped or added, or any one property changed in the
+// catalogue, fails naming the field and the property.
 
 #include "UCatalogoCampos.h"
 #include "CamposEsperados.h"

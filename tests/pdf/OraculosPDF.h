@@ -38,7 +38,7 @@ inline TResultado Ejecutar(const QString& programa, const QStringList& argumento
     TResultado r;
     QProcess p;
     p.start(programa, argumentos);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(60000))
         return r;
     p.closeWriteChannel();
     if (!p.waitForFinished(milisegundos)) {

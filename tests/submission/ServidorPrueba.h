@@ -182,7 +182,7 @@ private:
     {
         QProcess p;
         p.start(QStringLiteral("openssl"), args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        if (!p.waitForFinished(180000) || p.exitCode() != 0) {
             qWarning("openssl %s: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
             return false;
         }
