@@ -23,6 +23,11 @@ function(zovan_add_qt_test name)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_TIMEOUT GREATER 300)
+    # A little under the whole run's limit, so Qt Test names the function.
+    math(EXPR limite "(${T_TIMEOUT} - 30) * 1000")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${limite}")
+  endif()
 endfunction()
 
 # Adds every tst_*.cpp of the calling folder that no explicit

@@ -1,6 +1,13 @@
 #pragma once
 // Runs the independent oracles of the tests (python3 scripts of
-// tests/oracles, openssl) and hands back what they print.
+// tests/oracles, openssl, xmllint, qpdf, poppler's tools, zbarimg...) and
+// hands back what they print.
+//
+// A test that needs an oracle tool asks for it through one of the macros at
+// the end. When the tool is missing, the check is skipped, saying so; with
+// ZOVAN_ORACULOS_OBLIGATORIOS=1 in the environment (continuous integration
+// sets it) a missing tool fails the test instead, so that no check goes
+// quietly unrun on a machine set up by scripts/setup.
 
 #include <QByteArray>
 #include <QProcess>
@@ -21,6 +28,42 @@ inline bool Disponible(const QString& programa)
     return !QStandardPaths::findExecutable(programa).isEmpty();
 }
 
+// Whether a missing oracle tool fails the test rather than skipping it.
+inline bool Obligatorios()
+{
+    return qEnvironmentVariableIntValue("ZOVAN_ORACULOS_OBLIGATORIOS") != 0;
+}
+
+// The tools of the list that are not installed, or an empty text.
+inline QString Faltan(const QStringList& programas)
+{
+    QStringList faltan;
+    for (const QString& p : programas)
+        if (!Disponible(p))
+            faltan << p;
+    return faltan.join(QStringLiteral(", "));
+}
+
+inline QByteArray Motivo(const QString& falta)
+{
+    return QStringLiteral("oracle tool missing: %1").arg(falta).toUtf8();
+}
+
+// For a check a test makes only when the tool is there and then goes on:
+// whether the tool (`falta` empty) is there. When it is not, the test is
+// marked failed if oracles are mandatory, and a message names the check
+// left out otherwise.
+inline bool Usar(const QString& falta, const char* fichero, int linea)
+{
+    if (falta.isEmpty())
+        return true;
+    if (Obligatorios())
+        QTest::qFail(Motivo(falta).constData(), fichero, linea);
+    else
+        qWarning("%s: check left out", Motivo(falta).constData());
+    return false;
+}
+
 // Runs the program with the arguments and input; fails the test unless it
 // ends with code 0. Returns its standard output.
 inline QByteArray Ejecutar(const QString& programa, const QStringList& argumentos,
@@ -28,12 +71,12 @@ inline QByteArray Ejecutar(const QString& programa, const QStringList& argumento
 {
     QProcess p;
     p.start(programa, argumentos);
-    bool bien = p.waitForStarted(10000);
+    bool bien = p.waitForStarted(60000);
     if (bien) {
         if (!entrada.isEmpty())
             p.write(entrada);
         p.closeWriteChannel();
-        bien = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        bien = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
     if (!bien)
         qWarning() << programa << argumentos << "failed:" << p.readAllStandardError();
@@ -49,3 +92,22 @@ inline QByteArray Python(const QString& script, const QStringList& argumentos,
 }
 
 } // namespace Oraculo
+
+// Ends the test function (or data row) here when a tool of the list is
+// missing: a skip, or a failure when oracles are mandatory.
+#define ZOVAN_REQUIERE_ORACULOS(...) ZOVAN_REQUIERE_ORACULO(Oraculo::Faltan(QStringList{__VA_ARGS__}))
+
+// The same for a requirement of any kind: `falta` names what is missing, or
+// is empty when nothing is (e.g. a python3 module).
+#define ZOVAN_REQUIERE_ORACULO(falta)                                                                              \
+    do {                                                                                                           \
+        const QString falta_ = (falta);                                                                            \
+        if (!falta_.isEmpty()) {                                                                                   \
+            if (Oraculo::Obligatorios())                                                                           \
+                QFAIL(Oraculo::Motivo(falta_).constData());                                                        \
+            QSKIP(Oraculo::Motivo(falta_).constData());                                                            \
+        }                                                                                                          \
+    } while (false)
+
+// True when every tool of the list is there; see Oraculo::Usar.
+#define ZOVAN_HAY_ORACULOS(...) Oraculo::Usar(Oraculo::Faltan(QStringList{__VA_ARGS__}), __FILE__, __LINE__)

@@ -123,8 +123,7 @@ private slots:
 
     void Compresion()
     {
-        if (!Oraculo::Disponible(QStringLiteral("python3")))
-            QSKIP("python3 is not installed");
+        ZOVAN_REQUIERE_ORACULOS("python3");
         const QByteArray texto = QByteArray("Sol\xB7licitud ZOVAN 2019 ").repeated(500) + Mezcla(3000);
         // zlib format at the default level.
         const QByteArray c = ComprimirCadena(texto);

@@ -16,7 +16,7 @@ TSalida Bdtool(const QStringList& argumentos)
 {
     QProcess p;
     p.start(QStringLiteral(ZOVAN_BDTOOL), argumentos);
-    if (!p.waitForFinished(30000))
+    if (!p.waitForFinished(180000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
 }

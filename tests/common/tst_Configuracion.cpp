@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(c.ini().servlet().modo(), QStringLiteral("False"));
         QCOMPARE(c.ini().acrobat().valor(), QStringLiteral("acro"));
         QCOMPARE(c.ini().java().valor(), QStringLiteral("/opt/java"));
-        if (Oraculo::Disponible(QStringLiteral("xmllint")))
+        if (ZOVAN_HAY_ORACULOS("xmllint"))
             QVERIFY(XmlValido(c.AXml()));
     }
 
@@ -209,7 +209,7 @@ private slots:
         const QString bd = qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/conf.bd");
         QVERIFY2(QFile::exists(bd), qPrintable(bd));
         const QByteArray xml = TCrypto().DescifrarDeFichero(bd);
-        if (Oraculo::Disponible(QStringLiteral("xmllint")))
+        if (ZOVAN_HAY_ORACULOS("xmllint"))
             QVERIFY(XmlValido(xml));
         TConfiguracion c(bd);
         const QDomElement ini = c.Documento().documentElement();

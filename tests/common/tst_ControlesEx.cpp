@@ -126,10 +126,10 @@ void tst_ControlesEx::seleccionaAlEntrar()
     v.otro->setFocus();
     // A click that places the caret still leaves the whole text selected.
     QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(5, e->height() / 2));
-    QTRY_COMPARE(e->selectedText(), QStringLiteral("B12345678"));
+    QTRY_COMPARE_WITH_TIMEOUT(e->selectedText(), QStringLiteral("B12345678"), 30000);
     v.otro->setFocus();
     e->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(e->selectedText(), QStringLiteral("B12345678"));
+    QTRY_COMPARE_WITH_TIMEOUT(e->selectedText(), QStringLiteral("B12345678"), 30000);
 }
 
 void tst_ControlesEx::mayusculasConservanCursor_data()

@@ -9,8 +9,7 @@ class tst_Cp1252 : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!Oraculo::Disponible(QStringLiteral("python3")))
-            QSKIP("python3 is not installed");
+        ZOVAN_REQUIERE_ORACULOS("python3");
     }
 
     void DecodificaLos256Bytes()

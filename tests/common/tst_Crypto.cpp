@@ -173,8 +173,7 @@ private slots:
 
     void Contenedor()
     {
-        if (!Oraculo::Disponible(QStringLiteral("python3")) || !Oraculo::Disponible(QStringLiteral("openssl")))
-            QSKIP("python3 or openssl is not installed");
+        ZOVAN_REQUIERE_ORACULOS("python3", "openssl");
         QFETCH(int, largo);
         const QByteArray claro = Patron(largo, largo);
         const QByteArray sal = Patron(8, 1000 + largo), iv = Patron(16, 2000 + largo);

@@ -69,7 +69,7 @@ void TestDockPanel::reglasDeTamano()
     QVERIFY(v.panel->TieneSplitter());
     QVERIFY(v.cambios > 0);
     QVERIFY(f->DockableVisible());
-    QTRY_COMPARE(f->height(), 200);
+    QTRY_COMPARE_WITH_TIMEOUT(f->height(), 200, 30000);
 
     // The user drags the splitter too low: back to the minimum.
     v.panel->SplitterArrastrado(30);
@@ -118,15 +118,14 @@ void TestDockPanel::dosFormasEnPestanas()
     QCOMPARE(a->Host(), b->Host());
     QCOMPARE(TDockHandler::GetDockHandler()->Hosts().size(), 1);
     QVERIFY(v.ventana.tabifiedDockWidgets(a).contains(b));
-    QTest::qWait(10);
-    QVERIFY(a->DockableVisible());
-    QVERIFY(b->DockableVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(a->DockableVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(b->DockableVisible(), 30000);
     QCOMPARE(v.panel->DockClients().size(), 2);
     QVERIFY(v.panel->Size() >= 50);
 
     QPointer<TPageControlHost> host = a->Host();
     v.panel->ManualFloat(b);
-    QTRY_VERIFY(host.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(host.isNull(), 30000);
     QVERIFY(!a->Host());
     QVERIFY(TDockHandler::GetDockHandler()->Hosts().isEmpty());
     QVERIFY(a->DockableVisible());

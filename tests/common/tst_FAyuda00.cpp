@@ -145,8 +145,7 @@ void tst_FAyuda00::paginasDistribuidas()
         QVERIFY2(a.MostrarAyuda(300, 400, p.left(p.size() - 5) + QStringLiteral(".rvf")), qPrintable(p));
         QVERIFY2(a.Memo()->toPlainText().size() > 40, qPrintable(p));
     }
-    if (!Oraculo::Disponible(QStringLiteral("xmllint")))
-        QSKIP("xmllint is not installed");
+    ZOVAN_REQUIERE_ORACULOS("xmllint");
     for (const QString& p : paginas) {
         bool ok = false;
         const QByteArray errores = Oraculo::Ejecutar(QStringLiteral("xmllint"),

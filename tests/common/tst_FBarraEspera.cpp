@@ -165,7 +165,7 @@ void tst_FBarraEspera::mostrarOcultarBorrar()
         w->MostrarEspera(QStringLiteral("Un moment..."));
         QVERIFY(w->isEnabled());
         // The frames move while events are let through.
-        QTRY_VERIFY(w->Animacion() && w->Animacion()->Derecha() >= 18);
+        QTRY_VERIFY_WITH_TIMEOUT(w->Animacion() && w->Animacion()->Derecha() >= 18, 30000);
         QVERIFY(!w->Panel1()->Fotograma().isNull());
         w->OcultarEspera();
         delete w;

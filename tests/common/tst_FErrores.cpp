@@ -237,8 +237,7 @@ void tst_FErrores::imprimir()
     // The list itself is untouched.
     QCOMPARE(lista_->grid()->Cells(1, 0), QStringLiteral("controlOcult"));
 
-    if (!Oraculo::Disponible(QStringLiteral("xmllint")))
-        QSKIP("xmllint is not installed");
+    ZOVAN_REQUIERE_ORACULOS("xmllint");
     bool ok = false;
     Oraculo::Ejecutar(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), ruta}, {}, &ok);
     QVERIFY(ok);

@@ -211,8 +211,7 @@ private slots:
     void ContraOraculo()
     {
         QFETCH(QDate, hoy);
-        if (!Oraculo::Disponible(QStringLiteral("python3")))
-            QSKIP("python3 is not available");
+        ZOVAN_REQUIERE_ORACULOS("python3");
         Hoy(hoy.year(), hoy.month(), hoy.day());
         bool ok = false;
         const QByteArray salida = Oraculo::Python(

@@ -251,8 +251,7 @@ private slots:
     // Random values and texts against python's decimal module.
     void ContraOraculo()
     {
-        if (!Oraculo::Disponible(QStringLiteral("python3")))
-            QSKIP("python3 is not available");
+        ZOVAN_REQUIERE_ORACULOS("python3");
         bool ok = false;
         const QByteArray salida = Oraculo::Python(QStringLiteral("numeros.py"), {QStringLiteral("20191029"), QStringLiteral("6000")}, {}, &ok);
         QVERIFY(ok);

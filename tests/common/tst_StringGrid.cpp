@@ -125,8 +125,7 @@ void tst_StringGrid::exportarHtml()
     QVERIFY(!html.contains(QStringLiteral("secret")));
     QVERIFY(!html.contains(QStringLiteral("oculta")));
 
-    if (!Oraculo::Disponible(QStringLiteral("xmllint")))
-        QSKIP("xmllint is not installed");
+    ZOVAN_REQUIERE_ORACULOS("xmllint");
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("t.html"));
     QFile f(ruta);

@@ -231,8 +231,7 @@ private slots:
     // Random identifiers, valid and damaged, against tests/oracles.
     void IdentificadoresContraOraculo()
     {
-        if (!Oraculo::Disponible(QStringLiteral("python3")))
-            QSKIP("python3 is not available");
+        ZOVAN_REQUIERE_ORACULOS("python3");
         bool ok = false;
         const QByteArray salida = Oraculo::Python(QStringLiteral("identificadores.py"),
                                                   {QStringLiteral("2019"), QStringLiteral("8000")}, {}, &ok);

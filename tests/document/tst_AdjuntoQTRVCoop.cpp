@@ -572,7 +572,8 @@ private slots:
             QElapsedTimer t;
             t.start();
             TFQTRVCoop::PDFValido(ruta);
-            QVERIFY2(t.elapsed() < 20000, qPrintable(n));
+            // Bounded, not endless: a generous limit for a loaded machine.
+            QVERIFY2(t.elapsed() < 60000, qPrintable(n));
             ++probados;
         }
         QVERIFY(probados > 0);

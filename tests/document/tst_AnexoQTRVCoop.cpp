@@ -279,7 +279,7 @@ void TestAnexoQTRVCoop::plantillasAlDia()
     QTemporaryDir salida;
     QProcess gen;
     gen.start(qEnvironmentVariable("ZOVAN_BUILD_DIR") + "/tools/plantillas/zovan_plantillas", {salida.path()});
-    QVERIFY(gen.waitForFinished(30000));
+    QVERIFY(gen.waitForFinished(180000));
     QCOMPARE(gen.exitCode(), 0);
     const QString fuente = qEnvironmentVariable("ZOVAN_SOURCE_DIR") + "/data/Plantillas/";
     const QStringList generadas = QDir(salida.path()).entryList(QDir::Files);
@@ -441,9 +441,7 @@ void TestAnexoQTRVCoop::codigoBarrasYAdjunto()
 // The draft and the final annex from end to end with the real tools.
 void TestAnexoQTRVCoop::pdfBorradorYFinal()
 {
-    for (const char* p : {"qpdf", "pdfinfo", "pdftotext"})
-        if (!Oraculo::Disponible(p))
-            QSKIP("poppler-utils and qpdf are needed");
+    ZOVAN_REQUIERE_ORACULOS("qpdf", "pdfinfo", "pdftotext");
     TFQTRVCoop f;
     Rellenar(f, true, true);
 

@@ -1,6 +1,8 @@
-// The questionnaire's field catalogue against lists typed here from the
-// field lists of the form, so that a name misspelt, dropped or added in the
-// catalogue shows up.
+// The questionnaire's field catalogue against tables typed here from the
+// field lists of the form: every field with every property the rest of the
+// program relies on, and every yes/no question, compared whole, so that a
+// name misspelt, dropped or added, or any one property changed in the
+// catalogue, fails naming the field and the property.
 
 #include "UCatalogoCampos.h"
 #include "CamposEsperados.h"
@@ -18,6 +20,142 @@ QStringList Ordenada(QStringList l)
     return l;
 }
 
+// What the field lists say of one control, read from its row.
+struct TPropiedades {
+    QString Pagina;
+    QString Tipo;
+    QString Etiqueta;
+    bool Obligado = false;
+    bool Oculto = false;
+    bool SoloLectura = false;
+    QString Color = QStringLiteral("none");
+    int MaxLength = 0;
+    QString Caracteres = QStringLiteral("normal");
+    QString Alineacion = QStringLiteral("left");
+    int Ayuda = 0;
+    QString Condicion;
+    QString BotonBusqueda;
+    QString Grupo;
+    bool Calculado = false;
+    QString ValorInicial;
+    bool Marcada = false;
+    QStringList Elementos;
+    QStringList Desconocidas; // words that are none of the above: a typing slip in the row
+};
+
+// Reads a row; the number that follows a word must be a whole number.
+TPropiedades Leer(const TCampoEsperado& f)
+{
+    TPropiedades e;
+    e.Pagina = QString::fromUtf8(f.Pagina);
+    e.Tipo = QString::fromUtf8(f.Tipo);
+    e.Etiqueta = QString::fromUtf8(f.Etiqueta);
+    const QString obligado = QString::fromUtf8(f.Obligado);
+    e.Obligado = obligado == u"yes";
+    if (obligado != u"yes" && obligado != u"no" && !obligado.isEmpty())
+        e.Desconocidas.append(obligado);
+    auto numero = [&e](const QString& p, qsizetype desde) {
+        bool ok = false;
+        const int n = p.mid(desde).toInt(&ok);
+        if (!ok || n <= 0)
+            e.Desconocidas.append(p);
+        return n;
+    };
+    const QString propiedades = QString::fromUtf8(f.Propiedades);
+    for (const QString& p : propiedades.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
+        if (p == u"hidden")
+            e.Oculto = true;
+        else if (p == u"read-only")
+            e.SoloLectura = true;
+        else if (p == u"computed")
+            e.Calculado = true;
+        else if (p == u"right-aligned")
+            e.Alineacion = QStringLiteral("right");
+        else if (p == u"upper case")
+            e.Caracteres = QStringLiteral("upper");
+        else if (p == u"lower case")
+            e.Caracteres = QStringLiteral("lower");
+        else if (p == u"yellow" || p == u"white" || p == u"grey" || p == u"bright yellow")
+            e.Color = p;
+        else if (p == u"checked")
+            e.Marcada = true;
+        else if (p.startsWith(u"at most "))
+            e.MaxLength = numero(p, 8);
+        else if (p.startsWith(u"help "))
+            e.Ayuda = numero(p, 5);
+        else if (p.startsWith(u"condition "))
+            e.Condicion = p.mid(10);
+        else if (p.startsWith(u"look-up button "))
+            e.BotonBusqueda = p.mid(15);
+        else if (p.startsWith(u"group "))
+            e.Grupo = p.mid(6);
+        else if (p.startsWith(u"initially \"") && p.endsWith(u'"'))
+            e.ValorInicial = p.mid(11).chopped(1);
+        else if (p.startsWith(u"items \"") && p.endsWith(u'"'))
+            e.Elementos = p.mid(7).chopped(1).split(QStringLiteral("\", \""));
+        else
+            e.Desconocidas.append(p);
+    }
+    return e;
+}
+
+// The same words for a control of the catalogue.
+TPropiedades Describir(const TDefControl& c)
+{
+    TPropiedades r;
+    r.Pagina = c.Pagina.toString();
+    switch (c.Tipo) {
+    case TTipoControl::Edit: r.Tipo = QStringLiteral("edit"); break;
+    case TTipoControl::Memo: r.Tipo = QStringLiteral("memo"); break;
+    case TTipoControl::Lista: r.Tipo = QStringLiteral("list"); break;
+    case TTipoControl::Casilla: r.Tipo = QStringLiteral("check box"); break;
+    case TTipoControl::Tabla: r.Tipo = QStringLiteral("table"); break;
+    default: r.Tipo = QStringLiteral("other"); break;
+    }
+    r.Etiqueta = c.NombreCampo.toString();
+    r.Obligado = c.Obligado;
+    r.Oculto = c.Oculto;
+    r.SoloLectura = c.SoloLectura;
+    switch (c.Color) {
+    case SinColor: r.Color = QStringLiteral("none"); break;
+    case ColorAmarillo: r.Color = QStringLiteral("yellow"); break;
+    case ColorBlanco: r.Color = QStringLiteral("white"); break;
+    case ColorGris: r.Color = QStringLiteral("grey"); break;
+    case ColorAmarilloVivo: r.Color = QStringLiteral("bright yellow"); break;
+    default: r.Color = QStringLiteral("colour %1").arg(c.Color, 6, 16, QLatin1Char('0')); break;
+    }
+    r.MaxLength = c.MaxLength;
+    r.Caracteres = c.Caracteres == TCaracteres::Mayusculas   ? QStringLiteral("upper")
+                   : c.Caracteres == TCaracteres::Minusculas ? QStringLiteral("lower")
+                                                             : QStringLiteral("normal");
+    r.Alineacion = c.Alineacion == TAlineacion::Derecha  ? QStringLiteral("right")
+                   : c.Alineacion == TAlineacion::Centro ? QStringLiteral("centre")
+                                                         : QStringLiteral("left");
+    r.Ayuda = c.Ayuda;
+    r.Condicion = c.ObligadoSi.toString();
+    r.BotonBusqueda = c.CompoFoco.toString();
+    r.Grupo = c.Grupo.toString();
+    r.Calculado = c.EsCalculado();
+    if (c.Tag != 0 && c.Tag != TagCalculado)
+        r.Desconocidas.append(QStringLiteral("tag %1").arg(c.Tag));
+    r.ValorInicial = c.ValorInicial.toString();
+    r.Marcada = c.Marcada;
+    for (QStringView v : c.Elementos)
+        r.Elementos.append(v.toString());
+    return r;
+}
+
+// The data-bearing controls of a page in form order (the code field and the
+// tables included).
+QStringList DatosDePagina(const QString& pagina)
+{
+    QStringList r;
+    for (const TDefControl* c : ControlesDePagina(pagina))
+        if (c->EsCampo() || c->Tipo == TTipoControl::Tabla)
+            r.append(c->Nombre.toString());
+    return r;
+}
+
 QString Nombres(const QList<const TDefControl*>& controles)
 {
     QStringList r;
@@ -32,6 +170,9 @@ class TestCatalogoCampos : public QObject {
     Q_OBJECT
 private slots:
     void camposGuardados();
+    void catalogoEntero();
+    void campos_data();
+    void campos();
     void valoresIniciales_data();
     void valoresIniciales();
     void referencias();
@@ -61,6 +202,72 @@ void TestCatalogoCampos::camposGuardados()
     for (const QString& n : campos + TablasGuardadas())
         mayusculas.insert(n.toUpper());
     QCOMPARE(mayusculas.size(), 137 + 6);
+}
+
+// The catalogue holds exactly the data-bearing controls of the field lists,
+// on their pages, in the order the lists give them.
+void TestCatalogoCampos::catalogoEntero()
+{
+    QStringList paginas;
+    for (const TCampoEsperado& f : FichasEsperadas)
+        if (!paginas.contains(QString::fromUtf8(f.Pagina)))
+            paginas.append(QString::fromUtf8(f.Pagina));
+    QStringList paginasCatalogo;
+    for (const TDefPagina& p : Paginas())
+        paginasCatalogo.append(p.Nombre.toString());
+    QCOMPARE(paginasCatalogo, paginas);
+
+    for (const QString& pagina : paginas) {
+        QStringList esperados;
+        for (const TCampoEsperado& f : FichasEsperadas)
+            if (pagina == QString::fromUtf8(f.Pagina))
+                esperados.append(QString::fromUtf8(f.Nombre));
+        QCOMPARE(DatosDePagina(pagina), esperados);
+    }
+
+    // Nothing outside the pages holds data.
+    for (const TDefControl* c : ControlesDePagina(QStringView()))
+        QVERIFY2(!c->EsCampo() && c->Tipo != TTipoControl::Tabla, qPrintable(c->Nombre.toString()));
+}
+
+void TestCatalogoCampos::campos_data()
+{
+    QTest::addColumn<int>("fila");
+    for (int i = 0; i < int(std::size(FichasEsperadas)); ++i)
+        QTest::newRow(FichasEsperadas[i].Nombre) << i;
+}
+
+// One field against its row, property by property: a failure names the
+// field (the row) and the property (the member compared).
+void TestCatalogoCampos::campos()
+{
+    QFETCH(int, fila);
+    const TPropiedades esperado = Leer(FichasEsperadas[fila]);
+    QCOMPARE(esperado.Desconocidas, QStringList());
+
+    const TDefControl* c = BuscarControl(QString::fromUtf8(FichasEsperadas[fila].Nombre));
+    QVERIFY2(c, "missing from the catalogue");
+    const TPropiedades catalogo = Describir(*c);
+    QCOMPARE(catalogo.Desconocidas, QStringList());
+
+    QCOMPARE(catalogo.Tipo, esperado.Tipo);
+    QCOMPARE(catalogo.Pagina, esperado.Pagina);
+    QCOMPARE(catalogo.Etiqueta, esperado.Etiqueta);
+    QCOMPARE(catalogo.Obligado, esperado.Obligado);
+    QCOMPARE(catalogo.Oculto, esperado.Oculto);
+    QCOMPARE(catalogo.SoloLectura, esperado.SoloLectura);
+    QCOMPARE(catalogo.Color, esperado.Color);
+    QCOMPARE(catalogo.MaxLength, esperado.MaxLength);
+    QCOMPARE(catalogo.Caracteres, esperado.Caracteres);
+    QCOMPARE(catalogo.Alineacion, esperado.Alineacion);
+    QCOMPARE(catalogo.Ayuda, esperado.Ayuda);
+    QCOMPARE(catalogo.Condicion, esperado.Condicion);
+    QCOMPARE(catalogo.BotonBusqueda, esperado.BotonBusqueda);
+    QCOMPARE(catalogo.Grupo, esperado.Grupo);
+    QCOMPARE(catalogo.Calculado, esperado.Calculado);
+    QCOMPARE(catalogo.ValorInicial, esperado.ValorInicial);
+    QCOMPARE(catalogo.Marcada, esperado.Marcada);
+    QCOMPARE(catalogo.Elementos, esperado.Elementos);
 }
 
 void TestCatalogoCampos::valoresIniciales_data()
@@ -158,51 +365,23 @@ void TestCatalogoCampos::referencias()
 
 void TestCatalogoCampos::grupos_data()
 {
-    QTest::addColumn<QString>("grupo");
-    QTest::addColumn<QString>("pregunta");
-    QTest::addColumn<bool>("obligado");
-    QTest::addColumn<QStringList>("miembros");
-    auto fila = [](const char* g, const QString& p, bool o, const QStringList& m) {
-        QTest::newRow(g) << QString::fromUtf8(g) << p << o << m;
-    };
-    fila("Manifesta", "manifesta 1", false, {"sol1", "sol2"});
-    fila("manifesta2", "manifesta 2", true, {});
-    fila("FSeguretat", "certificats d'estar al corrent", true, {});
-    fila("Manifesta_2", "ha rebut ajuts minimis", true, {"sol3", "sol4"});
-    fila("correo", "selecciono el correu com a mitjà preferent", false, {"sol5", "sol6"});
-    fila("Seguretat", "Inscrits al Registre Mercantil", true, {});
-    fila("Gpoders", "els poders estan degudament incrits", false, {});
-    fila("GAutoritza", "dóna autorització a KALDE per poder consultar les dades d'identitat (DNI)?", true,
-         {"sol7", "sol8"});
-    fila("Gmitja", "per quin mitjà t'has assabentat", false, {});
-    fila("Gjornades", "A quina jornada col·lectiva assistirà?", false,
-         {"as1_marq", "as1_vendes", "as1_oper", "as1_org", "as1_rev", "as1_pre"});
-    fila("GAcreditat", "El 60% del volum de la seva exportació està concentrat en 1 mercat o en 2 clients?", false,
-         {"acreSi", "acreNo"});
-    fila("manifesta_2_1", "ha rebut ajudes en concepte de minimis en el sector pesquer", false, {"sol3_1", "sol4_1"});
-    fila("manifesta_3", "que disposa d'una plantilla igual o superior a 25 treballadors", true, {"sol3_2", "sol4_2"});
-    fila("mesures", "Mesures assetjament sexual", false,
-         {"mesures1", "mesures2", "mesures3", "mesures4", "mesures5", "mesures6", "mesures7", "mesures8",
-          "mesures9", "mesures10"});
-    fila("etic", "s'adhereix al codi ètic", true, {"sol15"});
-    fila("innovacio", "L\u2019empresa compta amb un departament propi d\u2019innovació?", true,
-         {"innovacio_si", "innovacio_no"});
-    fila("Glopd", "He llegit, entenc i accepto la següent Política de Privacitat", true, {"lopd"});
-    fila("Gep", "Empresa Pública", false, {"ep_si", "ep_no"});
+    QTest::addColumn<int>("orden");
+    for (int i = 0; i < int(std::size(GruposEsperados)); ++i)
+        QTest::newRow(GruposEsperados[i].Componente) << i;
 }
 
+// The questions whole: the same ones, in form order, with their names,
+// flags and members.
 void TestCatalogoCampos::grupos()
 {
-    QFETCH(QString, grupo);
-    QFETCH(QString, pregunta);
-    QFETCH(bool, obligado);
-    QFETCH(QStringList, miembros);
-    QCOMPARE(Grupos().size(), size_t(18));
-    const TDefGrupo* g = BuscarGrupo(grupo);
-    QVERIFY(g);
-    QCOMPARE(g->Nombre.toString(), pregunta);
-    QCOMPARE(g->Obligado, obligado);
-    QCOMPARE(MiembrosDeGrupo(grupo), miembros);
+    QFETCH(int, orden);
+    const TGrupoEsperado& e = GruposEsperados[orden];
+    QCOMPARE(Grupos().size(), std::size(GruposEsperados));
+    const TDefGrupo& g = Grupos()[orden];
+    QCOMPARE(g.Componente.toString(), QString::fromUtf8(e.Componente));
+    QCOMPARE(g.Nombre.toString(), QString::fromUtf8(e.Pregunta));
+    QCOMPARE(g.Obligado, e.Obligado);
+    QCOMPARE(MiembrosDeGrupo(g.Componente), e.Miembros);
 }
 
 void TestCatalogoCampos::paginas_data()

@@ -185,8 +185,7 @@ private slots:
     {
         FijarPrompter(&prompter_);
         FijarPrincipalSolicitud(&principal_);
-        if (!Oraculo::Disponible("xmllint") || !Oraculo::Disponible("python3"))
-            QSKIP("xmllint or python3 missing");
+        ZOVAN_REQUIERE_ORACULOS("xmllint", "python3");
     }
     void init()
     {

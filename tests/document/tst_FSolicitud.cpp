@@ -328,7 +328,7 @@ void TestFSolicitud::irAControlPorNombre()
     QCOMPARE(f->paginas->currentIndex(), 0);
     f->IrAControlPorNombre("siMarcado");
     QCOMPARE(f->paginas->currentIndex(), 1);
-    QTRY_COMPARE(QApplication::focusWidget(), f->siMarcado);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), f->siMarcado, 30000);
     f->IrAControlPorNombre("noExiste");
     QCOMPARE(f->paginas->currentIndex(), 1);
     f->IrAControlPorNombre("SIMARCADO"); // exact comparison

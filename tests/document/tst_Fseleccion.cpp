@@ -408,8 +408,7 @@ private slots:
     void ListasEnviadas()
     {
         QFETCH(QString, lista);
-        if (!Oraculo::Disponible(QStringLiteral("python3")))
-            QSKIP("python3 is not installed");
+        ZOVAN_REQUIERE_ORACULOS("python3");
         FijarCarpetaPrograma(qEnvironmentVariable("ZOVAN_APP_DIR"));
         bool ok = false;
         const QJsonObject o = QJsonDocument::fromJson(Oraculo::Python(QStringLiteral("listados.py"),

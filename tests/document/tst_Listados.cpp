@@ -128,8 +128,7 @@ private slots:
     // reader (python3), and compared with the public lists they came from.
     void CargarListadosEnviados()
     {
-        if (!Oraculo::Disponible(QStringLiteral("python3")))
-            QSKIP("python3 is not installed");
+        ZOVAN_REQUIERE_ORACULOS("python3");
         FijarCarpetaPrograma(qEnvironmentVariable("ZOVAN_APP_DIR"));
         CargarListados();
         const struct {

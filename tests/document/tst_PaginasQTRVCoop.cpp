@@ -252,7 +252,7 @@ void TestPaginasQTRVCoop::ordenTeclado()
     }
     f_->activateWindow();
     orden.first()->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), orden.first());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), orden.first(), 30000);
     for (int i = 1; i < orden.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(Nombre(QApplication::focusWidget()), Nombre(orden[i]));

@@ -874,7 +874,7 @@ void TestQTRVCoop::ruedaSobreLista()
 
     f.activateWindow();
     lista->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), lista);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), lista, 30000);
     Rueda(f.Control("solemp"), -1);
     QCOMPARE(barra->value(), 0);
     // The list that has the focus still answers the wheel itself.

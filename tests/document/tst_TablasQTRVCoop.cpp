@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -561,20 +562,33 @@ void TestTablasQTRVCoop::guardarYAbrir()
 }
 
 // With the program's own runner the dialog runs its modal loop: rows typed
-// into it from a timer land in the table and the dialog ends.
+// into it from a timer land in the table and the dialog ends. The timer
+// acts on conditions only: it types once the dialog is the active window
+// (the platform activates it some time after it is shown), and cancels once
+// the row has landed; should neither happen within a generous limit, it
+// cancels anyway so that the checks below report the fault instead of the
+// loop never ending.
 void TestTablasQTRVCoop::modalReal()
 {
     FijarEjecutorModal(nullptr);
     TStringAlignGrid* g = Grid("dcd2");
-    int pasos = 0;
+    bool tecleado = false;
+    bool activo = false;
+    QElapsedTimer reloj;
+    reloj.start();
     QTimer t;
     connect(&t, &QTimer::timeout, this, [&] {
         auto* d = qobject_cast<TFGridColaboracion*>(QApplication::activeModalWidget());
-        if (!d || ++pasos > 500)
+        if (!d)
             return;
-        if (g->Cells(0, 1).isEmpty()) {
+        const bool agotado = reloj.elapsed() > 60000;
+        if (!tecleado) {
+            if (QApplication::activeWindow() != d && !agotado)
+                return;
+            activo = QApplication::activeWindow() == d;
+            tecleado = true;
             Colaboracion(d, "Real", "Modal", "1", "99");
-        } else {
+        } else if (!g->Cells(0, 1).isEmpty() || agotado) {
             d->Cancelar->trigger();
             t.stop();
         }
@@ -582,6 +596,7 @@ void TestTablasQTRVCoop::modalReal()
     t.start(5);
     f_->dcd2_nuevoExecute();
     t.stop();
+    QVERIFY2(activo, "the dialog never became the active window");
     QCOMPARE(Datos(g, 4), (QList<QStringList>{{"Real", "Modal", "1,00", "99,00"}}));
     QCOMPARE(Texto("Imp3"), QStringLiteral("99,00"));
     QVERIFY(!QApplication::activeModalWidget());

@@ -383,7 +383,7 @@ void TestValidacionQTRVCoop::confirmarEdicion()
     auto* dni = f.Control<TPBEditEx>("soldni");
     TRechazo rechazo(dni);
     dni->setFocus();
-    QTRY_VERIFY(dni->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(dni->hasFocus(), 30000);
     dni->setText("MAL");
     QVERIFY(!f.ConfirmarEdicion());
     QVERIFY(dni->hasFocus());

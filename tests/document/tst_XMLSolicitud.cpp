@@ -122,7 +122,7 @@ void TestXMLSolicitud::guardarYLeer()
     QCOMPARE(caminos.count("/solicitud/datos/tablas/tabla/filas/fila/columna"), 4);
     QVERIFY(caminos.indexOf("/solicitud/datos/campos") < caminos.indexOf("/solicitud/datos/tablas"));
 
-    if (Oraculo::Disponible("xmllint")) {
+    if (ZOVAN_HAY_ORACULOS("xmllint")) {
         bool ok = false;
         Oraculo::Ejecutar("xmllint", {"--noout", "-"}, o["xml"].toString().toUtf8(), &ok);
         QVERIFY(ok);

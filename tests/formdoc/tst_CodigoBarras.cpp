@@ -38,8 +38,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(tmp_.isValid());
-        if (!Oraculo::Disponible(QStringLiteral("zbarimg")))
-            QSKIP("zbarimg not installed");
+        ZOVAN_REQUIERE_ORACULOS("zbarimg");
     }
 
     // zbarimg reads back the exact text from the JPEG the package carries.
@@ -170,7 +169,7 @@ private slots:
         QCOMPARE(QString::fromLatin1(info).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  QStringList({QStringLiteral("frame SOF0"), QStringLiteral("size 300x37"), QStringLiteral("components 3"),
                               QStringLiteral("quality 90"), QStringLiteral("jfif yes")}));
-        if (Oraculo::Disponible(QStringLiteral("file"))) {
+        if (ZOVAN_HAY_ORACULOS("file")) {
             const QByteArray tipo = Oraculo::Ejecutar(QStringLiteral("file"), {QStringLiteral("-b"), ruta});
             QVERIFY2(tipo.contains("JPEG image data") && tipo.contains("baseline") && tipo.contains("300x37"),
                      tipo.constData());

@@ -62,8 +62,7 @@ private slots:
         // Read by an outside program: the owner's only.
         QCOMPARE(QFileInfo(ruta).permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
 
-        if (!Oraculo::Disponible(QStringLiteral("xmllint")))
-            QSKIP("xmllint not installed");
+        ZOVAN_REQUIERE_ORACULOS("xmllint");
         bool ok = false;
         Oraculo::Ejecutar(QStringLiteral("xmllint"), {QStringLiteral("--noout"), ruta}, {}, &ok);
         QVERIFY(ok);

@@ -378,9 +378,7 @@ void TestConvertirPDF::respuestas()
 // pages in order and the code in the headers and footers.
 void TestConvertirPDF::conLasHerramientasReales()
 {
-    for (const char* p : {"qpdf", "pdfinfo", "pdftotext"})
-        if (!Oraculo::Disponible(p))
-            QSKIP("poppler-utils and qpdf are needed");
+    ZOVAN_REQUIERE_ORACULOS("qpdf", "pdfinfo", "pdftotext");
     FijarEjecutor(nullptr);
     const QString app = qEnvironmentVariable("ZOVAN_APP_DIR");
     const QStringList plantillas = PlantillasCabecerasPies() << "xml_borrador.xtf";

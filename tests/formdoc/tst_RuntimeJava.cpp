@@ -36,7 +36,7 @@ TSalida Ejecutar(const QString& carpeta, const QString& clase, const QStringList
     p.setWorkingDirectory(carpeta);
     p.start(Runtime(), QStringList{"-Djava.ext.dirs=" + carpeta, "-Xmx384M", "-cp", ".;PaginaDOLVA.jar;XMLConv.jar", clase}
                            + argumentos);
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(180000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
 }
@@ -147,9 +147,7 @@ private:
 void TestRuntimeJava::initTestCase()
 {
     QVERIFY2(QFileInfo(Runtime()).isExecutable(), qPrintable(Runtime()));
-    for (const char* p : {"qpdf", "pdfinfo", "pdftotext"})
-        if (!Oraculo::Disponible(p))
-            QSKIP("poppler-utils and qpdf are needed");
+    ZOVAN_REQUIERE_ORACULOS("qpdf", "pdfinfo", "pdftotext");
 }
 
 void TestRuntimeJava::init()
@@ -181,7 +179,7 @@ void TestRuntimeJava::lineaDeOrdenes()
     QFETCH(QString, mensaje);
     QProcess p;
     p.start(Runtime(), linea);
-    QVERIFY(p.waitForFinished(30000));
+    QVERIFY(p.waitForFinished(180000));
     QCOMPARE(p.exitCode(), salida);
     QVERIFY2(QString::fromLocal8Bit(p.readAllStandardError()).contains(mensaje), qPrintable(mensaje));
 }

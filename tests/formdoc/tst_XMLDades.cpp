@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(bytes, d.AXml());
         QVERIFY(bytes.startsWith("<?xml version='1.0' encoding='UTF-8'?>"));
 
-        if (Oraculo::Disponible(QStringLiteral("xmllint"))) {
+        if (ZOVAN_HAY_ORACULOS("xmllint")) {
             bool ok = false;
             Oraculo::Ejecutar(QStringLiteral("xmllint"), {QStringLiteral("--noout"), ruta}, {}, &ok);
             QVERIFY(ok);

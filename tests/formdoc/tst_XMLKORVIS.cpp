@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(anexos[2].toObject().value(QStringLiteral("format")).toString(), QStringLiteral("B64"));
         QCOMPARE(contenido(2), QByteArray("nota"));
 
-        if (tipo == 0 && Oraculo::Disponible(QStringLiteral("xmllint"))) {
+        if (tipo == 0 && ZOVAN_HAY_ORACULOS("xmllint")) {
             Oraculo::Ejecutar(QStringLiteral("xmllint"), {QStringLiteral("--noout"), ruta}, {}, &ok);
             QVERIFY(ok);
         }

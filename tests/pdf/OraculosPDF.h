@@ -2,7 +2,11 @@
 // The outside programs that judge the PDF files the library writes: qpdf,
 // and poppler's pdfinfo, pdftotext and pdftoppm, and python3 with pypdf.
 // Every run is bounded in time; the functions can be called from several
-// threads at once.
+// threads at once. A test asks for them with the macros of
+// common/Oraculo.h, so that a missing tool is a failure where oracles are
+// mandatory.
+
+#include "common/Oraculo.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -34,7 +38,7 @@ inline TResultado Ejecutar(const QString& programa, const QStringList& argumento
     TResultado r;
     QProcess p;
     p.start(programa, argumentos);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(60000))
         return r;
     p.closeWriteChannel();
     if (!p.waitForFinished(milisegundos)) {
@@ -51,12 +55,13 @@ inline TResultado Ejecutar(const QString& programa, const QStringList& argumento
 
 inline bool Hay(const QString& programa)
 {
-    return !QStandardPaths::findExecutable(programa).isEmpty();
+    return Oraculo::Disponible(programa);
 }
 
-inline bool HayOraculos()
+// The tools of the PDF checks that are not installed, or an empty text.
+inline QString FaltanOraculos()
 {
-    return Hay("qpdf") && Hay("pdfinfo") && Hay("pdftotext") && Hay("pdftoppm");
+    return Oraculo::Faltan({"qpdf", "pdfinfo", "pdftotext", "pdftoppm"});
 }
 
 // How bad a `qpdf --check` verdict is: 0 no problem, 1 warnings, 2 errors,
@@ -187,7 +192,8 @@ inline std::optional<QString> ConApariencias(const QString& ruta, const QString&
     return destino;
 }
 
-// A python3 that has pypdf, or an empty text.
+// A python3 that has pypdf, or an empty text (ZOVAN_REQUIERE_ORACULO with
+// FaltaPypdf for the test that needs it).
 inline QString PythonConPypdf()
 {
     for (const QString& p : {QString("python3"), QString("/usr/bin/python3")}) {
@@ -197,6 +203,11 @@ inline QString PythonConPypdf()
             return p;
     }
     return {};
+}
+
+inline QString FaltaPypdf()
+{
+    return PythonConPypdf().isEmpty() ? QStringLiteral("python3 with pypdf") : QString();
 }
 
 // The qualified field names of each file, read with pypdf

@@ -1,6 +1,6 @@
 // Opens every file under a folder with the PDF library built with
 // AddressSanitizer and UndefinedBehaviorSanitizer, each in a child process
-// bounded in time and memory, and reports how many were accepted and how
+// bounded in processor time and memory, and reports how many were accepted and how
 // many refused. A crash, a sanitizer report, a hang or a file that needs
 // more memory than the bound fails the run.
 //
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,8 +128,10 @@ int main(int argc, char** argv)
         const long maxMb = uso.ru_maxrss / 1024;
         std::string problema;
         if (WIFSIGNALED(estado)) {
-            problema = WTERMSIG(estado) == SIGALRM ? "did not end within " + std::to_string(segundos) + " s"
-                                                    : std::string("killed by signal ") + strsignal(WTERMSIG(estado));
+            const int senal = WTERMSIG(estado);
+            problema = senal == SIGXCPU  ? "used more than " + std::to_string(segundos) + " s of processor time"
+                       : senal == SIGALRM ? "did not end within " + std::to_string(segundos * 10) + " s"
+                                          : std::string("killed by signal ") + strsignal(senal);
         } else if (WIFEXITED(estado)) {
             switch (WEXITSTATUS(estado)) {
             case Aceptado: ++cuentas["aceptados"]; break;
@@ -148,7 +151,12 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             const pid_t pid = fork();
             if (pid == 0) {
-                alarm(static_cast<unsigned>(segundos));
+                // The bound is processor time, which a loaded machine does
+                // not stretch; a child that waits without working is
+                // stopped by the clock, ten times later.
+                const rlimit cpu{static_cast<rlim_t>(segundos), static_cast<rlim_t>(segundos) + 5};
+                setrlimit(RLIMIT_CPU, &cpu);
+                alarm(static_cast<unsigned>(segundos) * 10);
                 std::exit(Abrir(ruta));
             }
             if (pid < 0) {

@@ -158,7 +158,7 @@ QString Guardar(TLibPDF& pdf, const QTemporaryDir& dir, const QString& nombre)
 {
     const QString ruta = dir.filePath(nombre);
     pdf.GuardarPDF(ruta.toStdString());
-    if (OraculosPDF::Hay("qpdf")) {
+    if (ZOVAN_HAY_ORACULOS("qpdf")) {
         const auto r = OraculosPDF::Ejecutar("qpdf", {"--check", ruta});
         if (!r.Bien())
             qWarning("%s", (r.Salida + r.Errores).constData());
@@ -252,8 +252,7 @@ void TestAdjuntarPDF::paginas()
     for (std::size_t i = 1; i < doc.Tabla->Cantidad(); ++i)
         QCOMPARE(doc.Tabla->Entrada(i)->Numero, static_cast<std::int32_t>(i));
 
-    if (!OraculosPDF::HayOraculos())
-        return;
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltanOraculos());
     QTemporaryDir dir;
     const QString ruta = Guardar(*pdf, dir, "paginas.pdf");
     QCOMPARE(OraculosPDF::PaginasPdfinfo(ruta), std::optional<int>(static_cast<int>(orden.size())));
@@ -293,8 +292,7 @@ void TestAdjuntarPDF::heredadosDeLaRaiz()
     QVERIFY(pagina(1)->Existe("Resources"));
     QVERIFY(pagina(1)->Existe("CropBox"));
 
-    if (!OraculosPDF::HayOraculos())
-        return;
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltanOraculos());
     QTemporaryDir dir;
     const QString ruta = Guardar(*pdf, dir, "a5.pdf");
     const auto info = OraculosPDF::Ejecutar("pdfinfo", {"-f", "1", "-l", "4", "-box", ruta});
@@ -359,13 +357,11 @@ void TestAdjuntarPDF::camposRenombrados()
     // The appended document is unchanged.
     QVERIFY(!fuente->Documento().Campos.Campo(0)->Nombre.compare("Nombre"));
 
-    if (!OraculosPDF::HayOraculos())
-        return;
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltanOraculos());
     QTemporaryDir dir;
     const QString ruta = Guardar(*pdf, dir, "campos.pdf");
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltaPypdf());
     const QString python = OraculosPDF::PythonConPypdf();
-    if (python.isEmpty())
-        QSKIP("no pypdf");
     const auto campos = OraculosPDF::CamposPypdf(python, {ruta});
     QVERIFY(campos);
     const QStringList base{"Nombre", "Caf\u00e9 (1)", "N\u00fam", "Hell`", "XY", "\u2022Punto", "Grupo", "Grupo.a", "Grupo.b"};
@@ -392,14 +388,12 @@ void TestAdjuntarPDF::formulariosDeAmbos()
              QByteArray("(Nombre_1)"));
     QCOMPARE(TextoT(doc.Campos.Campo(0)->Diccionario), QByteArray("(Nombre)"));
 
-    if (!OraculosPDF::HayOraculos())
-        return;
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltanOraculos());
     QTemporaryDir dir;
     const QString ruta = Guardar(*pdf, dir, "formas.pdf");
     QCOMPARE(TextoPagina(ruta, 1), QString("Otro 1"));
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltaPypdf());
     const QString python = OraculosPDF::PythonConPypdf();
-    if (python.isEmpty())
-        QSKIP("no pypdf");
     const auto campos2 = OraculosPDF::CamposPypdf(python, {ruta});
     QVERIFY(campos2);
     QCOMPARE(campos2->at(0), QStringList({"Nombre", "Grupo", "Grupo.a", "Grupo.b", "Nombre_1", "Grupo_1", "Grupo_1.a",
@@ -425,13 +419,11 @@ void TestAdjuntarPDF::formularioEnElCatalogo()
     QVERIFY(forma->Existe("DA"));
     QCOMPARE(Como<TVector>(forma->Obtener("Fields"))->Elementos.Cantidad(), std::size_t(3));
 
-    if (!OraculosPDF::HayOraculos())
-        return;
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltanOraculos());
     QTemporaryDir dir;
     const QString ruta = Guardar(*pdf, dir, "directo.pdf");
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltaPypdf());
     const QString python = OraculosPDF::PythonConPypdf();
-    if (python.isEmpty())
-        QSKIP("no pypdf");
     const auto campos = OraculosPDF::CamposPypdf(python, {ruta});
     QVERIFY(campos);
     QCOMPARE(campos->at(0), QStringList({"Mio", "Otro_1", "Grupo_1", "Grupo_1.a", "Grupo_1.b"}));
@@ -574,8 +566,7 @@ void TestAdjuntarPDF::mismoDocumento()
     QCOMPARE(doc.Campos.Campo(2)->Nombre, std::string("Nombre_1"));
     QCOMPARE(doc.Campos.Campo(5)->Nombre, std::string("Grupo_2"));
     QCOMPARE(Como<TVector>(doc.AcroForm->Obtener("Fields"))->Elementos.Cantidad(), std::size_t(6));
-    if (!OraculosPDF::HayOraculos())
-        return;
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltanOraculos());
     QTemporaryDir dir;
     const QString ruta = Guardar(*pdf, dir, "mismo.pdf");
     QCOMPARE(OraculosPDF::PaginasPdfinfo(ruta), std::optional<int>(6));
@@ -616,8 +607,7 @@ void TestAdjuntarPDF::contraQpdf()
     QFETCH(QByteArray, b);
     QFETCH(int, copias);
     QFETCH(bool, antes);
-    if (!OraculosPDF::HayOraculos())
-        QSKIP("no qpdf or poppler");
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltanOraculos());
     QTemporaryDir dir;
     const QString ra = dir.filePath("a.pdf"), rb = dir.filePath("b.pdf");
     for (const auto& [ruta, datos] : {std::pair{ra, a}, std::pair{rb, b}}) {
@@ -651,9 +641,8 @@ void TestAdjuntarPDF::contraQpdf()
                                               QString::fromUtf8(t1.Salida), QString::fromUtf8(t2.Salida))));
     }
 
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltaPypdf());
     const QString python = OraculosPDF::PythonConPypdf();
-    if (python.isEmpty())
-        QSKIP("no pypdf");
     const auto campos = OraculosPDF::CamposPypdf(python, {ra, rb, nuestro, dir.filePath("qpdf.pdf")});
     QVERIFY(campos);
     QCOMPARE(campos->at(2), NombresEsperados(campos->at(0), campos->at(1), copias));

@@ -93,7 +93,7 @@ void ComprobarDisposicion(const std::string& d)
 
 void ComprobarQpdf(const std::string& datos, const QString& nombre)
 {
-    if (!OraculosPDF::Hay("qpdf"))
+    if (!ZOVAN_HAY_ORACULOS("qpdf"))
         return;
     QTemporaryDir dir;
     QFile f(dir.filePath(nombre));

@@ -8,11 +8,13 @@
 // - every hybrid file (a classic table whose trailer names a
 //   cross-reference stream with /XRefStm) is refused;
 // - no file makes the reader fail other than with a message.
-// Skipped when the corpus or qpdf is absent. The sanitizer run over the same
+// Skipped when the corpus or qpdf is absent (qpdf missing fails where
+// oracles are mandatory). The sanitizer run over the same
 // files is pdf_corpus_asan.
 #include "ULibPDF.h"
 #include "UNumero.h"
 #include "USemPDF.h"
+#include "common/Oraculo.h"
 
 #include <QtTest>
 
@@ -100,8 +102,7 @@ void TestPdfCorpus::corpus()
     const QDir dir(compartido + "/corpus/pdf-qpdf");
     if (compartido.isEmpty() || !dir.exists())
         QSKIP("no corpus");
-    if (QStandardPaths::findExecutable("qpdf").isEmpty())
-        QSKIP("no qpdf");
+    ZOVAN_REQUIERE_ORACULOS("qpdf");
 
     QList<TArchivo> archivos;
     for (const QString& sub : {QString("qtest"), QString("fuzz-regressions")}) {

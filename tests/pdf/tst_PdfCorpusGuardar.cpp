@@ -45,18 +45,26 @@ std::string Leer(const QString& ruta)
     return std::string(a.constData(), static_cast<std::size_t>(a.size()));
 }
 
+// The runs over an input are bounded tightly: poppler takes very long over
+// some damaged inputs, and such an input is then judged by qpdf alone. The
+// runs over the output get a limit far above that, so that a loaded machine
+// cannot make an output that behaves as its input look different; only an
+// output that hangs where its input did not is reported.
+constexpr int LimiteEntrada = 15000;
+constexpr int LimiteSalida = 180000;
+
 void Juzgar(TCaso& c, const QString& carpeta)
 {
     using namespace OraculosPDF;
     const TResultado qIn = Ejecutar("qpdf", {"--check", c.Entrada});
-    const TResultado qOut = Ejecutar("qpdf", {"--check", c.Salida});
+    const TResultado qOut = Ejecutar("qpdf", {"--check", c.Salida}, LimiteSalida);
     if (Gravedad(qOut) > Gravedad(qIn))
         c.Fallos << QString("qpdf --check: input %1, output %2: %3")
                         .arg(qIn.Codigo)
                         .arg(qOut.Codigo)
                         .arg(QString::fromLatin1(qOut.Salida.right(400) + qOut.Errores.right(400)));
 
-    const auto pIn = PaginasPdfinfo(c.Entrada, 15000);
+    const auto pIn = PaginasPdfinfo(c.Entrada, LimiteEntrada);
     c.Poppler = pIn.has_value();
     if (!c.Poppler) {
         const auto qi = PaginasQpdf(c.Entrada), qo = PaginasQpdf(c.Salida);
@@ -64,7 +72,7 @@ void Juzgar(TCaso& c, const QString& carpeta)
             c.Fallos << QString("qpdf counts %1 pages, %2 in the output").arg(*qi).arg(qo.value_or(-1));
         return;
     }
-    const auto pOut = PaginasPdfinfo(c.Salida, 15000);
+    const auto pOut = PaginasPdfinfo(c.Salida, LimiteSalida);
     if (pIn != pOut) {
         c.Fallos << QString("pdfinfo counts %1 pages, %2 in the output").arg(*pIn).arg(pOut.value_or(-1));
         return;
@@ -79,7 +87,7 @@ void Juzgar(TCaso& c, const QString& carpeta)
         }
         referencia = *r;
     }
-    const TResultado tRef = Texto(referencia), tOut = Texto(c.Salida);
+    const TResultado tRef = Texto(referencia), tOut = Texto(c.Salida, 0, LimiteSalida);
     if (tRef.Terminado) {
         c.Texto = true;
         if (tRef.Codigo != tOut.Codigo || tRef.Salida != tOut.Salida)
@@ -88,7 +96,7 @@ void Juzgar(TCaso& c, const QString& carpeta)
     const auto iRef = Imagenes(referencia, carpeta + "/ref");
     if (iRef) {
         c.Imagen = true;
-        const auto iOut = Imagenes(c.Salida, carpeta + "/out");
+        const auto iOut = Imagenes(c.Salida, carpeta + "/out", LimiteSalida);
         if (!iOut || *iOut != *iRef)
             c.Fallos << "pdftoppm draws other pages";
     }
@@ -109,8 +117,7 @@ void TestPdfCorpusGuardar::idaYVuelta()
     const QDir corpus(compartido + "/corpus/pdf-qpdf");
     if (compartido.isEmpty() || !corpus.exists())
         QSKIP("no corpus");
-    if (!OraculosPDF::HayOraculos())
-        QSKIP("no qpdf or poppler");
+    ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltanOraculos());
 
     QTemporaryDir tmp;
     QList<TCaso> casos;

@@ -3,6 +3,7 @@
 // with their messages, the limits that keep hostile files harmless, and the
 // catalog, fields, images and signature slots of a document.
 #include "FixturePDF.h"
+#include "common/Oraculo.h"
 
 #include "UCadena.h"
 #include "UDiccionario.h"
@@ -109,7 +110,7 @@ bool QpdfAcepta(const std::string& datos)
     f.close();
     QProcess p;
     p.start("qpdf", {"--check", f.fileName()});
-    p.waitForFinished(30000);
+    p.waitForFinished(120000);
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -150,7 +151,7 @@ void TestSemPDF::minimo()
 {
     TFixturePDF f = DocumentoMinimo();
     f.Seccion(TFixturePDF::Todos(3), "/Size 4 /Root 1 0 R");
-    if (!QStandardPaths::findExecutable("qpdf").isEmpty())
+    if (ZOVAN_HAY_ORACULOS("qpdf"))
         QVERIFY2(QpdfAcepta(f.Datos), "qpdf refuses the fixture");
 
     auto pdf = TLibPDF::CreateMemoria(f.Datos);
@@ -205,7 +206,7 @@ void TestSemPDF::seccionesPrev()
     f.Objeto(4, "(nuevo)");
     f.Objeto(5, "(quinto)");
     f.Seccion({{0, 65535, 'f', 0}, {4}, {5}}, "/Size 6 /Root 1 0 R /Prev " + std::to_string(a));
-    if (!QStandardPaths::findExecutable("qpdf").isEmpty())
+    if (ZOVAN_HAY_ORACULOS("qpdf"))
         QVERIFY2(QpdfAcepta(f.Datos), "qpdf refuses the fixture");
 
     // The newest section's lines first, then what only older ones list.

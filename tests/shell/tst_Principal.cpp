@@ -264,7 +264,7 @@ void TestPrincipal::primeraActivacion()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTRY_COMPARE(paneles, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(paneles, 1, 30000);
     QVERIFY(!w.PrimeraActivacion);
     QWidget otra;
     otra.show();
@@ -327,7 +327,7 @@ void TestPrincipal::carpetaDelEjecutable()
     QProcess p;
     p.setWorkingDirectory(otra.path());
     p.start(sonda, {});
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.waitForFinished(120000));
     const QString salida = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     QCOMPARE(salida, QCoreApplication::applicationDirPath() + "/");
     QVERIFY(!salida.startsWith(otra.path()));

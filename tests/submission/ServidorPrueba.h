@@ -49,12 +49,12 @@ public:
         proceso_.setArguments(args);
         proceso_.setProcessChannelMode(QProcess::SeparateChannels);
         proceso_.start();
-        if (!proceso_.waitForStarted(5000))
+        if (!proceso_.waitForStarted(60000))
             return false;
         QByteArray linea;
         QElapsedTimer t;
         t.start();
-        while (!linea.contains('\n') && t.elapsed() < 10000) {
+        while (!linea.contains('\n') && t.elapsed() < 60000) {
             if (!proceso_.waitForReadyRead(200) && proceso_.state() != QProcess::Running)
                 break;
             linea += proceso_.readAllStandardOutput();
@@ -183,7 +183,7 @@ private:
     {
         QProcess p;
         p.start(QStringLiteral("openssl"), args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        if (!p.waitForFinished(180000) || p.exitCode() != 0) {
             qWarning("openssl %s: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
             return false;
         }

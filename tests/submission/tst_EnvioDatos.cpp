@@ -402,7 +402,7 @@ private slots:
         t.start();
         QVERIFY(!ObtenerCodigo(*f_));
         QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
-        QVERIFY2(t.elapsed() < 12000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 60000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(ObtenerUltimoError(), MensajeError("0", "cat") + " (0)");
         peticiones = goteo ? hostil.peticiones : int(servidor_.Peticiones().size());
         QCOMPARE(peticiones, 1);

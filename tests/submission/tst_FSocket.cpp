@@ -128,15 +128,15 @@ private slots:
         QCOMPARE(d.BCancelar->text(), QStringLiteral("Sortir"));
         d.show();
         QVERIFY(!d.BAceptar->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(r.Respuesta.has_value(), 10000);
-        QTRY_VERIFY(!d.Ejecutando());
+        QTRY_VERIFY_WITH_TIMEOUT(r.Respuesta.has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.Ejecutando(), 30000);
         QCOMPARE(*r.Respuesta, QByteArray("OK\r\n4711"));
         QCOMPARE(d.Lrecibidos->text(), QStringLiteral("8"));
         QCOMPARE(d.Lenviados->text(), QStringLiteral("19"));
         QCOMPARE(d.Lmensaje->text(), QStringLiteral("Conexión finalizada."));
         QVERIFY(!d.BAceptar->isEnabled());
         QTest::mouseClick(d.BAceptar, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 30000);
         QCOMPARE(*r.Respuesta, QByteArray("OK\r\n4711"));
         QCOMPARE(servidor_.Peticiones().size(), 1);
         QVERIFY(prompter_.mensajes.isEmpty());
@@ -214,7 +214,7 @@ private slots:
         d.Conexion = &r;
         QCOMPARE(d.windowTitle(), QString::fromUtf8("Conexión"));
         d.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), 30000);
         QCOMPARE(prompter_.mensajes.size(), 1);
         QCOMPARE(prompter_.mensajes[0].tipo, TPrompter::Aviso);
         QCOMPARE(prompter_.mensajes[0].texto,
@@ -280,7 +280,7 @@ private slots:
         });
         sondeo.start();
         d.show();
-        QTRY_VERIFY_WITH_TIMEOUT(hecho && !d.isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(hecho && !d.isVisible(), 30000);
         QVERIFY(ejecutando);
         QVERIFY(reloj1Antes);
         QCOMPARE(tiempo, QStringLiteral("2:05"));

@@ -95,7 +95,7 @@ private slots:
         p.setWorkingDirectory(dir.path());
         p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
                 {QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt")), QStringLiteral("check.xml")});
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(180000));
         QCOMPARE(p.exitCode(), 0);
         QFile informe(dir.filePath(QStringLiteral("informe.txt")));
         QVERIFY(informe.open(QIODevice::ReadOnly));

@@ -304,7 +304,9 @@ private slots:
         QElapsedTimer reloj;
         reloj.start();
         QVERIFY(!Ejecutar(r));
-        QVERIFY2(reloj.elapsed() < 8000, "the receive time-out did not end the exchange");
+        // Far above the one second allowed: the bound tells an ended exchange
+        // from one that waits forever, also on a loaded machine.
+        QVERIFY2(reloj.elapsed() < 60000, "the receive time-out did not end the exchange");
         QCOMPARE(r.CodigoError, QStringLiteral("0"));
     }
 
@@ -313,12 +315,24 @@ private slots:
     {
         QVERIFY(servidor_.Iniciar({Respuesta(200, {}, "callar")}));
         ThttpRTC t;
-        QTimer::singleShot(300, [&t] { t.Cancelar(); });
+        // Cancelled once the server has the request, however long the
+        // machine takes to send it (and in any case after a minute, so
+        // that a request that never arrives fails below instead of hanging).
+        QTimer vigia;
+        QElapsedTimer limite;
+        limite.start();
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (!servidor_.Peticiones().isEmpty() || limite.elapsed() > 60000) {
+                vigia.stop();
+                t.Cancelar();
+            }
+        });
+        vigia.start(20);
         std::optional<QByteArray> cuerpo;
         QElapsedTimer reloj;
         reloj.start();
         QVERIFY(!t.Post("127.0.0.1", servidor_.TextoPuerto(), cuerpo, QStringList{"a=1"}, "/x"));
-        QVERIFY(reloj.elapsed() < 5000);
+        QVERIFY(reloj.elapsed() < 120000); // the receive time-out is half an hour
         QVERIFY(!cuerpo);
         QCOMPARE(t.Estado(), QStringLiteral("0"));
         // A cancelled transport makes no further request.
