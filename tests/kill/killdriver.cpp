@@ -1,0 +1,362 @@
+// A driver for the kill harness, loaded into the real program as a Qt
+// generic plugin (QT_PLUGIN_PATH pointing at its folder and
+// QT_QPA_GENERIC_PLUGINS=zovan_killdriver), so the program runs exactly as
+// installed: its own start-up, windows, actions and message boxes. The
+// driver only does what a user would: it waits for windows, fills their
+// fields, triggers their actions and answers their questions.
+//
+// What to do comes from the environment:
+//   ZOVAN_KILL_OP     abrir | guardar | duplicar | renombrar | importar |
+//                     exportar | borrador | imprimir | confinternet |
+//                     checkconfig | enviar
+//   ZOVAN_KILL_APP    the application acted on
+//   ZOVAN_KILL_VALOR  the operation's input: a field text, a new name, the
+//                     file to import, the export folder, the server host
+//   ZOVAN_KILL_VALOR2 the server port (confinternet)
+//
+// It reports on standard output, one line each, flushed at once:
+//   KILL LISTO    the program is up and its applications manager is shown
+//   KILL INICI    the operation's action is about to be triggered
+//   KILL FI       the action has returned
+//   KILL MSG t    a message box said t (and was answered)
+//   KILL MODAL c  a window the driver does not know (left alone)
+// After FI (or LISTO for "abrir") it leaves the program through "Surt".
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGenericPlugin>
+#include <QLineEdit>
+#include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void Emitir(const QString& linea)
+{
+    QString l = linea;
+    l.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stdout, "KILL %s\n", l.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QWidget* Modal()
+{
+    return QApplication::activeModalWidget();
+}
+
+QString Clase(const QObject* o)
+{
+    return QString::fromLatin1(o->metaObject()->className());
+}
+
+QWidget* Principal()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FPrincipal"))
+            return w;
+    return nullptr;
+}
+
+QAction* AccionPrincipal(const QString& nombre)
+{
+    QWidget* p = Principal();
+    return p ? p->findChild<QAction*>(nombre) : nullptr;
+}
+
+// Later, from the event loop: the action may open modal windows, whose
+// loops the driver's timer keeps running in.
+void Despues(std::function<void()> f)
+{
+    QTimer::singleShot(0, qApp, std::move(f));
+}
+
+class TGuion : public QObject {
+public:
+    TGuion()
+    {
+        op_ = qEnvironmentVariable("ZOVAN_KILL_OP");
+        app_ = qEnvironmentVariable("ZOVAN_KILL_APP");
+        valor_ = qEnvironmentVariable("ZOVAN_KILL_VALOR");
+        valor2_ = qEnvironmentVariable("ZOVAN_KILL_VALOR2");
+        connect(&t_, &QTimer::timeout, this, [this] { Paso(); });
+        t_.start(15);
+    }
+
+private:
+    enum Estado { EsperarPanel, Elegir, EsperarVentana, EnOperacion, Salir, Saliendo };
+
+    bool EsOperacionPanel() const
+    {
+        return op_ == QLatin1String("duplicar") || op_ == QLatin1String("renombrar")
+            || op_ == QLatin1String("importar") || op_ == QLatin1String("exportar");
+    }
+    bool EsOperacionSolicitud() const
+    {
+        return op_ == QLatin1String("guardar") || op_ == QLatin1String("borrador")
+            || op_ == QLatin1String("imprimir") || op_ == QLatin1String("enviar");
+    }
+
+    void Paso()
+    {
+        AtenderModales();
+        QWidget* m = Modal();
+        switch (estado_) {
+        case EsperarPanel:
+            if (m && m->objectName() == QLatin1String("UPanel") && m->isVisible()) {
+                Emitir(QStringLiteral("LISTO"));
+                estado_ = Elegir;
+            }
+            break;
+        case Elegir: {
+            if (!m || m->objectName() != QLatin1String("UPanel"))
+                break;
+            auto* cuadro = m->findChild<QTableWidget*>(QStringLiteral("cuadro"));
+            if (EsOperacionPanel() || EsOperacionSolicitud()) {
+                if (!cuadro || !SeleccionarFila(cuadro))
+                    break;
+            }
+            QPointer<QWidget> panel = m;
+            if (EsOperacionPanel()) {
+                const char* nombres[] = {"Duplicar", "Renombrar", "Importar", "Exportar"};
+                const char* ops[] = {"duplicar", "renombrar", "importar", "exportar"};
+                QAction* a = nullptr;
+                for (int i = 0; i < 4; ++i)
+                    if (op_ == QLatin1String(ops[i]))
+                        a = panel->findChild<QAction*>(QString::fromLatin1(nombres[i]));
+                estado_ = EnOperacion;
+                Despues([this, a, panel] {
+                    Emitir(QStringLiteral("INICI"));
+                    if (a)
+                        a->trigger();
+                    Emitir(QStringLiteral("FI"));
+                    if (panel)
+                        if (QAction* s = panel->findChild<QAction*>(QStringLiteral("Salir")))
+                            s->trigger();
+                    estado_ = Salir;
+                });
+            } else if (EsOperacionSolicitud()) {
+                QAction* a = panel->findChild<QAction*>(QStringLiteral("Obrir"));
+                estado_ = EsperarVentana;
+                Despues([a] {
+                    if (a)
+                        a->trigger();
+                });
+            } else {
+                // "abrir" and the main window's own commands: leave the manager.
+                estado_ = op_ == QLatin1String("abrir") ? Salir : EsperarVentana;
+                Despues([panel] {
+                    if (panel)
+                        if (QAction* s = panel->findChild<QAction*>(QStringLiteral("Salir")))
+                            s->trigger();
+                });
+            }
+            break;
+        }
+        case EsperarVentana: {
+            if (m)
+                break;
+            QWidget* ventana = nullptr;
+            if (EsOperacionSolicitud()) {
+                ventana = VentanaSolicitud();
+                if (!ventana)
+                    break;
+            }
+            const QMap<QString, QString> acciones = {
+                {"guardar", "Guardar"}, {"borrador", "Borrador"}, {"imprimir", "Imprimir"},
+                {"enviar", "Enviar"}, {"confinternet", "ConfInt"}, {"checkconfig", "CheckConfig"}};
+            QAction* a = AccionPrincipal(acciones.value(op_));
+            if (op_ == QLatin1String("guardar"))
+                if (auto* campo = ventana->findChild<QLineEdit*>(QStringLiteral("solemp")))
+                    campo->setText(valor_);
+            estado_ = EnOperacion;
+            Despues([this, a] {
+                Emitir(QStringLiteral("INICI"));
+                if (a)
+                    a->trigger();
+                Emitir(QStringLiteral("FI"));
+                estado_ = Salir;
+            });
+            break;
+        }
+        case EnOperacion:
+            break;
+        case Salir:
+            if (m)
+                break;
+            estado_ = Saliendo;
+            Despues([] {
+                if (QAction* s = AccionPrincipal(QStringLiteral("Salir")))
+                    s->trigger();
+            });
+            break;
+        case Saliendo:
+            break;
+        }
+    }
+
+    bool SeleccionarFila(QTableWidget* cuadro)
+    {
+        for (int i = 0; i < cuadro->rowCount(); ++i)
+            if (QTableWidgetItem* it = cuadro->item(i, 0); it && it->text() == app_) {
+                cuadro->setCurrentCell(i, 0);
+                cuadro->selectRow(i);
+                return true;
+            }
+        return false;
+    }
+
+    QWidget* VentanaSolicitud() const
+    {
+        QWidget* p = Principal();
+        auto* mdi = p ? p->findChild<QMdiArea*>() : nullptr;
+        if (!mdi)
+            return nullptr;
+        for (QMdiSubWindow* s : mdi->subWindowList())
+            if (s->widget() && s->widget()->findChild<QLineEdit*>(QStringLiteral("solemp")))
+                return s->widget();
+        return nullptr;
+    }
+
+    // Answers what a user would: yes to every question, the operation's
+    // input in its dialog.
+    void AtenderModales()
+    {
+        QWidget* m = Modal();
+        if (!m || !m->isVisible() || atendidos_.contains(m))
+            return;
+        const QString nombre = m->objectName();
+        QPointer<QWidget> w = m;
+        if (auto* caja = qobject_cast<QMessageBox*>(m)) {
+            atendidos_.insert(m);
+            Emitir(QStringLiteral("MSG ") + caja->text());
+            QAbstractButton* elegido = nullptr;
+            for (QMessageBox::ButtonRole papel : {QMessageBox::YesRole, QMessageBox::AcceptRole})
+                for (QAbstractButton* b : caja->buttons())
+                    if (!elegido && caja->buttonRole(b) == papel)
+                        elegido = b;
+            if (!elegido && !caja->buttons().isEmpty())
+                elegido = caja->buttons().first();
+            QPointer<QAbstractButton> b = elegido;
+            Despues([b] {
+                if (b)
+                    b->click();
+            });
+            return;
+        }
+        if (auto* d = qobject_cast<QFileDialog*>(m)) {
+            atendidos_.insert(m);
+            QPointer<QFileDialog> pd = d;
+            const QString fichero = valor_;
+            Despues([pd, fichero] {
+                if (!pd)
+                    return;
+                pd->selectFile(fichero);
+                static_cast<QDialog*>(pd.data())->accept();
+            });
+            return;
+        }
+        auto texto = [w](const char* campo, const QString& t) {
+            if (auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(campo)))
+                e->setText(t);
+        };
+        auto disparar = [w](const char* accion) {
+            QPointer<QAction> a = w->findChild<QAction*>(QString::fromLatin1(accion));
+            Despues([a] {
+                if (a)
+                    a->trigger();
+            });
+        };
+        if (nombre == QLatin1String("FRenombre")) {
+            atendidos_.insert(m);
+            texto("nombre", valor_);
+            disparar("Accepta");
+        } else if (nombre == QLatin1String("SelDir")) {
+            atendidos_.insert(m);
+            texto("Ruta", valor_);
+            disparar("Accepta");
+        } else if (nombre == QLatin1String("Form4")) {
+            atendidos_.insert(m);
+            texto("Edit1", app_ + QStringLiteral(" bis"));
+            disparar("Accepta");
+        } else if (nombre == QLatin1String("FConexionInternet")) {
+            atendidos_.insert(m);
+            if (auto* r = w->findChild<QRadioButton*>(QStringLiteral("RadioButton1")))
+                r->setChecked(true);
+            if (auto* c = w->findChild<QCheckBox*>(QStringLiteral("estandard")))
+                c->setChecked(true);
+            if (auto* c = w->findChild<QCheckBox*>(QStringLiteral("segur")))
+                c->setChecked(false);
+            texto("servidor", valor_);
+            texto("puerto", valor2_);
+            disparar("Action1");
+        } else if (nombre == QLatin1String("Fimprimir")) {
+            atendidos_.insert(m);
+            disparar("Action1");
+        } else if (nombre == QLatin1String("FConfirmacion")) {
+            atendidos_.insert(m);
+            disparar("Aceptar");
+        } else if (nombre == QLatin1String("FSocket")) {
+            // "Conectar" once per window: one user action, one request.
+            auto* b = w->findChild<QPushButton*>(QStringLiteral("BAceptar"));
+            if (b && b->isEnabled() && b->isVisible()) {
+                atendidos_.insert(m);
+                QPointer<QPushButton> pb = b;
+                Despues([pb] {
+                    if (pb)
+                        pb->click();
+                });
+            }
+        } else if (nombre != QLatin1String("UPanel") && !avisados_.contains(m)) {
+            avisados_.insert(m);
+            Emitir(QStringLiteral("MODAL ") + Clase(m) + QLatin1Char('/') + nombre);
+        }
+    }
+
+    QTimer t_;
+    Estado estado_ = EsperarPanel;
+    QString op_, app_, valor_, valor2_;
+    // Windows already answered. Guarded pointers, so that a later window
+    // that gets the address of a freed one is not taken for it.
+    struct TVistos {
+        QList<QPointer<QWidget>> lista;
+        bool contains(QWidget* w)
+        {
+            lista.removeAll(QPointer<QWidget>());
+            for (const QPointer<QWidget>& p : lista)
+                if (p == w)
+                    return true;
+            return false;
+        }
+        void insert(QWidget* w) { lista << QPointer<QWidget>(w); }
+    };
+    TVistos atendidos_;
+    TVistos avisados_;
+};
+
+} // namespace
+
+class TKillDriverPlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "killdriver.json")
+public:
+    QObject* create(const QString& clave, const QString&) override
+    {
+        if (clave.compare(QLatin1String("zovan_killdriver"), Qt::CaseInsensitive) != 0)
+            return nullptr;
+        return new TGuion;
+    }
+};
+
+#include "killdriver.moc"
