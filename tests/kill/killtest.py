@@ -234,8 +234,9 @@ def estado(frase, carpeta, op, exportacion=None):
     try:
         # The settings keep the tool runtime's path, which holds the
         # program folder: compared without it.
-        docs["conf.bd"] = leer_documento(frase, os.path.join(carpeta, "conf.bd"), "ini").replace(
-            os.path.abspath(carpeta).encode(), b"{PROGRAMA}")
+        docs["conf.bd"] = re.sub(
+            re.escape(os.path.dirname(os.path.dirname(os.path.abspath(carpeta))).encode()) + rb"/[^/<]+/app",
+            b"{PROGRAMA}", leer_documento(frase, os.path.join(carpeta, "conf.bd"), "ini"))
     except FileNotFoundError:
         docs["conf.bd"] = None
     except Exception as e:  # noqa: BLE001
