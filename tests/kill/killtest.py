@@ -259,6 +259,8 @@ def pdfs(carpeta):
     base = os.path.join(carpeta, "PDF")
     for raiz, _, fichs in os.walk(base):
         for f in fichs:
+            if f.startswith("."):
+                continue   # not a PDF kept: a temporary file, left to invariant 2
             ruta = os.path.join(raiz, f)
             with open(ruta, "rb") as h:
                 r[os.path.relpath(ruta, carpeta)] = h.read()
@@ -490,7 +492,8 @@ class Harness:
                     continue
                 if len(partes) == 3 and nombre == "nota.txt":
                     continue
-            if rel == "conf.bd" or partes[0] == "PDF" and rel.lower().endswith(".pdf"):
+            if rel == "conf.bd" or partes[0] == "PDF" and rel.lower().endswith(".pdf") \
+                    and not partes[-1].startswith("."):
                 continue
             if rel == "xml_envio.xml" and modo & 0o077 == 0:
                 continue   # kept on purpose (the last export document), owner-only
@@ -556,6 +559,8 @@ def main():
     ap.add_argument("--ops", default=",".join(OPERACIONES))
     ap.add_argument("--conservar", action="store_true", help="keep the folders of failed rounds")
     ap.add_argument("--detalle", action="store_true")
+    ap.add_argument("--tolera", action="append", default=[], metavar="REGEX",
+                    help="report failures matching REGEX as known and pending, without failing")
     a = ap.parse_args()
     if not a.frase_hex:
         ap.error("ZOVAN_KILL_FRASE_HEX is not set")
@@ -567,7 +572,8 @@ def main():
     print("killtest: %d rondes, llavor %d" % (a.rondas, semilla), flush=True)
     h = Harness(a)
     h.sin_cerrojo = False
-    resumen = {op: [0, 0, 0] for op in ops}
+    resumen = {op: [0, 0, 0, 0] for op in ops}
+    toleradas = [re.compile(t) for t in a.tolera]
     fallidas = []
     try:
         h.preparar()
@@ -583,6 +589,13 @@ def main():
                 fallos, durante, registro, d = ["ronda: %s" % e], False, [], None
             resumen[op][0] += 1
             resumen[op][1] += 1 if durante else 0
+            conocidos = [f for f in fallos if any(t.search(f) for t in toleradas)]
+            fallos = [f for f in fallos if f not in conocidos]
+            resumen[op][3] += len(conocidos)
+            if conocidos and a.detalle:
+                print("ronda %d (%s), fallades conegudes pendents:" % (r, op))
+                for f in conocidos:
+                    print("    " + f)
             if fallos:
                 resumen[op][2] += len(fallos)
                 fallidas.append(r)
@@ -602,8 +615,9 @@ def main():
     finally:
         h.cerrar()
     for op in ops:
-        n, k, f = resumen[op]
-        print("%-13s rondes %3d  morts durant l'operació %3d  fallades d'invariants %3d" % (op, n, k, f))
+        n, k, f, t = resumen[op]
+        print("%-13s rondes %3d  morts durant l'operació %3d  fallades d'invariants %3d%s"
+              % (op, n, k, f, "  (conegudes pendents %d)" % t if t else ""))
     if h.sin_cerrojo:
         print("nota: el programa mort no havia deixat cap fitxer de bloqueig a la carpeta del programa")
     if not (fallidas and a.conservar):
