@@ -37,8 +37,11 @@ QByteArray TDocumentoDades::AXml() const
 void TDocumentoDades::Guardar(const QString& ruta) const
 {
     const QByteArray bytes = AXml();
+    // The company's data in clear: owner-only before a byte is written
+    // (the replaced file's permissions are not carried over).
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write(bytes) != bytes.size() || !f.commit())
         throw std::runtime_error(
             QStringLiteral("No s'ha pogut escriure el fitxer %1: %2").arg(ruta, f.errorString()).toStdString());
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 class TestXMLDades : public QObject {
     Q_OBJECT
@@ -180,6 +181,32 @@ private slots:
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.contains("segundo") && !bytes.contains("primero"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, b.Guardar(tmp_.filePath(QStringLiteral("no/hay/x.xml"))));
+    }
+
+    // The document holds the company's data in clear and stays in the
+    // program folder: readable by its owner only, whatever the umask and
+    // whatever the permissions of the file it replaces.
+    void guardarSoloPropietario()
+    {
+        const QString ruta = tmp_.filePath(QStringLiteral("privat.xml"));
+        {
+            QFile previo(ruta);
+            QVERIFY(previo.open(QIODevice::WriteOnly));
+            previo.write("<dades/>");
+        }
+        QVERIFY(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+        const mode_t anterior = ::umask(022);
+        TDocumentoDades d;
+        d.Getdades().Add().Setcodipls(QStringLiteral("privat"));
+        d.Guardar(ruta);
+        d.Guardar(tmp_.filePath(QStringLiteral("nou.xml")));
+        ::umask(anterior);
+        for (const QString& f : {ruta, tmp_.filePath(QStringLiteral("nou.xml"))}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(f).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        }
     }
 };
 

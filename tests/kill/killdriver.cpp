@@ -26,7 +26,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGenericPlugin>
 #include <QLineEdit>
 #include <QMap>
@@ -110,6 +112,20 @@ private:
 
     void Paso()
     {
+        if (QCoreApplication::applicationName() != QLatin1String("zovan2019")) {
+            // A tool the program started (the configuration checker shows
+            // its report): its window is closed as a user would.
+            if (auto* d = qobject_cast<QDialog*>(Modal()); d && d->isVisible() && !atendidos_.contains(d)) {
+                atendidos_.insert(d);
+                Emitir(QStringLiteral("EINA ") + QCoreApplication::applicationName() + QLatin1Char(' ') + Clase(d));
+                QPointer<QDialog> pd = d;
+                Despues([pd] {
+                    if (pd)
+                        pd->accept();
+                });
+            }
+            return;
+        }
         AtenderModales();
         QWidget* m = Modal();
         switch (estado_) {
@@ -181,11 +197,16 @@ private:
                 if (auto* campo = ventana->findChild<QLineEdit*>(QStringLiteral("solemp")))
                     campo->setText(valor_);
             estado_ = EnOperacion;
+            if (!a || !a->isEnabled())
+                Emitir(QStringLiteral("INACTIVA ") + acciones.value(op_));
             Despues([this, a] {
                 Emitir(QStringLiteral("INICI"));
                 if (a)
                     a->trigger();
                 Emitir(QStringLiteral("FI"));
+                for (QWidget* w : QApplication::allWidgets())
+                    if (Clase(w) == QLatin1String("TFErrores") && w->isVisible())
+                        Emitir(QStringLiteral("LLISTA_ERRORS"));
                 estado_ = Salir;
             });
             break;
@@ -262,8 +283,16 @@ private:
             Despues([pd, fichero] {
                 if (!pd)
                     return;
-                pd->selectFile(fichero);
+                // As typed: the folder, then the name in the dialog's name field.
+                const QFileInfo info(fichero);
+                pd->setDirectory(info.absolutePath());
+                if (auto* e = pd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    e->setText(info.fileName());
+                else
+                    pd->selectFile(fichero);
                 static_cast<QDialog*>(pd.data())->accept();
+                if (pd && pd->isVisible())
+                    Emitir(QStringLiteral("MODAL QFileDialog no accepta ") + fichero);
             });
             return;
         }

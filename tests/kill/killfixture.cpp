@@ -132,22 +132,38 @@ int main(int argc, char* argv[])
     try {
         CargarListados();
         TAlmacenSolicitudes::Crear(nombre);
-        TFQTRVCoop* f = CrearFormularioSolicitud();
-        if (!f->AbrirSolicitud(nombre))
-            throw std::runtime_error("no s'ha pogut obrir");
-        for (int pasada = 0; pasada < 4; ++pasada)
-            Rellenar(*f);
-        FijarTextoControl(f->Control(QStringLiteral("solemp")), empresa);
-        principal.lista->LimpiarErrores();
-        f->ValidarSolicitud();
-        if (principal.lista->HayErrores()) {
-            const TModeloRejilla& m = principal.lista->grid()->Modelo();
-            for (int i = 0; i < m.RowCount(); ++i)
-                std::fprintf(stderr, "%s\n", m.Cells(0, i).toUtf8().constData());
+        // Filled, saved, and opened again as the program will see it, until
+        // what is read back validates (a rule run on opening may clear a
+        // field that depends on another).
+        QStringList errores;
+        for (int intento = 0; intento < 4; ++intento) {
+            TFQTRVCoop* f = CrearFormularioSolicitud();
+            if (!f->AbrirSolicitud(nombre))
+                throw std::runtime_error("no s'ha pogut obrir");
+            for (int pasada = 0; pasada < 4; ++pasada)
+                Rellenar(*f);
+            FijarTextoControl(f->Control(QStringLiteral("solemp")), empresa);
+            f->GuardarSolicitud();
+            delete f;
+            f = CrearFormularioSolicitud();
+            if (!f->AbrirSolicitud(nombre))
+                throw std::runtime_error("no s'ha pogut tornar a obrir");
+            principal.lista->LimpiarErrores();
+            f->ValidarSolicitud();
+            errores.clear();
+            if (principal.lista->HayErrores()) {
+                const TModeloRejilla& m = principal.lista->grid()->Modelo();
+                for (int i = 0; i < m.RowCount(); ++i)
+                    errores << m.Cells(0, i);
+            }
+            delete f;
+            if (errores.isEmpty())
+                break;
+        }
+        if (!errores.isEmpty()) {
+            std::fprintf(stderr, "%s\n", errores.join(QLatin1Char('\n')).toUtf8().constData());
             return 1;
         }
-        f->GuardarSolicitud();
-        delete f;
         // After the save and the close, which clear the folder of strays.
         {
             QFile nota(TAlmacenSolicitudes::RutaCarpeta(nombre) + QStringLiteral("/nota.txt"));

@@ -193,16 +193,26 @@ def normalizar(plano, op):
     if op not in ("enviar", "imprimir"):
         return plano
     elem = ET.fromstring(plano)
+    cab = elem.find("cabecera")
+    estado_ = cab.findtext("estado") if cab is not None else None
+    codigo = cab.findtext("codigoDOLVA") if cab is not None else None
     for e in elem.iter():
         if e.tag in ("hash",):
             e.text = None
         if e.tag == "codigoDOLVA" and e.text:
             e.text = "CODI"
+        if op == "enviar" and e.tag == "estado":
+            # Between the code and the server's acceptance the window's save
+            # keeps the code in the header with no state yet; the harness
+            # checks the pairs of code and state apart (see coherencia).
+            e.text = None
     for campo in elem.iter("campo"):
         nombre = campo.find("nombre")
         valor = campo.find("valor")
-        if nombre is not None and valor is not None and (nombre.text or "").startswith("codDOLVA") and valor.text:
-            valor.text = "CODI"
+        if nombre is not None and valor is not None and (nombre.text or "").startswith("codDOLVA"):
+            valor.text = None if op == "enviar" else ("CODI" if valor.text else None)
+    if op == "enviar" and estado_ and not codigo:
+        return b"INCOHERENT: estat sense codi"
     return ET.tostring(elem)
 
 
@@ -222,7 +232,11 @@ def estado(frase, carpeta, op, exportacion=None):
                 docs[nombre] = "ILLEGIBLE: %s" % e
                 errores.append("%s illegible (%s)" % (nombre, e))
     try:
-        docs["conf.bd"] = leer_documento(frase, os.path.join(carpeta, "conf.bd"), "ini")
+        # The settings keep the tool runtime's path, which holds the
+        # program folder: compared without it.
+        docs["conf.bd"] = re.sub(
+            re.escape(os.path.dirname(os.path.dirname(os.path.abspath(carpeta))).encode()) + rb"/[^/<]+/app",
+            b"{PROGRAMA}", leer_documento(frase, os.path.join(carpeta, "conf.bd"), "ini"))
     except FileNotFoundError:
         docs["conf.bd"] = None
     except Exception as e:  # noqa: BLE001
@@ -245,6 +259,8 @@ def pdfs(carpeta):
     base = os.path.join(carpeta, "PDF")
     for raiz, _, fichs in os.walk(base):
         for f in fichs:
+            if f.startswith("."):
+                continue   # not a PDF kept: a temporary file, left to invariant 2
             ruta = os.path.join(raiz, f)
             with open(ruta, "rb") as h:
                 r[os.path.relpath(ruta, carpeta)] = h.read()
@@ -351,6 +367,7 @@ class Harness:
     def referencia(self, op):
         """An uncut run: the state after the operation and its length."""
         d, carpeta = self.nueva_ronda("ref-" + op)
+        antes = estado(self.frase, carpeta, op, os.path.join(d, "export"))
         valor, valor2 = self.valores(op, d)
         p = Programa(self.args, carpeta, op, valor, valor2)
         t0 = p.esperar("INICI")
@@ -362,6 +379,8 @@ class Harness:
         despues = estado(self.frase, carpeta, op, os.path.join(d, "export"))
         if despues["errores"]:
             raise Fallo("referència %s: %s" % (op, despues["errores"]))
+        if op != "checkconfig" and (antes["docs"], antes["carpetas"]) == (despues["docs"], despues["carpetas"]):
+            raise Fallo("referència %s: l'operació no ha canviat res (%s)" % (op, msgs))
         self.referencias[op] = {"despues": despues, "duracion": max(t1 - t0, 0.001), "mensajes": msgs}
         if self.args.detalle:
             print("  ref %-12s %.3f s %s" % (op, t1 - t0, msgs))
@@ -473,8 +492,11 @@ class Harness:
                     continue
                 if len(partes) == 3 and nombre == "nota.txt":
                     continue
-            if rel == "conf.bd" or partes[0] == "PDF" and rel.lower().endswith(".pdf"):
+            if rel == "conf.bd" or partes[0] == "PDF" and rel.lower().endswith(".pdf") \
+                    and not partes[-1].startswith("."):
                 continue
+            if rel == "xml_envio.xml" and modo & 0o077 == 0:
+                continue   # kept on purpose (the last export document), owner-only
             with open(ruta, "rb") as f:
                 contenido = f.read()
             if len(partes) == 1 and "lock" in rel.lower() and contenido.split(b"\n", 1)[0].strip().isdigit():
@@ -537,16 +559,21 @@ def main():
     ap.add_argument("--ops", default=",".join(OPERACIONES))
     ap.add_argument("--conservar", action="store_true", help="keep the folders of failed rounds")
     ap.add_argument("--detalle", action="store_true")
+    ap.add_argument("--tolera", action="append", default=[], metavar="REGEX",
+                    help="report failures matching REGEX as known and pending, without failing")
     a = ap.parse_args()
     if not a.frase_hex:
         ap.error("ZOVAN_KILL_FRASE_HEX is not set")
+    for campo in ("app", "plugins", "fixture", "oracles"):
+        setattr(a, campo, os.path.abspath(getattr(a, campo)))
     ORACULOS = a.oracles
     semilla = a.semilla if a.semilla is not None else random.SystemRandom().randrange(1, 10**9)
     ops = [o for o in a.ops.split(",") if o]
     print("killtest: %d rondes, llavor %d" % (a.rondas, semilla), flush=True)
     h = Harness(a)
     h.sin_cerrojo = False
-    resumen = {op: [0, 0, 0] for op in ops}
+    resumen = {op: [0, 0, 0, 0] for op in ops}
+    toleradas = [re.compile(t) for t in a.tolera]
     fallidas = []
     try:
         h.preparar()
@@ -562,6 +589,13 @@ def main():
                 fallos, durante, registro, d = ["ronda: %s" % e], False, [], None
             resumen[op][0] += 1
             resumen[op][1] += 1 if durante else 0
+            conocidos = [f for f in fallos if any(t.search(f) for t in toleradas)]
+            fallos = [f for f in fallos if f not in conocidos]
+            resumen[op][3] += len(conocidos)
+            if conocidos and a.detalle:
+                print("ronda %d (%s), fallades conegudes pendents:" % (r, op))
+                for f in conocidos:
+                    print("    " + f)
             if fallos:
                 resumen[op][2] += len(fallos)
                 fallidas.append(r)
@@ -581,8 +615,9 @@ def main():
     finally:
         h.cerrar()
     for op in ops:
-        n, k, f = resumen[op]
-        print("%-13s rondes %3d  morts durant l'operació %3d  fallades d'invariants %3d" % (op, n, k, f))
+        n, k, f, t = resumen[op]
+        print("%-13s rondes %3d  morts durant l'operació %3d  fallades d'invariants %3d%s"
+              % (op, n, k, f, "  (conegudes pendents %d)" % t if t else ""))
     if h.sin_cerrojo:
         print("nota: el programa mort no havia deixat cap fitxer de bloqueig a la carpeta del programa")
     if not (fallidas and a.conservar):
