@@ -444,36 +444,26 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         QObject::connect(&tiempo, &QTimer::timeout, r, agotar);
         QObject::connect(&plazo, &QTimer::timeout, r, agotar);
         // The whole request is out: from now on only the deadline counts.
-        // The observer repaints its window and dispatches events; it is
-        // called from the event loop, never from inside Qt's own reading or
-        // writing, where reply data arriving meanwhile would go unnoticed.
-        const auto avisar = [this, r](std::function<void()> aviso) {
-            QMetaObject::invokeMethod(
-                r,
-                [this, r, aviso] {
-                    if (observador_ && peticion_ == r)
-                        aviso();
-                },
-                Qt::QueuedConnection);
-        };
-        const auto enviado = [this, tamano, avisar] {
+        const auto enviado = [this, tamano] {
             if (enviado_)
                 return;
             enviado_ = true;
             if (tiempo_)
                 tiempo_->stop();
-            avisar([this, tamano] { observador_->enviarDatos(tamano); });
+            if (observador_)
+                observador_->enviarDatos(tamano);
         };
         QObject::connect(r, &QNetworkReply::uploadProgress, r,
-                         [this, enviado, avisar, segundo](qint64 enviados, qint64 total) {
+                         [this, enviado, segundo](qint64 enviados, qint64 total) {
                              if (enviado_)
                                  return;
                              if (tiempo_)
                                  tiempo_->start(TiempoPorDefecto * segundo);
-                             if (total > 0 && enviados >= total)
+                             if (total > 0 && enviados >= total) {
                                  enviado();
-                             else if (enviados > 0)
-                                 avisar([this, enviados] { observador_->enviarDatos(enviados); });
+                             } else if (observador_ && enviados > 0) {
+                                 observador_->enviarDatos(enviados);
+                             }
                          });
         QObject::connect(r, &QNetworkReply::requestSent, r, enviado);
         QObject::connect(r, &QNetworkReply::sslErrors, r,
@@ -497,11 +487,10 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
                 r->abort();
             }
         });
-        QObject::connect(r, &QNetworkReply::downloadProgress, r, [this, r, avisar](qint64 recibidos, qint64) {
-            if (r->isFinished())
-                return;
-            const qint64 longitud = r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            avisar([this, recibidos, longitud] { observador_->recibirDatos(recibidos, longitud, false); });
+        QObject::connect(r, &QNetworkReply::downloadProgress, r, [this, r](qint64 recibidos, qint64) {
+            if (observador_ && !r->isFinished())
+                observador_->recibirDatos(recibidos, r->header(QNetworkRequest::ContentLengthHeader).toLongLong(),
+                                          false);
         });
         QObject::connect(r, &QNetworkReply::finished, r, [this] { Terminado(); });
         tiempo.start(TiempoPorDefecto * segundo);

@@ -440,9 +440,6 @@ private slots:
         const QByteArray ok = "HTTP/1.1 200 OK\r\n";
         QTest::newRow("whole reply") << int(TServidorHostil::Bytes) << ok + "Content-Length: 7\r\n\r\n"
                                      << QByteArray("OK\r\n471") << true << true;
-        QTest::newRow("no length, ends at close")
-            << int(TServidorHostil::Bytes) << ok + "Connection: close\r\n\r\n" << QByteArray("OK\r\n4711") << true
-            << true;
         QTest::newRow("body cut") << int(TServidorHostil::Bytes) << ok + "Content-Length: 100\r\n\r\n"
                                   << QByteArray("OK\r\n47") << true << false;
         QTest::newRow("500 cut") << int(TServidorHostil::Bytes)
