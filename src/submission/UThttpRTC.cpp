@@ -177,9 +177,15 @@ QString MotivoCertificado(const QList<QSslError>& errores)
     return QString::fromUtf8("El certificat del servidor no és d'una autoritat de confiança.");
 }
 
-// Why no connection was made, from the network error.
-QString MotivoRed(QNetworkReply::NetworkError e)
+// Why no connection was made, from the network error. Through a proxy a
+// plain request connects to the proxy, so a refusal or an unknown host is
+// the proxy's.
+QString MotivoRed(QNetworkReply::NetworkError e, bool conProxy)
 {
+    if (conProxy && e == QNetworkReply::ConnectionRefusedError)
+        e = QNetworkReply::ProxyConnectionRefusedError;
+    else if (conProxy && e == QNetworkReply::HostNotFoundError)
+        e = QNetworkReply::ProxyNotFoundError;
     const char* t = nullptr;
     switch (e) {
     case QNetworkReply::ConnectionRefusedError:
@@ -324,6 +330,8 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
     enviado_ = false;
     agotado_ = false;
     excedido_ = false;
+    conProxy_ = false;
+    cabeceras_ = false;
     if (espera_ || cancelado_) {
         // One exchange at a time, and none after a cancel.
         fallo_ = true;
@@ -387,6 +395,7 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
                     "de 1 a 65535).")};
             cliente_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p->host, quint16(p->puerto),
                                              proxyUsuario_, proxyClave_));
+            conProxy_ = true;
             // A plain request goes to the proxy whole, so the credentials go
             // with it: answering a challenge would mean sending it again. A
             // secure one goes through a tunnel, whose opening carries them.
@@ -396,6 +405,7 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         } else if (const auto p = ProxyDelSistema(ProxySistema().ListaProxy(), url.scheme());
                    p && !EsBucleLocal(host) && !Exceptuado(host, ProxySistema().Excepciones())) {
             cliente_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p->host, quint16(p->puerto)));
+            conProxy_ = true;
         } else {
             cliente_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         }
@@ -459,6 +469,7 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         QObject::connect(r, &QNetworkReply::sslErrors, r,
                          [this](const QList<QSslError>& errores) { motivo_ = MotivoCertificado(errores); });
         QObject::connect(r, &QNetworkReply::metaDataChanged, r, [this, r, maximo] {
+            cabeceras_ = true;
             if (tiempo_)
                 tiempo_->stop();
             // A reply announced larger than the cap is not waited for.
@@ -566,7 +577,7 @@ void ThttpRTC::Terminado()
         else if (agotado_)
             motivo_ = QString::fromUtf8("El servidor no ha respost dins del temps d'espera.");
         else if (motivo_.isEmpty())
-            motivo_ = MotivoRed(error);
+            motivo_ = MotivoRed(error, conProxy_);
     }
     leido_.clear();
     if (espera_)

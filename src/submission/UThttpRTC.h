@@ -147,6 +147,8 @@ public:
     bool Fallo() const { return fallo_; }
     QString Estado() const { return estado_; }
     const std::optional<QByteArray>& Cuerpo() const { return cuerpo_; }
+    // Whether the reply's status line and headers have arrived.
+    bool CabecerasRecibidas() const { return cabeceras_; }
     // Why the last exchange failed when no reply arrived (see
     // tfConexion::MotivoError); empty otherwise.
     QString Motivo() const { return motivo_; }
@@ -169,6 +171,8 @@ private:
     bool agotado_ = false;
     bool cancelado_ = false;
     bool excedido_ = false;
+    bool conProxy_ = false;
+    bool cabeceras_ = false;
     QString motivo_;
     QByteArray leido_;
     std::optional<QByteArray> cuerpo_;

@@ -218,7 +218,9 @@ private slots:
         QTest::addColumn<int>("peticiones");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("imprimir");
-        QTest::newRow("servidor parado") << QJsonArray() << true << 0 << PrefijoErrorCodigo() << true;
+        QTest::newRow("servidor parado") << QJsonArray() << true << 0
+                                         << PrefijoErrorCodigo() + QString::fromUtf8(" El servidor ha refusat la connexió.")
+                                         << true;
         QTest::newRow("acceso") << QJsonArray{Respuesta(200, "acceso")} << false << 1 << MensajeAcceso() << false;
         QTest::newRow("HASHROIN tras el codigo")
             << QJsonArray{Respuesta(200, "OK\r\n555"), Respuesta(200, "HASHROIN")} << false << 2

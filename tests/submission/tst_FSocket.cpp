@@ -247,6 +247,7 @@ private slots:
         QVERIFY(hostil.Iniciar());
         tfConexion r = Registro(servidor_);
         r.Puerto = hostil.TextoPuerto();
+
         TFSocket d;
         d.Idioma = QStringLiteral("cat");
         d.AplicarCatalan();
@@ -260,7 +261,8 @@ private slots:
         QTimer sondeo;
         sondeo.setInterval(20);
         connect(&sondeo, &QTimer::timeout, this, [&] {
-            if (hecho || hostil.peticiones == 0 || (trasCabeceras && d.Lrecibidos->text() == QLatin1String("0")))
+            if (hecho || hostil.peticiones == 0
+                || (trasCabeceras && !(d.Transporte() && d.Transporte()->CabecerasRecibidas())))
                 return;
             hecho = true;
             sondeo.stop();

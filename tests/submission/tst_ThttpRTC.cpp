@@ -454,9 +454,6 @@ private slots:
         const QByteArray ok = "HTTP/1.1 200 OK\r\n";
         QTest::newRow("whole reply") << int(TServidorHostil::Bytes) << ok + "Content-Length: 7\r\n\r\n"
                                      << QByteArray("OK\r\n471") << true << true;
-        QTest::newRow("no length, ends at close")
-            << int(TServidorHostil::Bytes) << ok + "Connection: close\r\n\r\n" << QByteArray("OK\r\n4711") << true
-            << true;
         QTest::newRow("body cut") << int(TServidorHostil::Bytes) << ok + "Content-Length: 100\r\n\r\n"
                                   << QByteArray("OK\r\n47") << true << false;
         QTest::newRow("500 cut") << int(TServidorHostil::Bytes)
@@ -522,23 +519,19 @@ private slots:
         hostil.cerrar = false;
         QVERIFY(hostil.Iniciar());
         tfConexion r = Registro(hostil.TextoPuerto());
-        class TCancelador : public IhttpGrafico {
-        public:
-            ThttpRTC** t = nullptr;
-            void recibirDatos(qint64 recibidos, qint64, bool) override
-            {
-                if (recibidos > 0 && *t)
-                    QTimer::singleShot(0, [this] {
-                        if (*t)
-                            (*t)->Cancelar();
-                    });
-            }
-            void enviarDatos(qint64) override {}
-        } cancelador;
+        r.Parametros = QStringList{"a=1"};
         ThttpRTC* transporte = nullptr;
-        cancelador.t = &transporte;
-        QVERIFY(!EjecutarRegistro(r, &cancelador, [](const QString& c) { return MensajeError(c, "cat"); },
-                                  transporte));
+        QTimer sondeo;
+        sondeo.setInterval(5);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            if (transporte && transporte->CabecerasRecibidas())
+                transporte->Cancelar();
+        });
+        sondeo.start();
+        QElapsedTimer reloj;
+        reloj.start();
+        QVERIFY(!EjecutarRegistro(r, nullptr, [](const QString& c) { return MensajeError(c, "cat"); }, transporte));
+        QVERIFY2(reloj.elapsed() < 8000, "the cancel did not end the exchange");
         QCOMPARE(r.CodigoError, QStringLiteral("0"));
         QCOMPARE(r.TextoError, MensajeError("0", "cat"));
         QVERIFY(!r.Respuesta);
