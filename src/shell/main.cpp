@@ -53,9 +53,11 @@ int main(int argc, char* argv[])
     QLockFile bloqueo(UnirRuta(CarpetaPrograma(), QStringLiteral(".zovan2019.lock")));
     bloqueo.setStaleLockTime(0);
     if (!bloqueo.tryLock(0)) {
-        const QString texto = QString::fromUtf8("El programa ja s'està executant sobre la carpeta %1. "
-                                                "Tanqui'l abans d'obrir-lo de nou.")
-                                  .arg(QDir::toNativeSeparators(CarpetaPrograma()));
+        const QString carpeta = QDir::toNativeSeparators(CarpetaPrograma());
+        const QString texto = bloqueo.error() == QLockFile::LockFailedError
+            ? QString::fromUtf8("El programa ja s'està executant sobre la carpeta %1. "
+                                "Tanqui'l abans d'obrir-lo de nou.").arg(carpeta)
+            : QString::fromUtf8("No es pot escriure a la carpeta del programa %1.").arg(carpeta);
         std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
         // Without a screen (offscreen platform) nobody could answer the box.
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))

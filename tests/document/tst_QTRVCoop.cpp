@@ -738,7 +738,8 @@ void TestQTRVCoop::adjuntoConCarpeta()
 // change: closing offers to save it, and the saved value is the new one.
 void TestQTRVCoop::cambioFueraDeAnsi()
 {
-    Escribir("prova", {{"solemp", QString::fromUtf8("Łódź")}});
+    // Upper case, as the field keeps it.
+    Escribir("prova", {{"solemp", QString::fromUtf8("ŁÓDŹ")}});
     QMdiArea area;
     TFQTRVCoop* f = CrearFormularioSolicitud();
     QMdiSubWindow* sub = MostrarEnAreaMdi(&area, f);
@@ -746,14 +747,14 @@ void TestQTRVCoop::cambioFueraDeAnsi()
     f->AbrirSolicitud("prova");
     f->GuardarSolicitud();   // the stored hash now made by this program
     QVERIFY(f->SinCambios());
-    f->Control<TPBEditEx>("solemp")->setText(QString::fromUtf8("Żółw"));
+    f->Control<TPBEditEx>("solemp")->setText(QString::fromUtf8("ŻÓŁW"));
     QVERIFY(!f->SinCambios());
     prompter_.Reiniciar();
     prompter_.respuestas << TPrompter::Si;
     QVERIFY(sub->close());
     QCOMPARE(prompter_.Textos(), QStringList{"Desitja guardar les dades de prova?"});
     QCOMPARE(TFicheroSolicitud::Leer(Ruta("prova")).Getsolicitud().datos().campos().ValorDe("solemp"),
-             QString::fromUtf8("Żółw"));
+             QString::fromUtf8("ŻÓŁW"));
 }
 
 void TestQTRVCoop::ficheroCambiadoFuera_data()
@@ -791,6 +792,7 @@ void TestQTRVCoop::ficheroCambiadoFuera()
         QVERIFY(fichero.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(fichero.write(fora), fora.size());
     }
+    f->Control<TPBEditEx>("solemp")->setText("FINESTRA 3");
     const QString pregunta = QString::fromUtf8(
         "El fitxer de la sol·licitud prova ha canviat al disc des que es va obrir en aquesta finestra. "
         "Vol substituir-lo per les dades d'aquesta finestra?");
@@ -800,11 +802,11 @@ void TestQTRVCoop::ficheroCambiadoFuera()
     if (respuesta == TPrompter::No) {
         QCOMPARE(Bytes(Ruta("prova")), fora);
         QVERIFY(sub->isVisible());
-        QCOMPARE(f->Control<TPBEditEx>("solemp")->text(), QString("FINESTRA 2"));
+        QCOMPARE(f->Control<TPBEditEx>("solemp")->text(), QString("FINESTRA 3"));
         QVERIFY(principal_.rechazado);
     } else {
         QCOMPARE(TFicheroSolicitud::Leer(Ruta("prova")).Getsolicitud().datos().campos().ValorDe("solemp"),
-                 QString("FINESTRA 2"));
+                 QString("FINESTRA 3"));
     }
 }
 

@@ -22,7 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
