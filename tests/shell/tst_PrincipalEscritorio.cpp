@@ -22,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -212,7 +213,7 @@ void TestPrincipalEscritorio::accionsSegueixenElFocus()
     QTRY_VERIFY(Accion("EditPaste1")->isEnabled());
 
     // A check box takes none of them.
-    auto* casilla = f->findChild<TCheckBoxEx*>();
+    auto* casilla = f->findChild<TCheckBoxEx*>("sol3");
     QVERIFY(casilla);
     f->IrAControlPorNombre(casilla->objectName());
     QTRY_VERIFY(casilla->hasFocus());
@@ -220,12 +221,19 @@ void TestPrincipalEscritorio::accionsSegueixenElFocus()
     QVERIFY(!Accion("EditCopy1")->isEnabled());
     QVERIFY(!Accion("EditCut1")->isEnabled());
 
-    // A memo takes paste.
-    auto* memo = f->findChild<TMemoEx*>();
-    QVERIFY(memo);
-    f->IrAControlPorNombre(memo->objectName());
+    // A memo takes paste, within its own maximum length.
+    auto* memo = new TMemoEx;
+    memo->SetMaxLength(10);
+    principal_->AreaMdi()->addSubWindow(memo)->show();
+    memo->setFocus();
     QTRY_VERIFY(memo->hasFocus());
+    QApplication::clipboard()->setText("abcdefghijklmnop");
     QTRY_VERIFY(Accion("EditPaste1")->isEnabled());
+    QVERIFY(!Accion("EditCut1")->isEnabled());
+    Accion("EditPaste1")->trigger();
+    QCOMPARE(memo->toPlainText(), QString("abcdefghij"));
+    memo->selectAll();
+    QTRY_VERIFY(Accion("EditCut1")->isEnabled());
 }
 
 void TestPrincipalEscritorio::mosaics_data()
@@ -319,11 +327,11 @@ void TestPrincipalEscritorio::llistaErrorsTornaAmbLaSevaAlcada_data()
     QTest::addColumn<int>("alturaUsuari");
     QTest::addColumn<int>("esperada");
     QTest::newRow("higher") << 260 << 260;
-    QTest::newRow("lower than designed") << 60 << 85;
+    QTest::newRow("lower") << 120 << 120;
 }
 
 // Shown, resized by the user, hidden (an application window closed): the
-// next validation shows it at that height, never below the designed one.
+// next validation shows it at that height, higher or lower than the first.
 void TestPrincipalEscritorio::llistaErrorsTornaAmbLaSevaAlcada()
 {
     QFETCH(int, alturaUsuari);
@@ -334,7 +342,12 @@ void TestPrincipalEscritorio::llistaErrorsTornaAmbLaSevaAlcada()
     principal_->MostrarListaErrores();
     QTRY_VERIFY(lista->isVisible() && lista->height() >= 150);
 
+    // The user drags the separator above the list and lets go.
     principal_->resizeDocks({lista}, {alturaUsuari}, Qt::Vertical);
+    principal_->layout()->activate();
+    QMouseEvent suelta(QEvent::MouseButtonRelease, QPointF(5, 5), principal_->mapToGlobal(QPointF(5, 5)),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(principal_.get(), &suelta);
     QTRY_COMPARE(lista->height(), alturaUsuari);
     principal_->OcultarListaErrores();
     QTRY_VERIFY(!lista->isVisible());
@@ -369,7 +382,7 @@ void TestPrincipalEscritorio::llistaErrorsFlotantCapALaPantalla()
 void TestPrincipalEscritorio::iconesPropies()
 {
     QList<QImage> deQt;
-    for (int sp = QStyle::SP_TitleBarMenuButton; sp <= QStyle::SP_LineEditClearButton; ++sp) {
+    for (int sp = QStyle::SP_TitleBarMenuButton; sp <= int(QStyle::SP_LineEditClearButton); ++sp) {
         const QIcon i = principal_->style()->standardIcon(QStyle::StandardPixmap(sp));
         if (!i.isNull())
             deQt << i.pixmap(22, 22).toImage();
@@ -417,7 +430,10 @@ void TestPrincipalEscritorio::arrencadaEnCatala()
     for (QAction* a : menu->actions())
         if (!a->isSeparator())
             textos << a->text();
-    QVERIFY2(!textos.contains("&Paste") && !textos.contains("Select All"), qPrintable(textos.join('|')));
+    // Entries read "&Paste<Tab>Ctrl+V" and the like.
+    QVERIFY2(textos.filter(QRegularExpression("^(&Undo|Cu&t|&Copy|&Paste|Select All)")).isEmpty(),
+             qPrintable(textos.join('|')));
+    QVERIFY2(!textos.filter(QRegularExpression("^&Enganxa")).isEmpty(), qPrintable(textos.join('|')));
 
     // Titles are exactly the captions.
     QCOMPARE(principal_->windowTitle(), QString::fromUtf8("Sol·licitud al programa d'ajuts ZOVAN 2019"));
