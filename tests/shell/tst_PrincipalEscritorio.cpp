@@ -11,8 +11,10 @@
 #include "UAplicacion.h"
 #include "UConstantes.h"
 #include "UControlesEx.h"
+#include "UCrypto.h"
 #include "UFErrores.h"
 #include "UFPrincipal.h"
+#include "UListados.h"
 #include "UQTRVCoop.h"
 #include "UXMLSolicitud.h"
 
@@ -51,6 +53,7 @@ private slots:
     void llistaErrorsFlotantCapALaPantalla();
     void iconesPropies();
     void arrencadaEnCatala();
+    void errorsDeFitxerEnCatala();
 
 private:
     TFQTRVCoop* AbrirCuestionario(const QString& nombre);
@@ -437,6 +440,38 @@ void TestPrincipalEscritorio::arrencadaEnCatala()
 
     // Titles are exactly the captions.
     QCOMPARE(principal_->windowTitle(), QString::fromUtf8("Sol·licitud al programa d'ajuts ZOVAN 2019"));
+}
+
+// The errors of start-up and saving name the file in the program's own
+// Catalan words, without the system's English text.
+void TestPrincipalEscritorio::errorsDeFitxerEnCatala()
+{
+    auto error = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    const QString carpeta = dir_->path();
+
+    // A list file missing at start-up.
+    QCOMPARE(error([] { CargarListados(); }),
+             QString::fromUtf8("No s'ha pogut llegir el fitxer «%1/Llistats/IAE98.bd»: la carpeta %1/Llistats no existeix.")
+                 .arg(carpeta));
+
+    // Settings that cannot be written where they belong.
+    QCOMPARE(error([&] { TCrypto().CifrarAFichero("<ini/>", carpeta + "/falta/conf.bd"); }),
+             QString::fromUtf8("No s'ha pogut escriure el fitxer «%1/falta/conf.bd»: la carpeta %1/falta no existeix.")
+                 .arg(carpeta));
+
+    // A data file whose name is taken by a folder.
+    QVERIFY(QDir().mkpath(RutaSolicitudes() + "prova.dlv"));
+    const QString desar = error([] { TFicheroSolicitud::Escribir(TFicheroSolicitud::Nuevo(), RutaSolicitudes() + "prova.dlv"); });
+    QVERIFY2(desar.startsWith("No s'ha pogut desar el fitxer ") && desar.endsWith(QString::fromUtf8(": és una carpeta, no un fitxer.")),
+             qPrintable(desar));
+    QVERIFY(desar.contains("prova.dlv"));
 }
 
 QTEST_MAIN(TestPrincipalEscritorio)
