@@ -565,14 +565,17 @@ void TDockableForm::hideEvent(QHideEvent* e)
     // the framework is concerned.
     if (!isHidden() && host_)
         return;
+    // The panel's size while the form was still shown: what the user last
+    // gave it.
+    const int tamanoPanel = panel_ ? panel_->Size() : 0;
     mostrado_ = false;
     RecordarSitio();
-    // The panel remembers the size the form had, so that it comes back at
-    // the size the user last gave it.
+    // The panel remembers the size, so that the form comes back at it.
     if (panel_ && panel_->Ventana()->dockWidgetArea(this) != Qt::NoDockWidgetArea) {
-        const int tamano = panel_->Vertical() ? height() : width();
-        if (tamano > 0)
-            panel_->iWidth = std::max(tamano, panel_->MinSize);
+        if (!panel_->Vertical())
+            panel_->iWidth = width();
+        else if (tamanoPanel > 0)
+            panel_->iWidth = std::max(tamanoPanel, panel_->MinSize);
     }
     TDockHandler::GetDockHandler()->RefreshLayout();
 }

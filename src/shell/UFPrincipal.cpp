@@ -73,25 +73,7 @@ QString FicheroIconoAccion(const QString& accion)
     const QString f = iconos.value(accion);
     return f.isEmpty() ? QString() : QStringLiteral(":/iconos/%1.svg").arg(f);
 }
-
-// The edit commands act as their keys do on the focused control: the key
-// event goes through the control's key filters and its own typing rules
-// (maximum length, forced case, read-only), exactly as if the user had
-// pressed Ctrl+X, Ctrl+C or Ctrl+V. The event carries the control character
-// the keyboard gives for that chord.
-void EnviarTeclaEdicion(QPointer<QWidget> w, Qt::Key tecla)
-{
-    if (!w)
-        return;
-    const QString texto(QChar(char16_t(tecla - Qt::Key_A + 1)));
-    QKeyEvent pulsa(QEvent::KeyPress, tecla, Qt::ControlModifier, texto);
-    QApplication::sendEvent(w.data(), &pulsa);
-    if (!w)
-        return;
-    QKeyEvent suelta(QEvent::KeyRelease, tecla, Qt::ControlModifier, texto);
-    QApplication::sendEvent(w.data(), &suelta);
-}
-}
+} // namespace
 
 TFPrincipal* TFPrincipal::Instancia()
 {
@@ -220,7 +202,7 @@ void TFPrincipal::CrearAcciones()
         QAction* a = NuevaAccion(QString::fromLatin1(nombre), caption);
         a->setShortcut(QKeySequence(Qt::ControlModifier | tecla));
         a->setShortcutContext(Qt::ApplicationShortcut);
-        FijarManejador(QString::fromLatin1(nombre), [this, tecla] { EnviarTeclaEdicion(objetivoEdicion_, tecla); });
+        FijarManejador(QString::fromLatin1(nombre), [this, tecla] { EnviarTeclaEdicion(tecla); });
     };
     editar("EditCut1", "Retallar", Qt::Key_X);
     editar("EditCopy1", "Copiar", Qt::Key_C);
@@ -482,8 +464,38 @@ void TFPrincipal::SeguirFoco(QWidget* w)
     ActualizarAccionesEdicion();
 }
 
+// The edit commands act as their keys do on the focused control: the key
+// event goes through the control's key filters and its own typing rules
+// (maximum length, forced case, read-only), exactly as if the user had
+// pressed Ctrl+X, Ctrl+C or Ctrl+V. The event carries the control character
+// the keyboard gives for that chord. Meanwhile the three actions are off, so
+// that the chord reaches the control and not their own shortcuts again.
+void TFPrincipal::EnviarTeclaEdicion(Qt::Key tecla)
+{
+    QPointer<QWidget> w = objetivoEdicion_;
+    if (!w || enviandoTecla_)
+        return;
+    enviandoTecla_ = true;
+    const QPointer<TFPrincipal> yo(this);
+    for (const char* n : {"EditCut1", "EditCopy1", "EditPaste1"})
+        acciones_.value(QString::fromLatin1(n))->setEnabled(false);
+    const QString texto(QChar(char16_t(tecla - Qt::Key_A + 1)));
+    QKeyEvent pulsa(QEvent::KeyPress, tecla, Qt::ControlModifier, texto);
+    QApplication::sendEvent(w.data(), &pulsa);
+    if (w) {
+        QKeyEvent suelta(QEvent::KeyRelease, tecla, Qt::ControlModifier, texto);
+        QApplication::sendEvent(w.data(), &suelta);
+    }
+    if (!yo)
+        return;
+    enviandoTecla_ = false;
+    ActualizarAccionesEdicion();
+}
+
 void TFPrincipal::ActualizarAccionesEdicion()
 {
+    if (enviandoTecla_)
+        return;
     bool cortar = false, copiar = false, pegar = false;
     QWidget* w = objetivoEdicion_;
     if (w && w->isEnabled()) {

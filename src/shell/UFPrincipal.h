@@ -109,6 +109,7 @@ private:
     // paste; SeguirFoco follows a new focused control's selection.
     void SeguirFoco(QWidget* enfocado);
     void ActualizarAccionesEdicion();
+    void EnviarTeclaEdicion(Qt::Key tecla);
 
     QMdiArea* mdi_ = nullptr;
     TDockPanel* dockPanel3_ = nullptr;
@@ -120,4 +121,5 @@ private:
     QList<QMetaObject::Connection> conexionesFoco_;
     // The control the edit commands act on: the focused one.
     QPointer<QWidget> objetivoEdicion_;
+    bool enviandoTecla_ = false;
 };

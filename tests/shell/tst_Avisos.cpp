@@ -3,11 +3,13 @@
 
 #include "FakePrompter.h"
 #include "UConstantes.h"
+#include "UDireccionesWeb.h"
 #include "UFAjudaWeb.h"
 #include "UFQuant.h"
 #include "UFSalir.h"
 #include "UFimprimir.h"
 #include "UPlataforma.h"
+#include "URegistro.h"
 
 #include <QAction>
 #include <QLabel>
@@ -64,6 +66,9 @@ void TestAvisos::initTestCase()
 // pane is filled again on every showing.
 void TestAvisos::imprimirTexto()
 {
+    // The filing service's address comes from the shipped registry file.
+    FijarFicheroRegistro(qEnvironmentVariable("ZOVAN_APP_DIR") + "/registre.ini");
+    auto restaurar = qScopeGuard([] { FijarFicheroRegistro(QString()); });
     TFimprimir f;
     QCOMPARE(f.windowTitle(), QString::fromUtf8("Informació Important"));
     for (int vez = 0; vez < 2; ++vez) {
@@ -75,7 +80,8 @@ void TestAvisos::imprimirTexto()
         QCOMPARE(p[1], QString::fromUtf8("La validació i generació de l'annex específic del formulari de sol·licitud "
                                          "no implica la presentació de la sol·licitud."));
         QCOMPARE(p[3], QString::fromUtf8("Cal generar el pdf i adjuntar-ho a la sol·licitud genèrica. "));
-        QVERIFY(p[5].contains("https://"));
+        QVERIFY(DireccionTramitacion().startsWith("https://"));
+        QVERIFY(p[5].contains(" (" + DireccionTramitacion() + ") "));
         QVERIFY(!p[7].isEmpty());
         QCOMPARE(p[9], QString::fromUtf8(
             "Un cop validat el formulari quedarà bloquejat. En el cas de voler fer modificacions posteriors, caldrà "

@@ -490,11 +490,15 @@ void TestComandos::ventanaActiva()
 // Start-up installs the commands with the manager.
 void TestComandos::arranqueInstalaComandos()
 {
+    FijarCarpetaPrograma(qEnvironmentVariable("ZOVAN_APP_DIR"));
     TFPrincipal p;
     p.PrimeraActivacion = false;
     InstalarGestorSolicitudes(p);
     p.Accion("Web")->trigger();
-    QCOMPARE(shell_.urls.size(), 1);
+    const QString web = DireccionWebAgencia();
+    FijarCarpetaPrograma(dir_->path());
+    QVERIFY(web.startsWith("https://"));
+    QCOMPARE(shell_.urls, QStringList{web});
 }
 
 QTEST_MAIN(TestComandos)

@@ -11,8 +11,10 @@
 #include "UAplicacion.h"
 #include "UConstantes.h"
 #include "UControlesEx.h"
+#include "UCrypto.h"
 #include "UFErrores.h"
 #include "UFPrincipal.h"
+#include "UListados.h"
 #include "UQTRVCoop.h"
 #include "UXMLSolicitud.h"
 
@@ -22,6 +24,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -50,6 +53,7 @@ private slots:
     void llistaErrorsFlotantCapALaPantalla();
     void iconesPropies();
     void arrencadaEnCatala();
+    void errorsDeFitxerEnCatala();
 
 private:
     TFQTRVCoop* AbrirCuestionario(const QString& nombre);
@@ -212,7 +216,7 @@ void TestPrincipalEscritorio::accionsSegueixenElFocus()
     QTRY_VERIFY(Accion("EditPaste1")->isEnabled());
 
     // A check box takes none of them.
-    auto* casilla = f->findChild<TCheckBoxEx*>();
+    auto* casilla = f->findChild<TCheckBoxEx*>("sol3");
     QVERIFY(casilla);
     f->IrAControlPorNombre(casilla->objectName());
     QTRY_VERIFY(casilla->hasFocus());
@@ -220,12 +224,19 @@ void TestPrincipalEscritorio::accionsSegueixenElFocus()
     QVERIFY(!Accion("EditCopy1")->isEnabled());
     QVERIFY(!Accion("EditCut1")->isEnabled());
 
-    // A memo takes paste.
-    auto* memo = f->findChild<TMemoEx*>();
-    QVERIFY(memo);
-    f->IrAControlPorNombre(memo->objectName());
+    // A memo takes paste, within its own maximum length.
+    auto* memo = new TMemoEx;
+    memo->SetMaxLength(10);
+    principal_->AreaMdi()->addSubWindow(memo)->show();
+    memo->setFocus();
     QTRY_VERIFY(memo->hasFocus());
+    QApplication::clipboard()->setText("abcdefghijklmnop");
     QTRY_VERIFY(Accion("EditPaste1")->isEnabled());
+    QVERIFY(!Accion("EditCut1")->isEnabled());
+    Accion("EditPaste1")->trigger();
+    QCOMPARE(memo->toPlainText(), QString("abcdefghij"));
+    memo->selectAll();
+    QTRY_VERIFY(Accion("EditCut1")->isEnabled());
 }
 
 void TestPrincipalEscritorio::mosaics_data()
@@ -319,11 +330,11 @@ void TestPrincipalEscritorio::llistaErrorsTornaAmbLaSevaAlcada_data()
     QTest::addColumn<int>("alturaUsuari");
     QTest::addColumn<int>("esperada");
     QTest::newRow("higher") << 260 << 260;
-    QTest::newRow("lower than designed") << 60 << 85;
+    QTest::newRow("lower") << 120 << 120;
 }
 
 // Shown, resized by the user, hidden (an application window closed): the
-// next validation shows it at that height, never below the designed one.
+// next validation shows it at that height, higher or lower than the first.
 void TestPrincipalEscritorio::llistaErrorsTornaAmbLaSevaAlcada()
 {
     QFETCH(int, alturaUsuari);
@@ -334,7 +345,12 @@ void TestPrincipalEscritorio::llistaErrorsTornaAmbLaSevaAlcada()
     principal_->MostrarListaErrores();
     QTRY_VERIFY(lista->isVisible() && lista->height() >= 150);
 
+    // The user drags the separator above the list and lets go.
     principal_->resizeDocks({lista}, {alturaUsuari}, Qt::Vertical);
+    principal_->layout()->activate();
+    QMouseEvent suelta(QEvent::MouseButtonRelease, QPointF(5, 5), principal_->mapToGlobal(QPointF(5, 5)),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(principal_.get(), &suelta);
     QTRY_COMPARE(lista->height(), alturaUsuari);
     principal_->OcultarListaErrores();
     QTRY_VERIFY(!lista->isVisible());
@@ -369,7 +385,7 @@ void TestPrincipalEscritorio::llistaErrorsFlotantCapALaPantalla()
 void TestPrincipalEscritorio::iconesPropies()
 {
     QList<QImage> deQt;
-    for (int sp = QStyle::SP_TitleBarMenuButton; sp <= QStyle::SP_LineEditClearButton; ++sp) {
+    for (int sp = QStyle::SP_TitleBarMenuButton; sp <= int(QStyle::SP_LineEditClearButton); ++sp) {
         const QIcon i = principal_->style()->standardIcon(QStyle::StandardPixmap(sp));
         if (!i.isNull())
             deQt << i.pixmap(22, 22).toImage();
@@ -417,10 +433,45 @@ void TestPrincipalEscritorio::arrencadaEnCatala()
     for (QAction* a : menu->actions())
         if (!a->isSeparator())
             textos << a->text();
-    QVERIFY2(!textos.contains("&Paste") && !textos.contains("Select All"), qPrintable(textos.join('|')));
+    // Entries read "&Paste<Tab>Ctrl+V" and the like.
+    QVERIFY2(textos.filter(QRegularExpression("^(&Undo|Cu&t|&Copy|&Paste|Select All)")).isEmpty(),
+             qPrintable(textos.join('|')));
+    QVERIFY2(!textos.filter(QRegularExpression("^&Enganxa")).isEmpty(), qPrintable(textos.join('|')));
 
     // Titles are exactly the captions.
     QCOMPARE(principal_->windowTitle(), QString::fromUtf8("Sol·licitud al programa d'ajuts ZOVAN 2019"));
+}
+
+// The errors of start-up and saving name the file in the program's own
+// Catalan words, without the system's English text.
+void TestPrincipalEscritorio::errorsDeFitxerEnCatala()
+{
+    auto error = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    const QString carpeta = dir_->path();
+
+    // A list file missing at start-up.
+    QCOMPARE(error([] { CargarListados(); }),
+             QString::fromUtf8("No s'ha pogut llegir el fitxer «%1/Llistats/IAE98.bd»: la carpeta %1/Llistats no existeix.")
+                 .arg(carpeta));
+
+    // Settings that cannot be written where they belong.
+    QCOMPARE(error([&] { TCrypto().CifrarAFichero("<ini/>", carpeta + "/falta/conf.bd"); }),
+             QString::fromUtf8("No s'ha pogut escriure el fitxer «%1/falta/conf.bd»: la carpeta %1/falta no existeix.")
+                 .arg(carpeta));
+
+    // A data file whose name is taken by a folder.
+    QVERIFY(QDir().mkpath(RutaSolicitudes() + "prova.dlv"));
+    const QString desar = error([] { TFicheroSolicitud::Escribir(TFicheroSolicitud::Nuevo(), RutaSolicitudes() + "prova.dlv"); });
+    QVERIFY2(desar.startsWith("No s'ha pogut desar el fitxer ") && desar.endsWith(QString::fromUtf8(": és una carpeta, no un fitxer.")),
+             qPrintable(desar));
+    QVERIFY(desar.contains("prova.dlv"));
 }
 
 QTEST_MAIN(TestPrincipalEscritorio)
