@@ -116,8 +116,8 @@ TFPrincipal::~TFPrincipal()
         handler->OnRestoreHost = nullptr;
         handler->disconnect(this);
     }
-    if (listaErrores_)
-        listaErrores_->VentanasSolicitud = nullptr;
+    for (TFErrores* lista : findChildren<TFErrores*>())
+        lista->VentanasSolicitud = nullptr;
     if (instancia == this) {
         instancia = nullptr;
         FijarPrincipalSolicitud(nullptr);
