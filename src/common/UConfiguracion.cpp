@@ -75,31 +75,6 @@ QDomDocument Analizar(const QByteArray& xml, const QString& ruta)
 
 } // namespace
 
-QDomElement TXMLNodoConfiguracion::Hijo(const QString& nombre) const
-{
-    QDomElement h = e_.firstChildElement(nombre);
-    if (h.isNull()) {
-        QDomElement padre = e_; // a handle on the same node
-        h = padre.ownerDocument().createElement(nombre);
-        padre.appendChild(h);
-    }
-    return h;
-}
-
-QString TXMLNodoConfiguracion::Texto(const QString& hijo) const
-{
-    return Hijo(hijo).text();
-}
-
-void TXMLNodoConfiguracion::FijarTexto(const QString& hijo, const QString& valor) const
-{
-    QDomElement h = Hijo(hijo);
-    while (!h.firstChild().isNull())
-        h.removeChild(h.firstChild());
-    if (!valor.isEmpty())
-        h.appendChild(h.ownerDocument().createTextNode(valor));
-}
-
 TXMLIniType Getini(QDomDocument& documento)
 {
     QDomElement raiz = documento.documentElement();

@@ -18,28 +18,15 @@
 //
 // Values are compared exactly, with case: see ProxyActivo and ModoHttps.
 
+#include "UXMLNodo.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
 
-// Base of the bindings: one element of the document.
-class TXMLNodoConfiguracion {
-public:
-    TXMLNodoConfiguracion() = default;
-    explicit TXMLNodoConfiguracion(const QDomElement& e) : e_(e) {}
-    QDomElement Elemento() const { return e_; }
-
-protected:
-    // The first child element with that name, created empty at the end of
-    // this element when missing.
-    QDomElement Hijo(const QString& nombre) const;
-    // The child's text (empty when it has none).
-    QString Texto(const QString& hijo) const;
-    // Replaces the child's content by the text.
-    void FijarTexto(const QString& hijo, const QString& valor) const;
-    QDomElement e_;
-};
+// Base of the bindings (UXMLNodo.h): a leaf written empty holds no text.
+using TXMLNodoConfiguracion = TXMLNodoBase<THojaVacia::SinTexto>;
 
 #define ZOVAN_HOJA_INI(n) \
     QString n() const { return Texto(QStringLiteral(#n)); } \

@@ -146,56 +146,74 @@ private:
     QList<QPointer<TCheckBoxEx>> miembros_;
 };
 
+// Declarations the field controls share. A control using them keeps its
+// focus colour in `foco_` and its condition in `obligadoSi_`; a field (edit,
+// memo, list) also keeps its block in `codPuntos_` and defines SetCodPuntos.
+#define ZOVAN_PROPIEDADES_CAMPO \
+    Q_PROPERTY(bool Obligado MEMBER Obligado) \
+    Q_PROPERTY(QString NombreCampo MEMBER NombreCampo) \
+    Q_PROPERTY(QString Apartado MEMBER Apartado) \
+    Q_PROPERTY(QWidget* ObligadoSi READ ObligadoSi WRITE SetObligadoSi) \
+    Q_PROPERTY(TCodPuntos* CodPuntos READ CodPuntos WRITE SetCodPuntos) \
+    Q_PROPERTY(int CodOrden MEMBER CodOrden)
+#define ZOVAN_MIEMBROS_CAMPO \
+    bool Obligado = false; \
+    QString NombreCampo; \
+    QString Apartado; \
+    int CodOrden = 0; \
+    TCodPuntos* CodPuntos() const { return codPuntos_; } \
+    void SetCodPuntos(TCodPuntos* c); \
+    ZOVAN_MIEMBROS_OBLIGADO_SI
+#define ZOVAN_MIEMBROS_OBLIGADO_SI \
+    QWidget* ObligadoSi() const { return obligadoSi_; } \
+    void SetObligadoSi(QWidget* w) { obligadoSi_ = w; }
+#define ZOVAN_PROPIEDADES_COLOR \
+    Q_PROPERTY(QColor ColorEdit READ ColorEdit WRITE SetColorEdit) \
+    Q_PROPERTY(bool ColorActivo READ ColorActivo WRITE SetColorActivo) \
+    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+#define ZOVAN_MIEMBROS_COLOR \
+    QColor ColorEdit() const { return foco_.ColorEdit; } \
+    void SetColorEdit(const QColor& c) { foco_.ColorEdit = c; } \
+    bool ColorActivo() const { return foco_.ColorActivo; } \
+    void SetColorActivo(bool si) { foco_.ColorActivo = si; } \
+    QColor Color() const { return ColorFondoControl(this); } \
+    void SetColor(const QColor& c) { FijarColorFondoControl(this, c); }
+// Typing stops at MaxLength characters (0: no limit).
+#define ZOVAN_PROPIEDADES_LONGITUD Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+#define ZOVAN_MIEMBROS_LONGITUD \
+    int MaxLength() const { return maxLength_; } \
+    void SetMaxLength(int n) { maxLength_ = n < 0 ? 0 : n; }
+
 // The edit of the questionnaire.
 class TPBEditEx : public QLineEdit, public TReferenciasPendientes {
     Q_OBJECT
-    Q_PROPERTY(bool Obligado MEMBER Obligado)
-    Q_PROPERTY(QString NombreCampo MEMBER NombreCampo)
-    Q_PROPERTY(QString Apartado MEMBER Apartado)
+    ZOVAN_PROPIEDADES_CAMPO
+    ZOVAN_PROPIEDADES_COLOR
+    ZOVAN_PROPIEDADES_LONGITUD
     Q_PROPERTY(QWidget* CompoFoco READ CompoFoco WRITE SetCompoFoco)
-    Q_PROPERTY(QWidget* ObligadoSi READ ObligadoSi WRITE SetObligadoSi)
-    Q_PROPERTY(TCodPuntos* CodPuntos READ CodPuntos WRITE SetCodPuntos)
-    Q_PROPERTY(int CodOrden MEMBER CodOrden)
-    Q_PROPERTY(QColor ColorEdit READ ColorEdit WRITE SetColorEdit)
-    Q_PROPERTY(bool ColorActivo READ ColorActivo WRITE SetColorActivo)
     Q_PROPERTY(TTipoCaracter Caracteres READ Caracteres WRITE SetCaracteres)
     Q_PROPERTY(QColor TextDisabled READ TextDisabled WRITE SetTextDisabled)
-    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
     Q_PROPERTY(Qt::Alignment Alignment READ alignment WRITE setAlignment)
     Q_PROPERTY(bool AutoSelect MEMBER AutoSelect)
-    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
 public:
     enum TTipoCaracter { tcNormal, tcMayusculas, tcMinusculas };
     Q_ENUM(TTipoCaracter)
 
     explicit TPBEditEx(QWidget* parent = nullptr);
 
-    bool Obligado = false;
-    QString NombreCampo;
-    QString Apartado;
-    int CodOrden = 0;
+    ZOVAN_MIEMBROS_CAMPO
+    ZOVAN_MIEMBROS_COLOR
+    ZOVAN_MIEMBROS_LONGITUD
     // Kept for the form descriptions; the whole text is selected on every
     // entry whatever it says.
     bool AutoSelect = true;
 
     QWidget* CompoFoco() const { return compoFoco_; }
     void SetCompoFoco(QWidget* w) { compoFoco_ = w; }
-    QWidget* ObligadoSi() const { return obligadoSi_; }
-    void SetObligadoSi(QWidget* w) { obligadoSi_ = w; }
-    TCodPuntos* CodPuntos() const { return codPuntos_; }
-    void SetCodPuntos(TCodPuntos* c);
-    QColor ColorEdit() const { return foco_.ColorEdit; }
-    void SetColorEdit(const QColor& c) { foco_.ColorEdit = c; }
-    bool ColorActivo() const { return foco_.ColorActivo; }
-    void SetColorActivo(bool si) { foco_.ColorActivo = si; }
     TTipoCaracter Caracteres() const { return caracteres_; }
     void SetCaracteres(TTipoCaracter t);
     QColor TextDisabled() const { return textDisabled_; }
     virtual void SetTextDisabled(const QColor& c);
-    QColor Color() const { return ColorFondoControl(this); }
-    void SetColor(const QColor& c) { FijarColorFondoControl(this, c); }
-    int MaxLength() const { return maxLength_; }
-    void SetMaxLength(int n) { maxLength_ = n < 0 ? 0 : n; }
 
     bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
 
@@ -244,37 +262,16 @@ private:
 // The memo of the questionnaire.
 class TMemoEx : public QPlainTextEdit, public TReferenciasPendientes {
     Q_OBJECT
-    Q_PROPERTY(bool Obligado MEMBER Obligado)
-    Q_PROPERTY(QString NombreCampo MEMBER NombreCampo)
-    Q_PROPERTY(QString Apartado MEMBER Apartado)
-    Q_PROPERTY(QWidget* ObligadoSi READ ObligadoSi WRITE SetObligadoSi)
-    Q_PROPERTY(TCodPuntos* CodPuntos READ CodPuntos WRITE SetCodPuntos)
-    Q_PROPERTY(int CodOrden MEMBER CodOrden)
-    Q_PROPERTY(QColor ColorEdit READ ColorEdit WRITE SetColorEdit)
-    Q_PROPERTY(bool ColorActivo READ ColorActivo WRITE SetColorActivo)
-    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
-    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    ZOVAN_PROPIEDADES_CAMPO
+    ZOVAN_PROPIEDADES_COLOR
+    ZOVAN_PROPIEDADES_LONGITUD
     Q_PROPERTY(QString text READ Text WRITE SetText)
 public:
     explicit TMemoEx(QWidget* parent = nullptr);
 
-    bool Obligado = false;
-    QString NombreCampo;
-    QString Apartado;
-    int CodOrden = 0;
-
-    QWidget* ObligadoSi() const { return obligadoSi_; }
-    void SetObligadoSi(QWidget* w) { obligadoSi_ = w; }
-    TCodPuntos* CodPuntos() const { return codPuntos_; }
-    void SetCodPuntos(TCodPuntos* c);
-    QColor ColorEdit() const { return foco_.ColorEdit; }
-    void SetColorEdit(const QColor& c) { foco_.ColorEdit = c; }
-    bool ColorActivo() const { return foco_.ColorActivo; }
-    void SetColorActivo(bool si) { foco_.ColorActivo = si; }
-    QColor Color() const { return ColorFondoControl(this); }
-    void SetColor(const QColor& c) { FijarColorFondoControl(this, c); }
-    int MaxLength() const { return maxLength_; }
-    void SetMaxLength(int n) { maxLength_ = n < 0 ? 0 : n; }
+    ZOVAN_MIEMBROS_CAMPO
+    ZOVAN_MIEMBROS_COLOR
+    ZOVAN_MIEMBROS_LONGITUD
     QString Text() const { return toPlainText(); }
     void SetText(const QString& t) { setPlainText(t); }
 
@@ -303,33 +300,13 @@ private:
 // The list (combo box) of the questionnaire.
 class TComboBoxExt : public QComboBox, public TReferenciasPendientes {
     Q_OBJECT
-    Q_PROPERTY(bool Obligado MEMBER Obligado)
-    Q_PROPERTY(QString NombreCampo MEMBER NombreCampo)
-    Q_PROPERTY(QString Apartado MEMBER Apartado)
-    Q_PROPERTY(QWidget* ObligadoSi READ ObligadoSi WRITE SetObligadoSi)
-    Q_PROPERTY(TCodPuntos* CodPuntos READ CodPuntos WRITE SetCodPuntos)
-    Q_PROPERTY(int CodOrden MEMBER CodOrden)
-    Q_PROPERTY(QColor ColorEdit READ ColorEdit WRITE SetColorEdit)
-    Q_PROPERTY(bool ColorActivo READ ColorActivo WRITE SetColorActivo)
-    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+    ZOVAN_PROPIEDADES_CAMPO
+    ZOVAN_PROPIEDADES_COLOR
 public:
     explicit TComboBoxExt(QWidget* parent = nullptr);
 
-    bool Obligado = false;
-    QString NombreCampo;
-    QString Apartado;
-    int CodOrden = 0;
-
-    QWidget* ObligadoSi() const { return obligadoSi_; }
-    void SetObligadoSi(QWidget* w) { obligadoSi_ = w; }
-    TCodPuntos* CodPuntos() const { return codPuntos_; }
-    void SetCodPuntos(TCodPuntos* c);
-    QColor ColorEdit() const { return foco_.ColorEdit; }
-    void SetColorEdit(const QColor& c) { foco_.ColorEdit = c; }
-    bool ColorActivo() const { return foco_.ColorActivo; }
-    void SetColorActivo(bool si) { foco_.ColorActivo = si; }
-    QColor Color() const { return ColorFondoControl(this); }
-    void SetColor(const QColor& c) { FijarColorFondoControl(this, c); }
+    ZOVAN_MIEMBROS_CAMPO
+    ZOVAN_MIEMBROS_COLOR
 
     bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
 
@@ -353,9 +330,7 @@ class TCheckBoxEx : public QCheckBox, public TReferenciasPendientes {
     Q_OBJECT
     Q_PROPERTY(TGrupoEx* Grupo READ Grupo WRITE SetGrupo)
     Q_PROPERTY(QWidget* ObligadoSi READ ObligadoSi WRITE SetObligadoSi)
-    Q_PROPERTY(QColor ColorEdit READ ColorEdit WRITE SetColorEdit)
-    Q_PROPERTY(bool ColorActivo READ ColorActivo WRITE SetColorActivo)
-    Q_PROPERTY(QColor Color READ Color WRITE SetColor)
+    ZOVAN_PROPIEDADES_COLOR
 public:
     explicit TCheckBoxEx(QWidget* parent = nullptr);
     explicit TCheckBoxEx(const QString& texto, QWidget* parent = nullptr);
@@ -364,14 +339,8 @@ public:
     // out of the group it was in); none clears the link.
     TGrupoEx* Grupo() const { return grupo_; }
     void SetGrupo(TGrupoEx* g);
-    QWidget* ObligadoSi() const { return obligadoSi_; }
-    void SetObligadoSi(QWidget* w) { obligadoSi_ = w; }
-    QColor ColorEdit() const { return foco_.ColorEdit; }
-    void SetColorEdit(const QColor& c) { foco_.ColorEdit = c; }
-    bool ColorActivo() const { return foco_.ColorActivo; }
-    void SetColorActivo(bool si) { foco_.ColorActivo = si; }
-    QColor Color() const { return ColorFondoControl(this); }
-    void SetColor(const QColor& c) { FijarColorFondoControl(this, c); }
+    ZOVAN_MIEMBROS_OBLIGADO_SI
+    ZOVAN_MIEMBROS_COLOR
 
     bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
 
@@ -388,6 +357,14 @@ private:
     QPointer<QWidget> obligadoSi_;
     TColorFoco foco_;
 };
+
+#undef ZOVAN_PROPIEDADES_CAMPO
+#undef ZOVAN_MIEMBROS_CAMPO
+#undef ZOVAN_MIEMBROS_OBLIGADO_SI
+#undef ZOVAN_PROPIEDADES_COLOR
+#undef ZOVAN_MIEMBROS_COLOR
+#undef ZOVAN_PROPIEDADES_LONGITUD
+#undef ZOVAN_MIEMBROS_LONGITUD
 
 // The sum rule: adds and subtracts amount fields of its form and writes the
 // total into its result fields.

@@ -5,6 +5,7 @@
 #include "UDialogosModales.h"
 #include "UFAyuda00.h"
 #include "UGuarda.h"
+#include "UPieConsulta.h"
 #include "UPrompter.h"
 #include "UStringGrid.h"
 
@@ -143,21 +144,11 @@ TFCnae::TFCnae(QWidget* parent)
     pie->setFixedHeight(40);
     auto* hp = new QHBoxLayout(pie);
     hp->setContentsMargins(4, 2, 4, 2);
-    auto* barra = new QToolBar(pie);
-    barra->setObjectName(QStringLiteral("ActionToolBar1"));
-    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    barra->setIconSize(QSize(16, 16));
-    accepta_ = new QAction(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Accepta"), this);
-    accepta_->setObjectName(QStringLiteral("Accepta"));
+    const TAccionesPie acciones = CrearBarraAceptarCancelar(this, hp);
+    accepta_ = acciones.Accepta;
+    cancela_ = acciones.Cancela;
     connect(accepta_, &QAction::triggered, this, [this] { Protegido([this] { Aceptar(); }); });
-    cancela_ = new QAction(style()->standardIcon(QStyle::SP_DialogCancelButton), QString::fromUtf8("Cancel\u00B7la"), this);
-    cancela_->setObjectName(QStringLiteral("Cancela"));
     connect(cancela_, &QAction::triggered, this, &TFCnae::Cancelar);
-    barra->addAction(accepta_);
-    barra->addAction(cancela_);
-    hp->addStretch(1);
-    hp->addWidget(barra);
-    hp->addStretch(1);
     vertical->addWidget(pie);
 
     setFixedSize(AnchoDiseno, AltoDiseno);

@@ -1,6 +1,7 @@
 #include "UFpobl.h"
 
 #include "UGuarda.h"
+#include "UPieConsulta.h"
 #include "UDialogosModales.h"
 #include "UListados.h"
 #include "UStringGrid.h"
@@ -17,8 +18,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QStyle>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -129,21 +128,11 @@ TFpobl::TFpobl(QWidget* parent)
     pie->setObjectName(QStringLiteral("Panel1"));
     auto* hp = new QHBoxLayout(pie);
     hp->setContentsMargins(4, 0, 4, 0);
-    auto* barra = new QToolBar(pie);
-    barra->setObjectName(QStringLiteral("ActionToolBar1"));
-    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    barra->setIconSize(QSize(16, 16));
-    accepta_ = new QAction(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Accepta"), this);
-    accepta_->setObjectName(QStringLiteral("Accepta"));
+    const TAccionesPie acciones = CrearBarraAceptarCancelar(this, hp);
+    accepta_ = acciones.Accepta;
+    cancela_ = acciones.Cancela;
     connect(accepta_, &QAction::triggered, this, [this] { Protegido([this] { Aceptar(); }); });
-    cancela_ = new QAction(style()->standardIcon(QStyle::SP_DialogCancelButton), QString::fromUtf8("Cancel\u00B7la"), this);
-    cancela_->setObjectName(QStringLiteral("Cancela"));
     connect(cancela_, &QAction::triggered, this, &TFpobl::Cancelar);
-    barra->addAction(accepta_);
-    barra->addAction(cancela_);
-    hp->addStretch(1);
-    hp->addWidget(barra);
-    hp->addStretch(1);
     vertical->addWidget(pie);
 
     setFixedSize(AnchoDiseno, AltoDiseno);

@@ -16,9 +16,10 @@
 // and then removes every stray file from the application's companion folder;
 // closing removes them as well, against the data file as saved.
 //
-// Several operations belong to work that comes later (field checks, tables,
-// validation, locking, page switches, annex): each has its name here, is
-// virtual and does the least that is safe until then. Their comments say so.
+// The window's behaviour is split by subject over several source files, named
+// beside each group of operations below: field entry checks, the rules
+// between fields and page switches, tables, validation, states and locking,
+// the project report and the annex.
 
 #include "UFSolicitud.h"
 

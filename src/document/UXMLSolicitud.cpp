@@ -37,16 +37,6 @@ bool TieneHijosElemento(const QDomElement& e)
     return false;
 }
 
-// The text of a leaf: its text and CDATA children joined.
-QString TextoHoja(const QDomElement& e)
-{
-    QString r;
-    for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling())
-        if (n.isText() || n.isCDATASection())
-            r += n.toCharacterData().data();
-    return r;
-}
-
 QString Escapar(const QString& s)
 {
     QString r;
@@ -131,85 +121,12 @@ QString ClaveHuella(const QString& ruta)
 
 } // namespace
 
-QString SinCaracteresProhibidos(const QString& texto)
-{
-    QString r;
-    r.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        const char16_t u = c.unicode();
-        if (c.isHighSurrogate()) {
-            if (i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
-                r += c;
-                r += texto.at(++i);
-            }
-            continue;
-        }
-        if (c.isLowSurrogate())
-            continue;
-        if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D)
-            continue;
-        if (u == 0xFFFE || u == 0xFFFF)
-            continue;
-        r += c;
-    }
-    return r;
-}
-
 // ---------------------------------------------------------------------------
 // Bindings
 
-QDomElement TXMLNodo::Hijo(const QString& nombre) const
-{
-    QDomElement h = PrimerHijo(e_, nombre);
-    if (h.isNull())
-        h = NuevoHijo(nombre);
-    return h;
-}
-
-QString TXMLNodo::Texto(const QString& hijo) const
-{
-    return TextoHoja(Hijo(hijo));
-}
-
-void TXMLNodo::FijarTexto(const QString& hijo, const QString& valor) const
-{
-    QDomElement h = Hijo(hijo);
-    while (!h.firstChild().isNull())
-        h.removeChild(h.firstChild());
-    if (!valor.isEmpty())
-        h.appendChild(h.ownerDocument().createTextNode(valor));
-}
-
-QList<QDomElement> TXMLNodo::Hijos(const QString& nombre) const
-{
-    QList<QDomElement> r;
-    for (QDomNode n = e_.firstChild(); !n.isNull(); n = n.nextSibling())
-        if (n.isElement() && n.nodeName() == nombre)
-            r.append(n.toElement());
-    return r;
-}
-
-QDomElement TXMLNodo::NuevoHijo(const QString& nombre) const
-{
-    QDomElement h = e_.ownerDocument().createElement(nombre);
-    QDomElement padre = e_;
-    padre.appendChild(h);
-    return h;
-}
-
-void TXMLNodo::QuitarHijos(const QString& nombre) const
-{
-    QDomElement padre = e_;
-    for (const QDomElement& h : Hijos(nombre))
-        padre.removeChild(h);
-}
-
 void TXMLFilaType::Add(const QString& texto) const
 {
-    QDomElement c = NuevoHijo(QStringLiteral("columna"));
-    if (!texto.isEmpty())
-        c.appendChild(c.ownerDocument().createTextNode(texto));
+    EscribirHoja(NuevoHijo(QStringLiteral("columna")), texto);
 }
 
 QStringList TXMLFilaType::Columnas() const

@@ -11,32 +11,16 @@
 // file into memory and enciphers a document back into the file in one
 // atomic write. No plain copy is ever written to disk.
 
+#include "UXMLNodo.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
 
-// Base of the bindings: one element of the document.
-class TXMLNodo {
-public:
-    TXMLNodo() = default;
-    explicit TXMLNodo(const QDomElement& e) : e_(e) {}
-    QDomElement Elemento() const { return e_; }
-    bool EsNulo() const { return e_.isNull(); }
-
-protected:
-    // The first child element with that name, created empty at the end when
-    // missing.
-    QDomElement Hijo(const QString& nombre) const;
-    QString Texto(const QString& hijo) const;
-    void FijarTexto(const QString& hijo, const QString& valor) const;
-    // Child elements with that name, in document order.
-    QList<QDomElement> Hijos(const QString& nombre) const;
-    QDomElement NuevoHijo(const QString& nombre) const;
-    void QuitarHijos(const QString& nombre) const;
-    QDomElement e_;
-};
+// Base of the bindings (UXMLNodo.h): a leaf written empty holds no text.
+using TXMLNodo = TXMLNodoBase<THojaVacia::SinTexto>;
 
 // A list of repeated child elements of one name.
 template <class T>
@@ -196,7 +180,3 @@ QByteArray HuellaEscrita(const QString& ruta);
 // and version, and empty hash, state and code.
 TDocumentoSolicitud Nuevo();
 } // namespace TFicheroSolicitud
-
-// Drops the characters XML 1.0 does not allow (control characters but tab,
-// line feed and carriage return; unpaired surrogates; U+FFFE, U+FFFF).
-QString SinCaracteresProhibidos(const QString& texto);

@@ -15,48 +15,16 @@
 // Characters that XML 1.0 does not allow are dropped from written texts, so
 // that what is written can always be read back.
 
+#include "UXMLNodo.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QList>
 #include <QString>
 
-class TXMLNodoEnlace {
-public:
-    TXMLNodoEnlace() = default;
-    explicit TXMLNodoEnlace(const QDomElement& e) : e_(e) {}
-    QDomElement Elemento() const { return e_; }
-    bool EsNulo() const { return e_.isNull(); }
-
-protected:
-    // The first child element with that name, created empty at the end of
-    // this element when missing.
-    QDomElement Hijo(const QString& nombre) const;
-    // The text of that child (created when missing).
-    QString Texto(const QString& hijo) const;
-    // Replaces the content of that child (created when missing) by one text
-    // node holding the value.
-    void FijarTexto(const QString& hijo, const QString& valor) const;
-    // This element's own text, and its replacement by one text node.
-    QString TextoPropio() const;
-    void FijarTextoPropio(const QString& valor) const;
-    // Attributes of this element.
-    QString Atributo(const QString& nombre) const;
-    void FijarAtributo(const QString& nombre, const QString& valor) const;
-
-    // Child elements with that name, in document order.
-    QList<QDomElement> Hijos(const QString& nombre) const;
-    // A new child element with that name at the end of this element.
-    QDomElement NuevoHijo(const QString& nombre) const;
-    // A new child element with that name placed before the `indice`-th
-    // existing child of that name (at the end when `indice` equals their
-    // count). Throws std::out_of_range for any other index.
-    QDomElement InsertarHijo(const QString& nombre, int indice) const;
-    // The `indice`-th child of that name; throws std::out_of_range when there
-    // is none.
-    QDomElement HijoN(const QString& nombre, int indice) const;
-
-    QDomElement e_;
-};
+// Base of these bindings (UXMLNodo.h): a leaf written empty holds one empty
+// text node.
+using TXMLNodoEnlace = TXMLNodoBase<THojaVacia::TextoVacio>;
 
 // A list element whose items are child elements of one name, each bound as T.
 template <class T>

@@ -141,10 +141,18 @@ TFPrincipal::~TFPrincipal()
     disconnect(QApplication::clipboard(), nullptr, this, nullptr);
     for (const QMetaObject::Connection& c : std::as_const(conexionesFoco_))
         disconnect(c);
-    // The MDI area outlives this body (it is a child): its signals must not
-    // reach a half-destroyed window.
+    // Children outlive this body: the MDI area, the dock handler and the dock
+    // forms are destroyed by the base classes, and a dock form hidden then
+    // re-lays the panels out. Nothing they raise may reach this window any more.
     if (mdi_)
         mdi_->disconnect(this);
+    if (auto* handler = findChild<TDockHandler*>(QString(), Qt::FindDirectChildrenOnly)) {
+        handler->OnLayoutChanged = nullptr;
+        handler->OnRestoreHost = nullptr;
+        handler->disconnect(this);
+    }
+    for (TFErrores* lista : findChildren<TFErrores*>())
+        lista->VentanasSolicitud = nullptr;
     if (instancia == this) {
         instancia = nullptr;
         FijarPrincipalSolicitud(nullptr);

@@ -1,9 +1,9 @@
 #pragma once
-// What the questionnaire's field tests share: a program folder with the
-// message library and the shipped lists of the build, help pages of the
-// test's own (each page names itself), a main window that only records, and
-// a modal runner that records every help page shown with the window's size
-// and hands every other window to the test's script.
+// What the questionnaire's tests share: a main window that only records, a
+// program folder with the message library and the shipped lists of the
+// build and help pages of the test's own (each page names itself), and a
+// modal runner that records every help page shown with the window's size and
+// hands every other window to the test's script.
 
 #include "UConstantes.h"
 #include "UDialogosModales.h"
@@ -21,16 +21,24 @@
 #include <QtTest>
 #include <functional>
 
+// The main window as the questionnaire sees it: it records what it is asked
+// to do, answers in Catalan unless told otherwise, and hands out the error
+// list the test gives it.
 class TPrincipalRegistro : public IPrincipalSolicitud {
 public:
     TFErrores* lista = nullptr;
-    bool EsIdiomaCatalan() const override { return true; }
-    void HabilitarEditar(bool) override {}
-    bool EstaCierreRechazado() const override { return false; }
-    void FijarCierreRechazado(bool) override {}
+    bool catalan = true;
+    bool editar = false;
+    bool rechazado = false;
+    int mostrada = 0;
+    int ocultada = 0;
+    bool EsIdiomaCatalan() const override { return catalan; }
+    void HabilitarEditar(bool h) override { editar = h; }
+    bool EstaCierreRechazado() const override { return rechazado; }
+    void FijarCierreRechazado(bool r) override { rechazado = r; }
     TFErrores* ListaErrores() override { return lista; }
-    void MostrarListaErrores() override {}
-    void OcultarListaErrores() override {}
+    void MostrarListaErrores() override { ++mostrada; }
+    void OcultarListaErrores() override { ++ocultada; }
 };
 
 class TEjecutorRegistro : public TEjecutorModal {

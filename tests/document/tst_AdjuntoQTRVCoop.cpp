@@ -4,6 +4,7 @@
 // verdicts and the program's own PDF check, hostile PDFs from the public
 // corpus, replacing a report, viewing through the shell and removing.
 
+#include "EntornoFormulario.h"
 #include "FakePrompter.h"
 #include "ULibPDF.h"
 #include "common/Oraculo.h"
@@ -31,18 +32,6 @@
 #include <QtTest>
 
 namespace {
-
-class TPrincipalFalso : public IPrincipalSolicitud {
-public:
-    TFErrores* lista = nullptr;
-    bool EsIdiomaCatalan() const override { return true; }
-    void HabilitarEditar(bool) override {}
-    bool EstaCierreRechazado() const override { return false; }
-    void FijarCierreRechazado(bool) override {}
-    TFErrores* ListaErrores() override { return lista; }
-    void MostrarListaErrores() override {}
-    void OcultarListaErrores() override {}
-};
 
 class TShellFalso : public TShell {
 public:
@@ -153,7 +142,7 @@ class TestAdjunto : public QObject {
     QScopedPointer<QTemporaryDir> dir_;
     QScopedPointer<QTemporaryDir> usuario_;
     TFakePrompter prompter_;
-    TPrincipalFalso principal_;
+    TPrincipalRegistro principal_;
     TShellFalso shell_;
     TEjecutorFalso ejecutor_;
     std::unique_ptr<TFQTRVCoop> f_;

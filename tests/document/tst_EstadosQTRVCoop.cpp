@@ -3,6 +3,7 @@
 // rules), printing without an on-line code from a fixed clock, printing
 // again, and a print whose save fails.
 
+#include "EntornoFormulario.h"
 #include "FakePrompter.h"
 #include "UCatalogoCampos.h"
 #include "UConstantes.h"
@@ -23,19 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-class TPrincipalFalso : public IPrincipalSolicitud {
-public:
-    TFErrores* lista = nullptr;
-    bool editar = false;
-    bool EsIdiomaCatalan() const override { return true; }
-    void HabilitarEditar(bool h) override { editar = h; }
-    bool EstaCierreRechazado() const override { return false; }
-    void FijarCierreRechazado(bool) override {}
-    TFErrores* ListaErrores() override { return lista; }
-    void MostrarListaErrores() override {}
-    void OcultarListaErrores() override {}
-};
 
 class TRelojFijo : public TReloj {
 public:
@@ -119,7 +107,7 @@ private slots:
 private:
     QScopedPointer<QTemporaryDir> dir_;
     TFakePrompter prompter_;
-    TPrincipalFalso principal_;
+    TPrincipalRegistro principal_;
     TRelojFijo reloj_;
 };
 
@@ -137,7 +125,7 @@ void TestEstadosQTRVCoop::init()
     FijarCarpetaPrograma(dir_->path());
     QDir().mkpath(RutaSolicitudes());
     prompter_.Reiniciar();
-    principal_ = TPrincipalFalso();
+    principal_ = TPrincipalRegistro();
     principal_.lista = new TFErrores;
     reloj_.momento = QDateTime(QDate(2019, 11, 5), QTime(10, 30));
     FijarDibujoCodigoBarras({});

@@ -5,6 +5,7 @@
 // "-" filling, blanks kept, CR LF in the summary, dates whatever the locale,
 // the active questionnaire, and a save that fails.
 
+#include "EntornoFormulario.h"
 #include "FakePrompter.h"
 #include "UConstantes.h"
 #include "UExportacionQTRVCoop.h"
@@ -26,17 +27,6 @@
 #include <QtTest>
 
 namespace {
-
-class TPrincipalFalso : public IPrincipalSolicitud {
-public:
-    bool EsIdiomaCatalan() const override { return true; }
-    void HabilitarEditar(bool) override {}
-    bool EstaCierreRechazado() const override { return false; }
-    void FijarCierreRechazado(bool) override {}
-    TFErrores* ListaErrores() override { return nullptr; }
-    void MostrarListaErrores() override {}
-    void OcultarListaErrores() override {}
-};
 
 using THojas = QList<QPair<QString, QString>>;
 
@@ -134,7 +124,7 @@ class TestExportacion : public QObject {
 
     QScopedPointer<QTemporaryDir> dir_;
     TFakePrompter prompter_;
-    TPrincipalFalso principal_;
+    TPrincipalRegistro principal_;
     std::unique_ptr<TFQTRVCoop> f_;
 
     QString Fichero() const { return CarpetaPrograma() + "xml_envio.xml"; }

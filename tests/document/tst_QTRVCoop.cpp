@@ -4,6 +4,7 @@
 // stored answers show, the wheel, the wait around long operations, the
 // state shown on opening, and the controls made from the catalogue.
 
+#include "EntornoFormulario.h"
 #include "CamposEsperados.h"
 #include "FakePrompter.h"
 #include "UCatalogoCampos.h"
@@ -33,22 +34,6 @@
 #include <QtTest/qtestspontaneevent.h>
 
 namespace {
-
-class TPrincipalFalso : public IPrincipalSolicitud {
-public:
-    TFErrores* lista = nullptr;
-    bool editar = false;
-    bool rechazado = false;
-    int mostrada = 0;
-    int ocultada = 0;
-    bool EsIdiomaCatalan() const override { return true; }
-    void HabilitarEditar(bool h) override { editar = h; }
-    bool EstaCierreRechazado() const override { return rechazado; }
-    void FijarCierreRechazado(bool r) override { rechazado = r; }
-    TFErrores* ListaErrores() override { return lista; }
-    void MostrarListaErrores() override { ++mostrada; }
-    void OcultarListaErrores() override { ++ocultada; }
-};
 
 QString Ruta(const QString& nombre)
 {
@@ -177,7 +162,7 @@ private slots:
 private:
     QScopedPointer<QTemporaryDir> dir_;
     TFakePrompter prompter_;
-    TPrincipalFalso principal_;
+    TPrincipalRegistro principal_;
 };
 
 void TestQTRVCoop::initTestCase()
@@ -193,7 +178,7 @@ void TestQTRVCoop::init()
     FijarCarpetaPrograma(dir_->path());
     QDir().mkpath(RutaSolicitudes());
     prompter_.Reiniciar();
-    principal_ = TPrincipalFalso();
+    principal_ = TPrincipalRegistro();
     principal_.lista = new TFErrores;
 }
 

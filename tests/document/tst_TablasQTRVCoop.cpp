@@ -5,6 +5,7 @@
 // drawn; a locked table; and a save and reopen that keeps every row with
 // its hidden identifier.
 
+#include "EntornoFormulario.h"
 #include "FakePrompter.h"
 #include "GuionModal.h"
 #include "UConstantes.h"
@@ -30,17 +31,6 @@
 #include <memory>
 
 namespace {
-
-class TPrincipalFalso : public IPrincipalSolicitud {
-public:
-    bool EsIdiomaCatalan() const override { return true; }
-    void HabilitarEditar(bool) override {}
-    bool EstaCierreRechazado() const override { return false; }
-    void FijarCierreRechazado(bool) override {}
-    TFErrores* ListaErrores() override { return nullptr; }
-    void MostrarListaErrores() override {}
-    void OcultarListaErrores() override {}
-};
 
 // The data rows of a table, each cut to `columnas` cells.
 QList<QStringList> Datos(const TStringAlignGrid* g, int columnas)
@@ -149,7 +139,7 @@ private:
     QString Texto(const QString& campo) { return TextoControl(f_->Control(campo)); }
 
     TFakePrompter prompter_;
-    TPrincipalFalso principal_;
+    TPrincipalRegistro principal_;
     TGuionModal guion_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TFQTRVCoop> f_;

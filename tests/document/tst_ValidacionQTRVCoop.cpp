@@ -2,6 +2,7 @@
 // form rule with a failing and a passing application, a locked application
 // validated like an editable one, and the commit of the field being edited.
 
+#include "EntornoFormulario.h"
 #include "FakePrompter.h"
 #include "UConstantes.h"
 #include "UControlesEx.h"
@@ -19,18 +20,6 @@
 #include <functional>
 
 namespace {
-
-class TPrincipalFalso : public IPrincipalSolicitud {
-public:
-    TFErrores* lista = nullptr;
-    bool EsIdiomaCatalan() const override { return true; }
-    void HabilitarEditar(bool) override {}
-    bool EstaCierreRechazado() const override { return false; }
-    void FijarCierreRechazado(bool) override {}
-    TFErrores* ListaErrores() override { return lista; }
-    void MostrarListaErrores() override {}
-    void OcultarListaErrores() override {}
-};
 
 struct TFila {
     QString mensaje;
@@ -137,7 +126,7 @@ private slots:
 private:
     QScopedPointer<QTemporaryDir> dir_;
     TFakePrompter prompter_;
-    TPrincipalFalso principal_;
+    TPrincipalRegistro principal_;
 };
 
 void TestValidacionQTRVCoop::initTestCase()

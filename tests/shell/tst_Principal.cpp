@@ -71,6 +71,7 @@ private slots:
     void salir_data();
     void salir();
     void carpetaDelEjecutable();
+    void destruccionSinAvisos();
 
 private:
     TFakePrompter prompter_;
@@ -331,6 +332,39 @@ void TestPrincipal::carpetaDelEjecutable()
     const QString salida = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     QCOMPARE(salida, QCoreApplication::applicationDirPath() + "/");
     QVERIFY(!salida.startsWith(otra.path()));
+}
+
+// While the window is destroyed, its dock forms are hidden and the panels
+// re-laid out; the layout callback must not reach a window that is no longer
+// a main window (it used to place the status bar of a half-destroyed one).
+void TestPrincipal::destruccionSinAvisos()
+{
+    auto* w = new TFPrincipal;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->ListaErrores()->ShowDockable(true);
+    QTRY_VERIFY(w->ListaErrores()->DockableVisible());
+    TDockHandler* handler = TDockHandler::GetDockHandler();
+    QCOMPARE(handler->Owner(), w);
+    int llamadas = 0;
+    int tardias = 0;
+    std::function<void()> original = handler->OnLayoutChanged;
+    QVERIFY(original);
+    QObject* dueno = w;
+    handler->OnLayoutChanged = [&, original] {
+        ++llamadas;
+        // Once the window's own destructor has run, its meta-object is no
+        // longer the main window's.
+        if (!qobject_cast<TFPrincipal*>(dueno)) {
+            ++tardias;
+            return;
+        }
+        original();
+    };
+    handler->RefreshLayout();
+    QCOMPARE(llamadas, 1);
+    delete w;
+    QCOMPARE(tardias, 0);
 }
 
 QTEST_MAIN(TestPrincipal)

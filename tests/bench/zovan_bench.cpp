@@ -1,0 +1,163 @@
+// The helper of scripts/bench. One operation per run:
+//
+//   zovan_bench ventana
+//       An empty main window started as the program starts its own: prints
+//       the wall-clock time in nanoseconds when it is shown, and ends.
+//   zovan_bench preparar CARPETA
+//       Saves the filled application "Acme" into the applications folder of
+//       the program folder CARPETA (a copy of the assembled one).
+//   zovan_bench abrir-guardar CARPETA
+//       Opens (deciphers and reads) and saves (writes and enciphers) Acme's
+//       data file once.
+//   zovan_bench validar CARPETA
+//   zovan_bench borrador CARPETA
+//   zovan_bench final CARPETA
+//       Opens Acme in its window, then validates it, or makes its draft or
+//       final annex PDF with the program folder's tool runtime.
+//
+// Every operation but `ventana` prints the milliseconds the operation took
+// inside the process, then "ok"; any failure prints its reason and ends with
+// status 1.
+
+#include "EntornoFormulario.h"
+#include "FakePrompter.h"
+#include "SolicitudRellena.h"
+#include "UAnexoQTRVCoop.h"
+#include "UConstantes.h"
+#include "UFErrores.h"
+#include "UPlataforma.h"
+#include "UQTRVCoop.h"
+#include "UXMLSolicitud.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMainWindow>
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+class TShellNulo : public TShell {
+public:
+    bool AbrirDocumento(const QString&) override { return true; }
+    bool AbrirUrl(const QString&) override { return true; }
+};
+
+// Prints the time and ends the process when the watched window is shown.
+class TAlMostrar : public QObject {
+public:
+    explicit TAlMostrar(QObject* ventana) : ventana_(ventana) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == ventana_ && e->type() == QEvent::Show) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            std::printf("%lld\n", static_cast<long long>(ns.count()));
+            std::fflush(stdout);
+            ::_exit(0);
+        }
+        return false;
+    }
+
+private:
+    QObject* ventana_;
+};
+
+int Fallo(const QString& texto)
+{
+    std::fprintf(stderr, "zovan_bench: %s\n", qPrintable(texto));
+    return 1;
+}
+
+void Informar(const QElapsedTimer& t)
+{
+    std::printf("%.3f\nok\n", double(t.nsecsElapsed()) / 1e6);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QString operacion = args.value(1);
+
+    if (operacion == QLatin1String("ventana")) {
+        QMainWindow w;
+        TAlMostrar filtro(&w);
+        w.installEventFilter(&filtro);
+        w.showMaximized();
+        w.activateWindow();
+        return app.exec();
+    }
+
+    if (args.size() < 3)
+        return Fallo(QStringLiteral("usage: zovan_bench ventana | preparar|abrir-guardar|validar|borrador|final CARPETA"));
+    FijarCarpetaPrograma(args[2]);
+    TFakePrompter prompter;
+    FijarPrompter(&prompter);
+    TPrincipalRegistro principal;
+    principal.lista = new TFErrores;
+    FijarPrincipalSolicitud(&principal);
+    TShellNulo shell;
+    FijarShell(&shell);
+    const QString nombre = QStringLiteral("Acme");
+
+    try {
+        if (operacion == QLatin1String("preparar")) {
+            TFQTRVCoop f;
+            Rellenar(f, true, true);
+            f.GuardarSolicitud();
+            if (!QFile::exists(f.RutaFichero()))
+                return Fallo(QStringLiteral("not saved: ") + prompter.Textos().join(QLatin1Char('|')));
+            std::printf("%s\nok\n", qPrintable(f.RutaFichero()));
+            return 0;
+        }
+        if (operacion == QLatin1String("abrir-guardar")) {
+            const QString ruta = RutaSolicitudes() + nombre + ExtensionDatos();
+            QElapsedTimer t;
+            t.start();
+            const TDocumentoSolicitud d = TFicheroSolicitud::Leer(ruta);
+            TFicheroSolicitud::Escribir(d, ruta);
+            Informar(t);
+            return 0;
+        }
+        TFQTRVCoop f;
+        if (!f.AbrirSolicitud(nombre))
+            return Fallo(QStringLiteral("cannot open: ") + prompter.Textos().join(QLatin1Char('|')));
+        prompter.Reiniciar();
+        TEnganchesAnexo& e = EnganchesAnexo();
+        e.BuscarJava = [] { return CarpetaPrograma() + QStringLiteral("runtime/bin/java"); };
+        e.ComprobarAcrobat = [](QString& lector, QString& version) {
+            lector = QStringLiteral("xdg-open");
+            version = QStringLiteral("0.0");
+            return 0;
+        };
+        QElapsedTimer t;
+        if (operacion == QLatin1String("validar")) {
+            t.start();
+            f.ValidarSolicitud();
+        } else if (operacion == QLatin1String("borrador")) {
+            t.start();
+            f.GenerarPDF(true, nullptr);
+            if (!QFile::exists(CarpetaPrograma() + RutaAnexoPDF(nombre, true)))
+                return Fallo(QStringLiteral("no draft: ") + prompter.Textos().join(QLatin1Char('|')));
+        } else if (operacion == QLatin1String("final")) {
+            f.Raiz().cabecera().SetcodigoDOLVA(QStringLiteral("201911051030001"));
+            t.start();
+            f.GenerarPDFFinal();
+            if (!QFile::exists(CarpetaPrograma() + RutaAnexoPDF(nombre, false)))
+                return Fallo(QStringLiteral("no final annex: ") + prompter.Textos().join(QLatin1Char('|')));
+        } else {
+            return Fallo(QStringLiteral("unknown operation ") + operacion);
+        }
+        Informar(t);
+    } catch (const std::exception& ex) {
+        return Fallo(QString::fromUtf8(ex.what()));
+    }
+    return 0;
+}
