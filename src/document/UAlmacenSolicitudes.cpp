@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 
@@ -29,6 +32,9 @@ const char* const kFormatoFecha = "dd/MM/yyyy HH:mm:ss";
 QString Texto(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString Apps() { return RutaSolicitudes(); }
+
+// The name of a folder copy under way starts with this.
+constexpr const char* kPrefijoCopia = ".zovan-copia-";
 
 std::runtime_error Fallo(const QString& texto) { return std::runtime_error(texto.toStdString()); }
 
@@ -527,17 +533,46 @@ bool CopiarCarpeta(const QString& origen, const QString& destino, const QString&
         throw Fallo(Texto("No es pot copiar la carpeta %1 a %2.")
                         .arg(QDir::toNativeSeparators(origen), QDir::toNativeSeparators(destino)));
     // The copy is made beside the target and put in its place only when
-    // complete, so a failure leaves the existing folder as it was.
-    QTemporaryDir temporal(UnirRuta(contenedor, QLatin1Char('.') + QFileInfo(QDir::cleanPath(destino)).fileName() + QStringLiteral("-XXXXXX")));
+    // complete, so a failure leaves the existing folder as it was. The
+    // staging folder carries a prefix of its own: what a killed copy leaves
+    // behind is recognised and removed at the next start-up.
+    QTemporaryDir temporal(UnirRuta(contenedor, QLatin1String(kPrefijoCopia) + QFileInfo(QDir::cleanPath(destino)).fileName() + QStringLiteral("-XXXXXX")));
     if (!temporal.isValid())
         throw Fallo(Texto("No s'ha pogut crear una carpeta a %1.").arg(QDir::toNativeSeparators(contenedor)));
     CopiarArbol(origen, temporal.path());
     QFile::setPermissions(temporal.path(), QFileInfo(origen).permissions());
-    if (Tipo(destino) != TTipo::Ninguno && !BorrarArbol(destino))
+    const QString final = QDir::cleanPath(destino);
+    if (Tipo(final) == TTipo::Carpeta) {
+        // The new folder and the old one change places in one step, so at
+        // no moment is there no folder under the name: killed before the
+        // exchange the old folder stays, killed after it the new one is in
+        // place and the old one, now under the staging name, goes with the
+        // clean-up.
+        if (::renameat2(AT_FDCWD, QFile::encodeName(temporal.path()).constData(), AT_FDCWD,
+                        QFile::encodeName(final).constData(), RENAME_EXCHANGE) == 0)
+            return true; // the temporary folder, now the old one, is removed by its destructor
+        if (errno != EINVAL && errno != ENOSYS)
+            throw Fallo(Texto("No s'ha pogut copiar la carpeta %1.").arg(QDir::toNativeSeparators(origen)));
+    }
+    // No folder to exchange with (or a file system that cannot exchange).
+    if (Tipo(final) != TTipo::Ninguno && !BorrarArbol(final))
         throw Fallo(Texto("No s'ha pogut eliminar %1.").arg(QDir::toNativeSeparators(destino)));
-    if (!QDir().rename(temporal.path(), QDir::cleanPath(destino)))
+    if (!QDir().rename(temporal.path(), final))
         throw Fallo(Texto("No s'ha pogut copiar la carpeta %1.").arg(QDir::toNativeSeparators(origen)));
     return true;
+}
+
+void LimpiarCopiasInterrumpidas()
+{
+    const QString apps = Apps();
+    const QStringList entradas = QDir(apps).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& e : entradas) {
+        // A folder of that name with its data file beside it is a real
+        // application's companion folder, however unlikely the name.
+        if (!e.startsWith(QLatin1String(kPrefijoCopia)) || Tipo(UnirRuta(apps, e + QStringLiteral(".dlv"))) != TTipo::Ninguno)
+            continue;
+        BorrarCarpeta(UnirRuta(apps, e), apps);
+    }
 }
 
 bool BorrarCarpeta(const QString& ruta, const QString& contenedor)

@@ -144,5 +144,8 @@ void RenombrarCarpeta(const QString& nuevo, const QString& anterior);
 // Deletes a folder with its contents (a symbolic link is removed, not
 // followed). Refuses (false) anything not directly inside `contenedor`.
 bool BorrarCarpeta(const QString& ruta, const QString& contenedor);
+// Removes what a folder copy killed half-way left in the applications
+// folder (called at start-up, before any window opens).
+void LimpiarCopiasInterrumpidas();
 
 } // namespace TAlmacenSolicitudes

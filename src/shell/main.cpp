@@ -1,6 +1,7 @@
 // Start-up: the application object, the code lists, the windows in their
 // order, then the event loop until the main window closes.
 
+#include "UAlmacenSolicitudes.h"
 #include "UAplicacion.h"
 #include "UArranque.h"
 #include "UConfigImpresion.h"
@@ -10,8 +11,6 @@
 #include "UFpobl.h"
 #include "UListados.h"
 #include "UPrompter.h"
-
-#include "UConstantes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,8 +87,10 @@ int main(int argc, char* argv[])
             Prompter().MostrarError(texto);
         return 2;
     }
-    // What an interrupted annex generation left in the tools' work folder.
+    // What an interrupted annex generation left in the tools' work folder,
+    // and what an interrupted folder copy left among the applications.
     LimpiarTrabajoAnexos(UnirRuta(CarpetaPrograma(), QStringLiteral("java")));
+    TAlmacenSolicitudes::LimpiarCopiasInterrumpidas();
 
     // The activity-code lists stay in memory for the whole run; without them
     // the installation is broken, and the user is told which file is missing.

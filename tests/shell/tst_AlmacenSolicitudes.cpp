@@ -35,6 +35,7 @@ private slots:
     void renombrarRechazado();
     void carpetasNoSalenDeSuSitio();
     void crearReutilizaCarpeta();
+    void copiaSustituyeYLimpia();
 
 private:
     QString Apps() const { return RutaSolicitudes(); }
@@ -371,6 +372,28 @@ void TestAlmacenSolicitudes::crearReutilizaCarpeta()
     Arbol::Escribir(Ap("Fitxer"), "x");
     QVERIFY_THROWS_EXCEPTION(std::exception, A::Crear("Fitxer"));
     QVERIFY(!QFileInfo::exists(Ap("Fitxer.dlv")));
+}
+
+// A copy over an existing companion folder leaves the new contents and
+// nothing else; what a copy killed half-way left (a staging folder with the
+// copy prefix) is removed by the start-up clean-up, while an application
+// whose name merely looks like one keeps its folder.
+void TestAlmacenSolicitudes::copiaSustituyeYLimpia()
+{
+    Arbol::Escribir(Ap("Proj/nou.txt"), "nou");
+    Arbol::Escribir(Ap("Desti/vell.txt"), "vell");
+    QVERIFY(A::CopiarCarpeta(Ap("Proj"), Ap("Desti"), Apps()));
+    QCOMPARE(Arbol::Leer(Ap("Desti/nou.txt")), QByteArray("nou"));
+    QVERIFY(!QFileInfo::exists(Ap("Desti/vell.txt")));
+    QCOMPARE(QDir(Apps()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"Desti", "Proj"}));
+
+    Arbol::Escribir(Ap(".zovan-copia-Desti-a1B2c3/mig.txt"), "a mitges");
+    Arbol::Escribir(Ap(".zovan-copia-Real-x/memoria.pdf"), "%PDF");
+    Arbol::Escribir(Ap(".zovan-copia-Real-x.dlv"), "dades");
+    A::LimpiarCopiasInterrumpidas();
+    QVERIFY(!QFileInfo::exists(Ap(".zovan-copia-Desti-a1B2c3")));
+    QCOMPARE(Arbol::Leer(Ap(".zovan-copia-Real-x/memoria.pdf")), QByteArray("%PDF"));
+    QCOMPARE(Arbol::Leer(Ap("Desti/nou.txt")), QByteArray("nou"));
 }
 
 QTEST_GUILESS_MAIN(TestAlmacenSolicitudes)
