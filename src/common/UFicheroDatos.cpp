@@ -1,4 +1,5 @@
 #include "UFicheroDatos.h"
+#include "UMotivoFichero.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,11 +53,11 @@ QByteArray LeerFicheroDatos(const QString& ruta)
     if (fd.fd() < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             Rechazar("No s'ha trobat el fitxer %1.", ruta);
-        Rechazar("No s'ha pogut llegir el fitxer %1: %2", ruta, QString::fromLocal8Bit(std::strerror(errno)));
+        Rechazar("No s'ha pogut llegir el fitxer %1: %2.", ruta, MotivoLecturaFichero(ruta));
     }
     struct stat st;
     if (::fstat(fd.fd(), &st) != 0)
-        Rechazar("No s'ha pogut llegir el fitxer %1: %2", ruta, QString::fromLocal8Bit(std::strerror(errno)));
+        Rechazar("No s'ha pogut llegir el fitxer %1: %2.", ruta, MotivoLecturaFichero(ruta));
     if (!S_ISREG(st.st_mode))
         Rechazar("El fitxer %1 no és un fitxer normal i no es pot llegir com a sol·licitud.", ruta);
     if (st.st_size > kTamanoMaximoFicheroDatos)
@@ -82,7 +83,7 @@ QByteArray LeerFicheroDatos(const QString& ruta)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            Rechazar("No s'ha pogut llegir el fitxer %1: %2", ruta, QString::fromLocal8Bit(std::strerror(errno)));
+            Rechazar("No s'ha pogut llegir el fitxer %1: %2.", ruta, MotivoLecturaFichero(ruta));
         }
         if (n == 0)
             break;
