@@ -1,6 +1,8 @@
 // What start-up wires for the annex, through the program's own wiring: an
 // application presented on line opened from the manager shows on its first
-// page the Code 128 bar code of its code, which zbarimg reads back.
+// page the Code 128 bar code of its code, which zbarimg reads back; and the
+// program itself, started from a folder of its own, removes what an
+// interrupted annex generation left in the tools' work folder.
 
 #include "FakePrompter.h"
 #include "UArranque.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +24,7 @@ class TestArranqueAnexo : public QObject {
     Q_OBJECT
 private slots:
     void codigoDeBarrasDeLaPrimeraPagina();
+    void elProgramaLimpiaAlArrancar();
 };
 
 void TestArranqueAnexo::codigoDeBarrasDeLaPrimeraPagina()
@@ -65,6 +69,29 @@ void TestArranqueAnexo::codigoDeBarrasDeLaPrimeraPagina()
     FijarDocumentosPanel({});
     FijarPrompter(nullptr);
     FijarCarpetaPrograma(QString());
+}
+
+void TestArranqueAnexo::elProgramaLimpiaAlArrancar()
+{
+    QTemporaryDir dir;
+    const QString programa = dir.filePath("prog/zovan2019");
+    QVERIFY(QDir().mkpath(dir.filePath("prog/java/temporals/anexo-Ab12Cd")));
+    QVERIFY(QFile::copy(qEnvironmentVariable("ZOVAN_APP_DIR") + "/zovan2019", programa));
+    const QString t = dir.filePath("prog/java/temporals/");
+    for (const QString& f : {t + "anexo-Ab12Cd/Esborrany_Acmetemp00.xml", t + "Esborrany_Acmetemp03.pdf"}) {
+        QFile pagina(f);
+        QVERIFY(pagina.open(QIODevice::WriteOnly));
+        pagina.write("<korvi>dades</korvi>");
+    }
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(programa, {});
+    QVERIFY(p.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(t).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(), 60000);
+    // The program goes on to its windows; its work here is done.
+    p.kill();
+    p.waitForFinished(30000);
 }
 
 QTEST_MAIN(TestArranqueAnexo)
