@@ -59,6 +59,8 @@ private slots:
     void init() { FijarPrompter(&prompter_); prompter_.Reiniciar(); }
     void cleanup() { FijarPrompter(nullptr); }
 
+    // First: the dock handler is made by the first main window of the run.
+    void destruccionSinAvisos();
     void acciones_data();
     void acciones();
     void menus_data();
@@ -71,7 +73,6 @@ private slots:
     void salir_data();
     void salir();
     void carpetaDelEjecutable();
-    void destruccionSinAvisos();
 
 private:
     TFakePrompter prompter_;
