@@ -324,7 +324,7 @@ class Harness:
         self.origen_importacion = os.path.join(origen, "Importada.dlv")
         # The stand-in server on loopback, plain HTTP.
         self.servidor = subprocess.Popen(
-            [os.path.join(a.app, "agency_server"), "--puerto", "0", "--registro", self.registro_srv,
+            [a.servidor, "--puerto", "0", "--registro", self.registro_srv,
              "--duracion", "7200"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
         linea = self.servidor.stdout.readline().decode().split()
         if len(linea) != 2 or linea[0] != "ESCUCHANDO":
@@ -549,9 +549,12 @@ def main():
     ap.add_argument("--app", required=True)
     ap.add_argument("--plugins", required=True)
     ap.add_argument("--fixture", required=True)
+    ap.add_argument("--servidor", required=True, help="the stand-in agency server (build/tools/agency_server/agency_server)")
     # The pass phrase of the data files, in hexadecimal, from the
-    # environment so that it shows in no process list.
+    # environment so that it shows in no process list, or read from the
+    # build's CMake cache so that it shows in no test log either.
     ap.add_argument("--frase-hex", default=os.environ.get("ZOVAN_KILL_FRASE_HEX", ""))
+    ap.add_argument("--cache", default=None, help="the build's CMakeCache.txt, to read the pass phrase from")
     ap.add_argument("--oracles", required=True)
     ap.add_argument("--rondas", type=int, default=40)
     ap.add_argument("--semilla", type=int, default=None)
@@ -562,8 +565,14 @@ def main():
     ap.add_argument("--tolera", action="append", default=[], metavar="REGEX",
                     help="report failures matching REGEX as known and pending, without failing")
     a = ap.parse_args()
+    if not a.frase_hex and a.cache:
+        with open(a.cache, encoding="utf-8") as cache:
+            for linea in cache:
+                m = re.match(r"ZOVAN_FRASE_CLAVE:[A-Z]*=(.*)$", linea.rstrip("\n"))
+                if m:
+                    a.frase_hex = m.group(1).encode("ascii").hex()
     if not a.frase_hex:
-        ap.error("ZOVAN_KILL_FRASE_HEX is not set")
+        ap.error("ZOVAN_KILL_FRASE_HEX is not set and no --cache gives the pass phrase")
     for campo in ("app", "plugins", "fixture", "oracles"):
         setattr(a, campo, os.path.abspath(getattr(a, campo)))
     ORACULOS = a.oracles
