@@ -156,6 +156,21 @@ void QuitarOtrasVariantes(const QString& ruta)
     }
 }
 
+bool BorrarArbol(const QString& ruta);
+
+// Removes the staging folders of killed copies in `contenedor` whose names
+// start with `prefijo`. A folder of such a name with its data file beside it
+// is a real application's companion folder, however unlikely the name.
+void BorrarCopiasInterrumpidas(const QString& contenedor, const QString& prefijo)
+{
+    const QStringList entradas = QDir(contenedor).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& e : entradas) {
+        if (!e.startsWith(prefijo) || Tipo(UnirRuta(contenedor, e + QStringLiteral(".dlv"))) != TTipo::Ninguno)
+            continue;
+        BorrarArbol(UnirRuta(contenedor, e));
+    }
+}
+
 bool BorrarArbol(const QString& ruta)
 {
     const TTipo t = Tipo(ruta);
@@ -535,8 +550,11 @@ bool CopiarCarpeta(const QString& origen, const QString& destino, const QString&
     // The copy is made beside the target and put in its place only when
     // complete, so a failure leaves the existing folder as it was. The
     // staging folder carries a prefix of its own: what a killed copy leaves
-    // behind is recognised and removed at the next start-up.
-    QTemporaryDir temporal(UnirRuta(contenedor, QLatin1String(kPrefijoCopia) + QFileInfo(QDir::cleanPath(destino)).fileName() + QStringLiteral("-XXXXXX")));
+    // behind is recognised and removed at the next start-up (in the
+    // applications folder) or by the next copy to the same place.
+    const QString prefijo = QLatin1String(kPrefijoCopia) + QFileInfo(QDir::cleanPath(destino)).fileName() + QLatin1Char('-');
+    BorrarCopiasInterrumpidas(contenedor, prefijo);
+    QTemporaryDir temporal(UnirRuta(contenedor, prefijo + QStringLiteral("XXXXXX")));
     if (!temporal.isValid())
         throw Fallo(Texto("No s'ha pogut crear una carpeta a %1.").arg(QDir::toNativeSeparators(contenedor)));
     CopiarArbol(origen, temporal.path());
@@ -564,15 +582,7 @@ bool CopiarCarpeta(const QString& origen, const QString& destino, const QString&
 
 void LimpiarCopiasInterrumpidas()
 {
-    const QString apps = Apps();
-    const QStringList entradas = QDir(apps).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& e : entradas) {
-        // A folder of that name with its data file beside it is a real
-        // application's companion folder, however unlikely the name.
-        if (!e.startsWith(QLatin1String(kPrefijoCopia)) || Tipo(UnirRuta(apps, e + QStringLiteral(".dlv"))) != TTipo::Ninguno)
-            continue;
-        BorrarCarpeta(UnirRuta(apps, e), apps);
-    }
+    BorrarCopiasInterrumpidas(Apps(), QLatin1String(kPrefijoCopia));
 }
 
 bool BorrarCarpeta(const QString& ruta, const QString& contenedor)

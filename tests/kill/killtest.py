@@ -246,6 +246,12 @@ def estado(frase, carpeta, op, exportacion=None):
         for nombre in sorted(os.listdir(exportacion)):
             ruta = os.path.join(exportacion, nombre)
             clave = "export/" + nombre
+            # The hidden staging folder of a companion-folder copy killed
+            # during an export: the user's export folder is theirs, so the
+            # program cannot sweep it at start-up, and the next export there
+            # removes it. It holds copies of the companion folder only.
+            if nombre.startswith(".zovan-copia-"):
+                continue
             if os.path.isdir(ruta):
                 carpetas[clave] = tuple(sorted(listar(ruta).items()))
             else:

@@ -375,13 +375,14 @@ void TestAlmacenSolicitudes::crearReutilizaCarpeta()
 }
 
 // A copy over an existing companion folder leaves the new contents and
-// nothing else; what a copy killed half-way left (a staging folder with the
+// nothing else, not even what an earlier copy to that place left; what a copy killed half-way left (a staging folder with the
 // copy prefix) is removed by the start-up clean-up, while an application
 // whose name merely looks like one keeps its folder.
 void TestAlmacenSolicitudes::copiaSustituyeYLimpia()
 {
     Arbol::Escribir(Ap("Proj/nou.txt"), "nou");
     Arbol::Escribir(Ap("Desti/vell.txt"), "vell");
+    Arbol::Escribir(Ap(".zovan-copia-Desti-zZ9yY8/abans.txt"), "copia morta");
     QVERIFY(A::CopiarCarpeta(Ap("Proj"), Ap("Desti"), Apps()));
     QCOMPARE(Arbol::Leer(Ap("Desti/nou.txt")), QByteArray("nou"));
     QVERIFY(!QFileInfo::exists(Ap("Desti/vell.txt")));
