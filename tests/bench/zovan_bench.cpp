@@ -105,6 +105,8 @@ int main(int argc, char* argv[])
     FijarPrincipalSolicitud(&principal);
     TShellNulo shell;
     FijarShell(&shell);
+    // Help pages and questions a filled form raises are answered at once.
+    TEjecutorRegistro modales;
     const QString nombre = QStringLiteral("Acme");
 
     try {

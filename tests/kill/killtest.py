@@ -426,7 +426,9 @@ class Harness:
         except Fallo as e:
             q.matar()
             fallos.append("4: no s'obre de nou: %s" % e)
-        self.sin_cerrojo = self.sin_cerrojo or not cerrojos_muertos
+        # A program killed after it had ended by itself holds no lock; the
+        # take-over is checked in the rounds whose program still held it.
+        self.con_cerrojo += 1 if cerrojos_muertos else 0
 
         # Invariant 1.
         ahora = estado(self.frase, carpeta, op, export)
@@ -586,7 +588,7 @@ def main():
     ops = [o for o in a.ops.split(",") if o]
     print("killtest: %d rondes, llavor %d" % (a.rondas, semilla), flush=True)
     h = Harness(a)
-    h.sin_cerrojo = False
+    h.con_cerrojo = 0
     resumen = {op: [0, 0, 0, 0] for op in ops}
     toleradas = [re.compile(t) for t in a.tolera]
     fallidas = []
@@ -633,8 +635,9 @@ def main():
         n, k, f, t = resumen[op]
         print("%-13s rondes %3d  morts durant l'operació %3d  fallades d'invariants %3d%s"
               % (op, n, k, f, "  (conegudes pendents %d)" % t if t else ""))
-    if h.sin_cerrojo:
-        print("nota: el programa mort no havia deixat cap fitxer de bloqueig a la carpeta del programa")
+    print("bloqueig pres de nou en %d rondes" % h.con_cerrojo)
+    if h.con_cerrojo == 0:
+        print("nota: cap programa mort no havia deixat fitxer de bloqueig a la carpeta del programa")
     if not (fallidas and a.conservar):
         shutil.rmtree(h.tmp, ignore_errors=True)
     if fallidas:
