@@ -542,45 +542,42 @@ QList<QMdiSubWindow*> VentanasAColocar(QMdiArea* mdi)
 
 } // namespace
 
-// "Mosaic horitzontal": the windows one above the other, each across the
-// whole width of the area.
-void TFPrincipal::MosaicoHorizontal()
+namespace {
+
+// The windows in equal bands of the MDI area: one above the other across the
+// whole width (horizontal), or side by side across the whole height. The
+// active window stays active.
+void Mosaico(QMdiArea* mdi, bool horizontal)
 {
-    QList<QMdiSubWindow*> ventanas = VentanasAColocar(mdi_);
+    QList<QMdiSubWindow*> ventanas = VentanasAColocar(mdi);
     if (ventanas.isEmpty())
         return;
-    QMdiSubWindow* activa = mdi_->activeSubWindow();
-    const QRect area = mdi_->viewport()->rect();
+    QMdiSubWindow* activa = mdi->activeSubWindow();
+    const QRect area = mdi->viewport()->rect();
     const int n = int(ventanas.size());
+    const int largo = horizontal ? area.height() : area.width();
     for (int i = 0; i < n; ++i) {
-        const int arriba = area.height() * i / n;
-        const int abajo = area.height() * (i + 1) / n;
+        const int desde = largo * i / n;
+        const int hasta = largo * (i + 1) / n;
         ventanas[i]->showNormal();
-        ventanas[i]->setGeometry(0, arriba, area.width(), abajo - arriba);
+        if (horizontal)
+            ventanas[i]->setGeometry(0, desde, area.width(), hasta - desde);
+        else
+            ventanas[i]->setGeometry(desde, 0, hasta - desde, area.height());
     }
     if (activa)
-        mdi_->setActiveSubWindow(activa);
+        mdi->setActiveSubWindow(activa);
 }
+
+} // namespace
+
+// "Mosaic horitzontal": the windows one above the other, each across the
+// whole width of the area.
+void TFPrincipal::MosaicoHorizontal() { Mosaico(mdi_, true); }
 
 // "Mosaic vertical": the windows side by side, each across the whole height
 // of the area.
-void TFPrincipal::MosaicoVertical()
-{
-    QList<QMdiSubWindow*> ventanas = VentanasAColocar(mdi_);
-    if (ventanas.isEmpty())
-        return;
-    QMdiSubWindow* activa = mdi_->activeSubWindow();
-    const QRect area = mdi_->viewport()->rect();
-    const int n = int(ventanas.size());
-    for (int i = 0; i < n; ++i) {
-        const int izquierda = area.width() * i / n;
-        const int derecha = area.width() * (i + 1) / n;
-        ventanas[i]->showNormal();
-        ventanas[i]->setGeometry(izquierda, 0, derecha - izquierda, area.height());
-    }
-    if (activa)
-        mdi_->setActiveSubWindow(activa);
-}
+void TFPrincipal::MosaicoVertical() { Mosaico(mdi_, false); }
 
 // "Trencada": the windows overlapping down and to the right, one title bar
 // apart, each two thirds of the area so that its fields stay usable; the
