@@ -503,12 +503,17 @@ void TDockableForm::ShowDockable(bool mostrar)
     }
 }
 
+bool TDockPanel::VentanaViva() const
+{
+    return qobject_cast<const QMainWindow*>(parent()) != nullptr;
+}
+
 bool TDockableForm::DockableVisible() const
 {
     if (!mostrado_)
         return false;
     if (panel_)
-        return panel_->Ventana()->isVisible();
+        return panel_->VentanaViva() && panel_->Ventana()->isVisible();
     return true;
 }
 
@@ -560,6 +565,9 @@ void TDockableForm::hideEvent(QHideEvent* e)
 {
     QDockWidget::hideEvent(e);
     if (e->spontaneous() || !mostrado_)
+        return;
+    // Hidden because the main window is going away: nothing to remember.
+    if (panel_ && !panel_->VentanaViva())
         return;
     // A form on an inactive tab is hidden by Qt but is still shown as far as
     // the framework is concerned.

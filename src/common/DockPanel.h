@@ -89,6 +89,10 @@ public:
     QTabWidget::TabPosition TabPosition = QTabWidget::South;
 
     QMainWindow* Ventana() const { return ventana_; }
+    // False while the main window is being destroyed: its QWidget base then
+    // hides the dock forms, and the window may no longer be used as a main
+    // window. Asked through the QObject parent, which is still whole then.
+    bool VentanaViva() const;
     Qt::DockWidgetArea Area() const { return area_; }
     bool Vertical() const { return area_ == Qt::TopDockWidgetArea || area_ == Qt::BottomDockWidgetArea; }
 
