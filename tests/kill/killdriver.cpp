@@ -20,7 +20,9 @@
 //   KILL FI       the action has returned
 //   KILL MSG t    a message box said t (and was answered)
 //   KILL MODAL c  a window the driver does not know (left alone)
-// After FI (or LISTO for "abrir") it leaves the program through "Surt".
+// After FI it leaves the program through "Surt". For "abrir" it leaves once
+// its standard input ends, so the harness can look at the running program's
+// folder first (with stdin on /dev/null that is at once).
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,10 +40,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSocketNotifier>
 #include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +102,7 @@ public:
 
 private:
     enum Estado { EsperarPanel, Elegir, EsperarVentana, EnOperacion, Salir, Saliendo };
+    QSocketNotifier* entrada_ = nullptr;
 
     bool EsOperacionPanel() const
     {
@@ -171,12 +176,25 @@ private:
                 });
             } else {
                 // "abrir" and the main window's own commands: leave the manager.
-                estado_ = op_ == QLatin1String("abrir") ? Salir : EsperarVentana;
-                Despues([panel] {
+                const bool abrir = op_ == QLatin1String("abrir");
+                estado_ = abrir ? Salir : EsperarVentana;
+                auto dejarPanel = [panel] {
                     if (panel)
                         if (QAction* s = panel->findChild<QAction*>(QStringLiteral("Salir")))
                             s->trigger();
-                });
+                };
+                if (!abrir) {
+                    Despues(dejarPanel);
+                } else if (!entrada_) {
+                    entrada_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+                    connect(entrada_, &QSocketNotifier::activated, this, [this, dejarPanel] {
+                        char b[256];
+                        if (::read(STDIN_FILENO, b, sizeof b) > 0)
+                            return;
+                        entrada_->setEnabled(false);
+                        Despues(dejarPanel);
+                    });
+                }
             }
             break;
         }

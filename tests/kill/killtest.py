@@ -80,7 +80,8 @@ class Programa:
         self.lineas = queue.Queue()
         self.registro = []
         self.proc = subprocess.Popen([os.path.join(carpeta, "zovan2019")], cwd=tempfile.gettempdir(), env=env,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stdin=subprocess.PIPE if op == "abrir" else subprocess.DEVNULL,
+                                     stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, start_new_session=True)
         self.hilo = threading.Thread(target=self._leer, daemon=True)
         self.hilo.start()
@@ -417,7 +418,10 @@ class Harness:
         q = Programa(self.args, carpeta, "abrir")
         try:
             q.esperar("LISTO")
+            # The driver leaves only once its input ends: the lock is
+            # looked at while the program surely still runs.
             nuevos = self.cerrojos(carpeta, q.proc.pid)
+            q.proc.stdin.close()
             if cerrojos_muertos and not nuevos:
                 fallos.append("4: el bloqueig de %s no s'ha pres en tornar a obrir" % cerrojos_muertos)
             rc = q.terminar()
