@@ -1,4 +1,5 @@
 #include "UAplicacion.h"
+#include "UIconos.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +10,7 @@
 void PrepararAplicacion()
 {
     QApplication::setApplicationName(QStringLiteral("zovan2019"));
+    InstalarEstiloPrograma();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/iconos/zovan2019.svg")));
     CargarTraduccionQt();
 }

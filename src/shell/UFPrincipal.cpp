@@ -6,6 +6,7 @@
 #include "UControlesEx.h"
 #include "UGraphicHint.h"
 #include "UGuarda.h"
+#include "UIconos.h"
 #include "UPrompter.h"
 
 #include <QAction>
@@ -13,7 +14,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -248,9 +251,19 @@ void TFPrincipal::CrearAcciones()
     NuevaAccion("Zmas", QString(), QStringLiteral("Resolución 1024"));
     NuevaAccion("Zmenos", QString(), QStringLiteral("Resolución 800"));
 
+    // Each picture is drawn from PNG copies of its SVG made at build time, at
+    // the sizes used here; they are read only when first drawn.
     for (QAction* a : std::as_const(acciones_)) {
         const QString icono = FicheroIconoAccion(a->objectName());
-        a->setIcon(QIcon(icono));
+        const QString base = QFileInfo(icono).completeBaseName();
+        a->setIcon(IconoDiferido([base] {
+            QIcon i;
+            for (int tam : {ZOVAN_TAMANOS_ICONOS}) {
+                QImageReader lector(QStringLiteral(":/iconos/png/%1-%2.png").arg(base).arg(tam), "png");
+                i.addPixmap(QPixmap::fromImage(lector.read()));
+            }
+            return i;
+        }));
         a->setProperty("Icono", icono);
     }
 

@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -396,6 +397,13 @@ void TestPrincipalEscritorio::iconesPropies()
         const QImage imagen = a->icon().pixmap(22, 22).toImage();
         QVERIFY2(!imagen.isNull(), qPrintable(a->objectName()));
         QVERIFY2(!deQt.contains(imagen), qPrintable(a->objectName()));
+        // The picture drawn is the action's own SVG at the tool bars' size,
+        // and a disabled action shows it greyed.
+        QImageReader svg(fichero);
+        svg.setScaledSize(QSize(22, 22));
+        QVERIFY2(imagen.convertToFormat(QImage::Format_ARGB32) == svg.read().convertToFormat(QImage::Format_ARGB32),
+                 qPrintable(a->objectName()));
+        QVERIFY2(a->icon().pixmap(22, 22, QIcon::Disabled).toImage() != imagen, qPrintable(a->objectName()));
     }
     // The window commands no longer share a picture.
     QVERIFY(Accion("WindowTileHorizontal1")->icon().pixmap(22, 22).toImage()
