@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -11,8 +12,20 @@ void PrepararAplicacion()
 {
     QApplication::setApplicationName(QStringLiteral("zovan2019"));
     InstalarEstiloPrograma();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/iconos/zovan2019.svg")));
+    QApplication::setWindowIcon(IconoPrograma(QStringLiteral("zovan2019")));
     CargarTraduccionQt();
+}
+
+QIcon IconoPrograma(const QString& nombre)
+{
+    return IconoDiferido([nombre] {
+        QIcon i;
+        for (int tam : {ZOVAN_TAMANOS_ICONOS}) {
+            QImageReader lector(QStringLiteral(":/iconos/png/%1-%2.png").arg(nombre).arg(tam), "png");
+            i.addPixmap(QPixmap::fromImage(lector.read()));
+        }
+        return i;
+    });
 }
 
 QTranslator* CargarTraduccionQt()

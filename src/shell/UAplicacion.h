@@ -2,6 +2,8 @@
 // What start-up sets on the application object before any window exists:
 // its name, its icon and Qt's own texts in Catalan.
 
+class QIcon;
+class QString;
 class QTranslator;
 
 // Sets the application's name and icon and loads Qt's Catalan translation.
@@ -13,3 +15,7 @@ void PrepararAplicacion();
 // them; the translator lives as long as the application. Null when the
 // translation is not installed (Qt's texts then stay in English).
 QTranslator* CargarTraduccionQt();
+
+// One of the program's pictures (data/iconos/NOMBRE.svg), drawn from the PNG
+// copies made at build time and read only when first drawn.
+QIcon IconoPrograma(const QString& nombre);

@@ -1,12 +1,12 @@
 #include "UFPrincipal.h"
 
 #include "DockPanel.h"
+#include "UAplicacion.h"
 #include "UConstantes.h"
 #include "UFErrores.h"
 #include "UControlesEx.h"
 #include "UGraphicHint.h"
 #include "UGuarda.h"
-#include "UIconos.h"
 #include "UPrompter.h"
 
 #include <QAction>
@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -92,7 +91,7 @@ TFPrincipal::TFPrincipal(const TEnganchesPrincipal& enganches, QWidget* parent) 
     setObjectName(QStringLiteral("FPrincipal"));
     // The document windows show the program's own icon too.
     if (QApplication::windowIcon().isNull())
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/iconos/zovan2019.svg")));
+        QApplication::setWindowIcon(IconoPrograma(QStringLiteral("zovan2019")));
     setWindowTitle(QString::fromUtf8("Sol·licitud al programa d'ajuts ZOVAN 2019"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(1024, 740);
@@ -251,19 +250,9 @@ void TFPrincipal::CrearAcciones()
     NuevaAccion("Zmas", QString(), QStringLiteral("Resolución 1024"));
     NuevaAccion("Zmenos", QString(), QStringLiteral("Resolución 800"));
 
-    // Each picture is drawn from PNG copies of its SVG made at build time, at
-    // the sizes used here; they are read only when first drawn.
     for (QAction* a : std::as_const(acciones_)) {
         const QString icono = FicheroIconoAccion(a->objectName());
-        const QString base = QFileInfo(icono).completeBaseName();
-        a->setIcon(IconoDiferido([base] {
-            QIcon i;
-            for (int tam : {ZOVAN_TAMANOS_ICONOS}) {
-                QImageReader lector(QStringLiteral(":/iconos/png/%1-%2.png").arg(base).arg(tam), "png");
-                i.addPixmap(QPixmap::fromImage(lector.read()));
-            }
-            return i;
-        }));
+        a->setIcon(IconoPrograma(QFileInfo(icono).completeBaseName()));
         a->setProperty("Icono", icono);
     }
 

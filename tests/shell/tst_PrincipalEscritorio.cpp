@@ -411,7 +411,8 @@ void TestPrincipalEscritorio::iconesPropies()
 
     const QIcon programa = QApplication::windowIcon();
     QVERIFY(!programa.isNull());
-    QCOMPARE(programa.pixmap(32, 32).toImage(), QIcon(":/iconos/zovan2019.svg").pixmap(32, 32).toImage());
+    QCOMPARE(programa.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+             QIcon(":/iconos/zovan2019.svg").pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32));
     QMdiSubWindow* s = principal_->AreaMdi()->addSubWindow(new QWidget);
     s->show();
     QCOMPARE(s->windowIcon().pixmap(32, 32).toImage(), programa.pixmap(32, 32).toImage());
