@@ -408,11 +408,7 @@ QString Duplicar(const QString& nombre)
     const TXMLCabeceraType c = doc.Getsolicitud().cabecera();
     c.SetcodigoDOLVA(QString());
     c.Setestado(QString());
-    try {
-        doc.ActualizarHash();
-    } catch (...) {
-        c.Sethash(QString());
-    }
+    doc.ActualizarHash();
     const QString nuevo = NombreCopia(nombre);
     const QString destino = UnirRuta(Apps(), nuevo + ExtensionDatos());
     TFicheroSolicitud::Escribir(doc, destino);

@@ -247,13 +247,7 @@ void TFQTRVCoop::BteditarClick()
         if (campo.nombre().contains(PrefijoCodigo))
             campo.Setvalor(QString());
     }
-    QString hash;
-    try {
-        hash = documento.ActualizarHash();
-    } catch (...) {
-        hash.clear();
-        raiz.cabecera().Sethash(QString());
-    }
+    const QString hash = documento.ActualizarHash();
     TFicheroSolicitud::Escribir(documento, RutaFichero());
     if (!hash.isEmpty())
         HashGuardado = hash;

@@ -316,7 +316,7 @@ bool TFSolicitud::AbrirSolicitud(const QString& nombre)
     return true;
 }
 
-void TFSolicitud::GuardarSolicitud()
+TDocumentoSolicitud TFSolicitud::DocumentoAGuardar()
 {
     const QString codigo = Raiz().cabecera().codigoDOLVA();
     // The header comes from the file as stored; when it cannot be read any
@@ -330,15 +330,18 @@ void TFSolicitud::GuardarSolicitud()
         documento = Documento.Clonar();
         huella = TFicheroSolicitud::Huella(RutaFichero());
     }
+    // A file changed outside since it was opened is replaced only when the
+    // user says so.
     ConfirmarSobrescritura(huella);
     documento.Getsolicitud().cabecera().SetcodigoDOLVA(codigo);
+    return documento;
+}
+
+void TFSolicitud::GuardarSolicitud()
+{
+    TDocumentoSolicitud documento = DocumentoAGuardar();
     ReconstruirDatos(documento);
-    QString hash;
-    try {
-        hash = documento.ActualizarHash();
-    } catch (...) {
-        documento.Getsolicitud().cabecera().Sethash(QString());
-    }
+    const QString hash = documento.ActualizarHash();
     TFicheroSolicitud::Escribir(documento, RutaFichero(), &HuellaFichero);
     Documento = documento;
     if (!hash.isEmpty())

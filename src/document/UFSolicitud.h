@@ -80,6 +80,11 @@ public:
     // is written and the window keeps its data. A missing file is simply
     // written again; a window that never read its file asks nothing.
     void ConfirmarSobrescritura(const QByteArray& huellaActual) const;
+    // The document a save writes: the one stored (or, when the file cannot
+    // be read, the one in memory) once the user has allowed replacing a file
+    // changed outside, with this window's code in its header. The caller
+    // puts the window's data in it.
+    TDocumentoSolicitud DocumentoAGuardar();
 
     // Registers a control that carries data, under its objectName. The order
     // of registration is the tab order (VectorControles).

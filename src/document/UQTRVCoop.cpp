@@ -656,22 +656,8 @@ bool TFQTRVCoop::AbrirSolicitud(const QString& nombre)
 
 void TFQTRVCoop::GuardarSolicitud()
 {
-    const QString codigo = Raiz().cabecera().codigoDOLVA();
-    // The document as stored; when the file cannot be read any more, the
-    // one in memory, so that the user's data can still be saved.
-    TDocumentoSolicitud documento;
-    QByteArray huella;
-    try {
-        documento = TFicheroSolicitud::Leer(RutaFichero(), &huella);
-    } catch (const std::runtime_error&) {
-        documento = Documento.Clonar();
-        huella = TFicheroSolicitud::Huella(RutaFichero());
-    }
-    // A file changed outside since it was opened is replaced only when the
-    // user says so.
-    ConfirmarSobrescritura(huella);
+    TDocumentoSolicitud documento = DocumentoAGuardar();
     const TXMLSolicitudType raiz = documento.Getsolicitud();
-    raiz.cabecera().SetcodigoDOLVA(codigo);
     if (!SoloLectura) {
         const TXMLDatosType datos = raiz.datos();
         const TXMLCamposType campos = datos.campos();
@@ -683,13 +669,7 @@ void TFQTRVCoop::GuardarSolicitud()
     }
     // The control hash is taken before the state is written: a save that
     // changes the state stores a hash made with the previous one.
-    QString hash;
-    try {
-        hash = documento.ActualizarHash();
-    } catch (...) {
-        hash.clear();
-        raiz.cabecera().Sethash(QString());
-    }
+    const QString hash = documento.ActualizarHash();
     raiz.cabecera().Setestado(EstadoSolicitud);
     // One write, replacing the file whole.
     TFicheroSolicitud::Escribir(documento, RutaFichero(), &HuellaFichero);

@@ -234,7 +234,12 @@ QString TDocumentoSolicitud::CalcularHash() const
 
 QString TDocumentoSolicitud::ActualizarHash() const
 {
-    const QString h = CalcularHash();
+    QString h;
+    try {
+        h = CalcularHash();
+    } catch (...) {
+        h.clear();
+    }
     Getsolicitud().cabecera().Sethash(h);
     return h;
 }

@@ -145,7 +145,9 @@ public:
     // keeps `hash` empty; the caller stores the digest.
     QString CalcularHash() const;
 
-    // Empties `hash`, computes the control hash and stores it. Returns it.
+    // Empties `hash`, computes the control hash and stores it. Returns it;
+    // when it cannot be computed, `hash` stays empty and so does the result
+    // (the file is still saved: a missing hash reads as "changed").
     QString ActualizarHash() const;
 
     // A deep copy.

@@ -230,13 +230,7 @@ bool ObtenerCodigo(TFQTRVCoop& ventana)
             ventana.Raiz().cabecera().SetcodigoDOLVA(codigo);
             ventana.Raiz().cabecera().Setestado(Presentada);
 
-            QString hash;
-            try {
-                hash = documento.ActualizarHash();
-            } catch (...) {
-                hash.clear();
-                raiz.cabecera().Sethash(QString());
-            }
+            const QString hash = documento.ActualizarHash();
             TFicheroSolicitud::Escribir(documento, ruta);
             if (!hash.isEmpty())
                 ventana.HashGuardado = hash;

@@ -204,13 +204,7 @@ void TFPresentar::ImprimirSinCodigo(TFQTRVCoop& f)
         const TXMLSolicitudType raiz = documento.Getsolicitud();
         raiz.cabecera().SetcodigoDOLVA(codigo);
         f.Raiz().cabecera().SetcodigoDOLVA(codigo);
-        QString hash;
-        try {
-            hash = documento.ActualizarHash();
-        } catch (...) {
-            hash.clear();
-            raiz.cabecera().Sethash(QString());
-        }
+        const QString hash = documento.ActualizarHash();
         TFicheroSolicitud::Escribir(documento, ruta);
         if (!hash.isEmpty())
             f.HashGuardado = hash;

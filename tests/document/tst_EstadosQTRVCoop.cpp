@@ -267,7 +267,7 @@ void TestEstadosQTRVCoop::editar()
 
     // Unlocked: typed fields yellow, check boxes white; computed fields, the
     // copies and the code fields stay read-only.
-    for (const QString& n : {"solemp", "soldni", "dadesdirecc", "importremuneracio"}) {
+    for (QString n : {"solemp", "soldni", "dadesdirecc", "importremuneracio"}) {
         QVERIFY2(f.Control(n)->isEnabled(), qPrintable(n));
         QCOMPARE(Color(f.Control(n)), QString("#fef4cd"));
     }
@@ -283,7 +283,7 @@ void TestEstadosQTRVCoop::editar()
         QVERIFY2(!w->isEnabled(), qPrintable(c.Nombre.toString()));
         QCOMPARE(Color(w), QString("#ffffff"));
     }
-    for (const QString& n : {"dadesnom", "dadesdni", "solinvpre", "dadescnae", "projtipus"}) {
+    for (QString n : {"dadesnom", "dadesdni", "solinvpre", "dadescnae", "projtipus"}) {
         QVERIFY2(!f.Control(n)->isEnabled(), qPrintable(n));
         QCOMPARE(Color(f.Control(n)), QString("#ffffff"));
     }
@@ -358,7 +358,7 @@ void TestEstadosQTRVCoop::imprimirSinCodigo()
     // The annex is made before the lock.
     if (estado.isEmpty())
         QVERIFY(!f.bloqueadaAlGenerar);
-    for (const QString& n : {"solemp", "dadesdirecc", "sol4", "soltip"})
+    for (QString n : {"solemp", "dadesdirecc", "sol4", "soltip"})
         QVERIFY2(!f.Control(n)->isEnabled(), qPrintable(n));
     QVERIFY(!f.Control("GridCapital")->isEnabled());
     QVERIFY(f.Control("Bteditar")->isEnabled());

@@ -165,7 +165,7 @@ void TestValidacionQTRVCoop::ordenPorPaginas()
 
     auto pagina = [&f](const QString& control) -> QString {
         QWidget* w = f.Control(control);
-        for (const QString& p : {"pagina1", "pagina2", "pagina2b"})
+        for (QString p : {"pagina1", "pagina2", "pagina2b"})
             if (w && f.Pagina(p)->isAncestorOf(w))
                 return p;
         return QString();
@@ -323,7 +323,7 @@ void TestValidacionQTRVCoop::bloqueadaComoEditable()
     Escribir("editable");
     Escribir("bloqueada", "PresentadaM", "123456789012345");
     QMap<QString, QStringList> filas;
-    for (const QString& nombre : {"editable", "bloqueada"}) {
+    for (QString nombre : {"editable", "bloqueada"}) {
         TFQTRVCoop f;
         f.AbrirSolicitud(nombre);
         QCOMPARE(f.Control("soldni")->isEnabled(), nombre == QLatin1String("editable"));

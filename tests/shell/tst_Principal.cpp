@@ -44,13 +44,6 @@ private:
     bool rechaza_;
 };
 
-QString Sin(const QString& s, QChar c)
-{
-    QString r = s;
-    r.remove(c);
-    return r;
-}
-
 } // namespace
 
 class TestPrincipal : public QObject {
