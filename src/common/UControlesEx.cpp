@@ -40,6 +40,16 @@ QColor ColorFondoControl(const QWidget* w)
     return w->palette().color(QPalette::Base);
 }
 
+QFont FuenteTahoma(bool negrita)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    f.setBold(negrita);
+    return f;
+}
+
 void FijarColorFondoControl(QWidget* w, const QColor& c)
 {
     if (!w)

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QList>
 #include <QObject>
@@ -49,6 +50,12 @@ QColor ColorFocoPorDefecto();
 // check boxes).
 QColor ColorFondoControl(const QWidget* w);
 void FijarColorFondoControl(QWidget* w, const QColor& c);
+
+// The face of the look-up windows and the tables' headings: Tahoma (or a
+// like sans-serif) at the pixel size of 8 points on the 96-dpi screens they
+// were designed for. Row heights are counted in pixels, so the text must not
+// grow with the screen's resolution.
+QFont FuenteTahoma(bool negrita);
 
 // The text of a control (edit, memo, list, check box caption, label, or any
 // object with a "text" property) and its setter. Empty for none.

@@ -31,19 +31,7 @@ const QColor kCrema(255, 251, 240);
 const QColor kSeccion(227, 207, 206);
 const QColor kSeleccion(216, 213, 249);
 
-// Fonts at the pixel size of 8 points on the 96-dpi screens the window was
-// designed for: row heights are counted in pixels, so the text must not
-// grow with the screen's resolution.
-QFont FuenteTahoma(bool negrita)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(11);
-    f.setBold(negrita);
-    return f;
-}
-
+// The fixed-width face at the same pixel size as FuenteTahoma.
 QFont FuenteCourier(bool negrita)
 {
     QFont f;

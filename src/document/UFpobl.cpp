@@ -1,5 +1,6 @@
 #include "UFpobl.h"
 
+#include "UControlesEx.h"
 #include "UGuarda.h"
 #include "UPieConsulta.h"
 #include "UDialogosModales.h"
@@ -30,16 +31,6 @@ QPointer<TFpobl>& Instancia()
 {
     static QPointer<TFpobl> instancia;
     return instancia;
-}
-
-QFont FuenteTahoma(bool negrita)
-{
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(11);
-    f.setBold(negrita);
-    return f;
 }
 
 // Upper case for the ASCII letters only; every other character as it is.

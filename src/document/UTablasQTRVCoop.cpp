@@ -75,12 +75,7 @@ QFont FuenteDatos(const TDefTabla& t)
 
 QFont FuenteCabecera()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(11);
-    f.setBold(true);
-    return f;
+    return FuenteTahoma(true);
 }
 
 // The heading row tall enough for every heading, whatever the face in use.

@@ -125,14 +125,8 @@ class Programa:
                 return
             self.registro.append(linea)
 
-    def matar(self):
-        # The program and every tool it started: a power cut or a logout
-        # takes them all.
-        try:
-            os.killpg(self.proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        self.proc.wait()
+    def _recoger(self):
+        """Once the program has ended: the report lines not yet read."""
         self.hilo.join(timeout=10)
         while True:
             try:
@@ -142,20 +136,23 @@ class Programa:
             if linea is not None:
                 self.registro.append(linea)
 
+    def matar(self):
+        # The program and every tool it started: a power cut or a logout
+        # takes them all.
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait()
+        self._recoger()
+
     def terminar(self, limite=ESPERA):
         try:
             rc = self.proc.wait(timeout=limite)
         except subprocess.TimeoutExpired:
             self.matar()
             raise Fallo("el programa no ha acabat en %.0f s" % limite)
-        self.hilo.join(timeout=10)
-        while True:
-            try:
-                _, linea = self.lineas.get_nowait()
-            except queue.Empty:
-                break
-            if linea is not None:
-                self.registro.append(linea)
+        self._recoger()
         return rc
 
 
