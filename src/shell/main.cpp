@@ -10,15 +10,14 @@
 #include "UFPrincipal.h"
 #include "UFpobl.h"
 #include "UListados.h"
+#include "UMedidaArranque.h"
 #include "UPrompter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
-#include <chrono>
 #include <cstdio>
 #include <exception>
-#include <unistd.h>
 
 namespace {
 
@@ -36,24 +35,6 @@ TFPrincipal* CrearVentanas()
     return principal;
 }
 
-// scripts/bench measures start-up with ZOVAN_BENCH_ARRANQUE set: the program
-// then prints the wall-clock time in nanoseconds when the applications
-// manager is shown, and ends at once. Without the variable none of this runs.
-class TMedidaArranque : public QObject {
-public:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && o->inherits("TUPanel")) {
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::system_clock::now().time_since_epoch());
-            std::printf("%lld\n", static_cast<long long>(ns.count()));
-            std::fflush(stdout);
-            ::_exit(0);
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -62,9 +43,9 @@ int main(int argc, char* argv[])
     // Name, icon and Qt's own texts in Catalan.
     PrepararAplicacion();
 
-    static TMedidaArranque medida;
+    // scripts/bench measures start-up until the applications manager shows.
     if (qEnvironmentVariableIsSet("ZOVAN_BENCH_ARRANQUE"))
-        app.installEventFilter(&medida);
+        MedirHastaMostrar([](const QObject* o) { return o->inherits("TUPanel"); });
 
     static TPrompterQt prompter;
     FijarPrompter(&prompter);

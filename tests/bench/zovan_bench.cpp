@@ -25,18 +25,16 @@
 #include "UAnexoQTRVCoop.h"
 #include "UConstantes.h"
 #include "UFErrores.h"
+#include "UMedidaArranque.h"
 #include "UPlataforma.h"
 #include "UQTRVCoop.h"
 #include "UXMLSolicitud.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QMainWindow>
 
-#include <chrono>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -44,26 +42,6 @@ class TShellNulo : public TShell {
 public:
     bool AbrirDocumento(const QString&) override { return true; }
     bool AbrirUrl(const QString&) override { return true; }
-};
-
-// Prints the time and ends the process when the watched window is shown.
-class TAlMostrar : public QObject {
-public:
-    explicit TAlMostrar(QObject* ventana) : ventana_(ventana) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == ventana_ && e->type() == QEvent::Show) {
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::system_clock::now().time_since_epoch());
-            std::printf("%lld\n", static_cast<long long>(ns.count()));
-            std::fflush(stdout);
-            ::_exit(0);
-        }
-        return false;
-    }
-
-private:
-    QObject* ventana_;
 };
 
 int Fallo(const QString& texto)
@@ -88,8 +66,7 @@ int main(int argc, char* argv[])
 
     if (operacion == QLatin1String("ventana")) {
         QMainWindow w;
-        TAlMostrar filtro(&w);
-        w.installEventFilter(&filtro);
+        MedirHastaMostrar([&w](const QObject* o) { return o == &w; });
         w.showMaximized();
         w.activateWindow();
         return app.exec();
