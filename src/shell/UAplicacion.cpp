@@ -1,4 +1,5 @@
 #include "UAplicacion.h"
+
 #include "UIconos.h"
 
 #include <QApplication>

@@ -1,12 +1,13 @@
 #pragma once
 // What start-up sets on the application object before any window exists:
-// its name, its icon and Qt's own texts in Catalan.
+// its name, its style, its icon and Qt's own texts in Catalan.
 
 class QIcon;
 class QString;
 class QTranslator;
 
-// Sets the application's name and icon and loads Qt's Catalan translation.
+// Sets the application's name, style (standard pictures loaded when first
+// drawn) and icon, and loads Qt's Catalan translation.
 // No display name is set: Qt would append it to every window title.
 void PrepararAplicacion();
 
