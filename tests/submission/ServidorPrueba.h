@@ -192,11 +192,37 @@ private:
     QTemporaryDir dir_;
 };
 
+// A listener on 127.0.0.1 at a free port, in the test's own process: each
+// connection goes to Atender with a buffer of what has arrived, which lives
+// as long as the socket; a socket closed by the peer is deleted.
+class TEscuchaLocal : public QObject {
+public:
+    bool Iniciar()
+    {
+        connect(&escucha_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = escucha_.nextPendingConnection()) {
+                auto* buffer = new QByteArray;
+                connect(s, &QObject::destroyed, [buffer] { delete buffer; });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                Atender(s, buffer);
+            }
+        });
+        return escucha_.listen(QHostAddress::LocalHost, 0);
+    }
+    int Puerto() const { return escucha_.serverPort(); }
+
+protected:
+    virtual void Atender(QTcpSocket* s, QByteArray* buffer) = 0;
+
+private:
+    QTcpServer escucha_;
+};
+
 // A small HTTP proxy on 127.0.0.1. Plain requests (absolute URI) are
 // answered by the proxy itself with `respuesta`; CONNECT tunnels go to
 // 127.0.0.1:`destinoTunel` whatever host they name. With `usuario` set, a
 // request without the right Basic credentials gets 407.
-class TProxyPrueba : public QObject {
+class TProxyPrueba : public TEscuchaLocal {
 public:
     QString usuario, clave;
     int destinoTunel = 0;
@@ -204,22 +230,10 @@ public:
     QList<QByteArray> lineas;      // the request line of each request
     QList<QByteArray> credenciales; // its Proxy-Authorization value (empty when none)
 
-    bool Iniciar()
-    {
-        connect(&escucha_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = escucha_.nextPendingConnection())
-                Atender(s);
-        });
-        return escucha_.listen(QHostAddress::LocalHost, 0);
-    }
-    int Puerto() const { return escucha_.serverPort(); }
 
 private:
-    void Atender(QTcpSocket* s)
+    void Atender(QTcpSocket* s, QByteArray* buffer) override
     {
-        auto* buffer = new QByteArray;
-        connect(s, &QObject::destroyed, [buffer] { delete buffer; });
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
             buffer->append(s->readAll());
             while (true) {
@@ -280,8 +294,6 @@ private:
         connect(s, &QTcpSocket::disconnected, destino, [destino] { destino->disconnectFromHost(); });
         destino->connectToHost(QHostAddress::LocalHost, quint16(destinoTunel));
     }
-
-    QTcpServer escucha_;
 };
 
 // A misbehaving HTTP server on 127.0.0.1, in the test's own process. It
@@ -289,7 +301,7 @@ private:
 // (and closes or holds the connection), a body dripped one byte at a time,
 // or a body without end. It stops writing after `limite` body bytes (and
 // closes), so that a client without limits still ends.
-class TServidorHostil : public QObject {
+class TServidorHostil : public TEscuchaLocal {
 public:
     enum Modo { Bytes, Goteo, SinFin };
     Modo modo = Bytes;
@@ -301,23 +313,11 @@ public:
     int peticiones = 0;           // requests read whole
     QList<QByteArray> recibidas;  // each request's header block
 
-    bool Iniciar()
-    {
-        connect(&escucha_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = escucha_.nextPendingConnection())
-                Atender(s);
-        });
-        return escucha_.listen(QHostAddress::LocalHost, 0);
-    }
-    int Puerto() const { return escucha_.serverPort(); }
     QString TextoPuerto() const { return QString::number(Puerto()); }
 
 private:
-    void Atender(QTcpSocket* s)
+    void Atender(QTcpSocket* s, QByteArray* buffer) override
     {
-        auto* buffer = new QByteArray;
-        connect(s, &QObject::destroyed, [buffer] { delete buffer; });
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
             buffer->append(s->readAll());
             const qsizetype fin = buffer->indexOf("\r\n\r\n");
@@ -374,8 +374,6 @@ private:
         connect(s, &QTcpSocket::bytesWritten, s, mas);
         mas();
     }
-
-    QTcpServer escucha_;
 };
 
 // A fixed system proxy list.
