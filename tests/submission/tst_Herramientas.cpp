@@ -35,6 +35,15 @@ QString Md5(const QByteArray& datos)
     return TCrypto().HashMD5(b);
 }
 
+// The installed configuration checker, run in `dir` on its check.xml, its
+// report going to informe.txt there.
+void IniciarComprobador(QProcess& p, const QTemporaryDir& dir)
+{
+    p.setWorkingDirectory(dir.path());
+    p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
+            {QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt")), QStringLiteral("check.xml")});
+}
+
 } // namespace
 
 class tst_Herramientas : public QObject {
@@ -92,9 +101,7 @@ private slots:
                     .toUtf8());
         f.close();
         QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
-                {QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt")), QStringLiteral("check.xml")});
+        IniciarComprobador(p, dir);
         QVERIFY(p.waitForFinished(180000));
         QCOMPARE(p.exitCode(), 0);
         QFile informe(dir.filePath(QStringLiteral("informe.txt")));
@@ -121,8 +128,7 @@ private slots:
                     .arg(proxy.Puerto())
                     .toUtf8());
         f.close();
-        p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
-                {QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt")), QStringLiteral("check.xml")});
+        IniciarComprobador(p, dir);
         // The proxy answers from this process's event loop.
         QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 30000);
         informe.close();
@@ -154,9 +160,7 @@ private slots:
                     .toUtf8());
         f.close();
         QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
-                {QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt")), QStringLiteral("check.xml")});
+        IniciarComprobador(p, dir);
         // The proxy answers from this process's event loop.
         QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 30000);
         QFile informe(dir.filePath(QStringLiteral("informe.txt")));
