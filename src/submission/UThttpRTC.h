@@ -147,7 +147,9 @@ public:
     bool Fallo() const { return fallo_; }
     QString Estado() const { return estado_; }
     const std::optional<QByteArray>& Cuerpo() const { return cuerpo_; }
-    // Whether the reply's status line and headers have arrived.
+    // Whether the whole request has gone out, and whether the reply's status
+    // line and headers have arrived.
+    bool PeticionEnviada() const { return enviado_; }
     bool CabecerasRecibidas() const { return cabeceras_; }
     // Why the last exchange failed when no reply arrived (see
     // tfConexion::MotivoError); empty otherwise.

@@ -261,8 +261,10 @@ private slots:
         QTimer sondeo;
         sondeo.setInterval(20);
         connect(&sondeo, &QTimer::timeout, this, [&] {
-            if (hecho || hostil.peticiones == 0
-                || (trasCabeceras && !(d.Transporte() && d.Transporte()->CabecerasRecibidas())))
+            // The server's side and the client's news that its request went
+            // out arrive in either order: both are waited for.
+            if (hecho || hostil.peticiones == 0 || !d.Transporte() || !d.Transporte()->PeticionEnviada()
+                || (trasCabeceras && !d.Transporte()->CabecerasRecibidas()))
                 return;
             hecho = true;
             sondeo.stop();
