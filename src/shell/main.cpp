@@ -4,6 +4,7 @@
 #include "UAlmacenSolicitudes.h"
 #include "UAplicacion.h"
 #include "UArranque.h"
+#include "UBloqueoPrograma.h"
 #include "UConfigImpresion.h"
 #include "UConstantes.h"
 #include "UConvertirPDF.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLockFile>
 #include <cstdio>
 #include <exception>
 
@@ -51,14 +51,11 @@ int main(int argc, char* argv[])
     FijarPrompter(&prompter);
 
     // One running program per program folder, before anything in it is read
-    // or written: two copies would save over each other's applications. A
-    // lock left by a copy that crashed names a process that is gone, and is
-    // taken over. Its age never makes it stale (the program runs for hours).
-    QLockFile bloqueo(UnirRuta(CarpetaPrograma(), QStringLiteral(".zovan2019.lock")));
-    bloqueo.setStaleLockTime(0);
-    if (!bloqueo.tryLock(0)) {
+    // or written: two copies would save over each other's applications.
+    TBloqueoPrograma bloqueo(CarpetaPrograma());
+    if (const TResultadoBloqueo r = bloqueo.Tomar(); r != TResultadoBloqueo::Tomado) {
         const QString carpeta = QDir::toNativeSeparators(CarpetaPrograma());
-        const QString texto = bloqueo.error() == QLockFile::LockFailedError
+        const QString texto = r == TResultadoBloqueo::OtraCopia
             ? QString::fromUtf8("El programa ja s'està executant sobre la carpeta %1. "
                                 "Tanqui'l abans d'obrir-lo de nou.").arg(carpeta)
             : QString::fromUtf8("No es pot escriure a la carpeta del programa %1.").arg(carpeta);

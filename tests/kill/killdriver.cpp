@@ -6,13 +6,22 @@
 // fields, triggers their actions and answers their questions.
 //
 // What to do comes from the environment:
-//   ZOVAN_KILL_OP     abrir | guardar | duplicar | renombrar | importar |
-//                     exportar | borrador | imprimir | confinternet |
-//                     checkconfig | enviar
+//   ZOVAN_KILL_OP     abrir | arranque | guardar | duplicar | renombrar |
+//                     importar | exportar | nova | suprimir | borrador |
+//                     imprimir | editar | cerrar | adjuntar | reabrir |
+//                     confinternet | checkconfig | enviar
 //   ZOVAN_KILL_APP    the application acted on
 //   ZOVAN_KILL_VALOR  the operation's input: a field text, a new name, the
-//                     file to import, the export folder, the server host
+//                     file to import or attach, the export folder, the
+//                     server host
 //   ZOVAN_KILL_VALOR2 the server port (confinternet)
+//   ZOVAN_KILL_NO     questions whose text holds this are answered No
+//
+// "arranque" is the program's own start-up up to its applications manager;
+// "cerrar" closes the application's window after a change (and saves it);
+// "reabrir" opens the application, saves it unchanged and leaves, once its
+// standard input ends. When the harness preloads its kill-point library
+// (killsyscall.c), the driver arms its count for the operation only.
 //
 // It reports on standard output, one line each, flushed at once:
 //   KILL LISTO    the program is up and its applications manager is shown
@@ -20,9 +29,9 @@
 //   KILL FI       the action has returned
 //   KILL MSG t    a message box said t (and was answered)
 //   KILL MODAL c  a window the driver does not know (left alone)
-// After FI it leaves the program through "Surt". For "abrir" it leaves once
-// its standard input ends, so the harness can look at the running program's
-// folder first (with stdin on /dev/null that is at once).
+// After FI it leaves the program through "Surt". For "abrir" and "arranque"
+// it leaves once its standard input ends, so the harness can look at the
+// running program's folder first (with stdin on /dev/null that is at once).
 
 #include <QAbstractButton>
 #include <QAction>
@@ -44,6 +53,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
+#include <dlfcn.h>
 #include <functional>
 #include <unistd.h>
 
@@ -81,6 +91,30 @@ QAction* AccionPrincipal(const QString& nombre)
     return p ? p->findChild<QAction*>(nombre) : nullptr;
 }
 
+// Starts or stops the kill-point count of the preloaded library, when there
+// is one.
+void ArmarPuntos(bool activo)
+{
+    using TArmar = void (*)(int);
+    static const auto armar = reinterpret_cast<TArmar>(dlsym(RTLD_DEFAULT, "ZovanKillArmar"));
+    if (armar)
+        armar(activo ? 1 : 0);
+}
+
+// The operation's bounds, as the harness sees them: the count runs between
+// them.
+void Iniciar()
+{
+    Emitir(QStringLiteral("INICI"));
+    ArmarPuntos(true);
+}
+
+void Finalizar()
+{
+    ArmarPuntos(false);
+    Emitir(QStringLiteral("FI"));
+}
+
 // Later, from the event loop: the action may open modal windows, whose
 // loops the driver's timer keeps running in.
 void Despues(std::function<void()> f)
@@ -96,6 +130,11 @@ public:
         app_ = qEnvironmentVariable("ZOVAN_KILL_APP");
         valor_ = qEnvironmentVariable("ZOVAN_KILL_VALOR");
         valor2_ = qEnvironmentVariable("ZOVAN_KILL_VALOR2");
+        no_ = qEnvironmentVariable("ZOVAN_KILL_NO");
+        // The start-up is the operation: counted from here, before the
+        // program takes its lock, to its applications manager.
+        if (op_ == QLatin1String("arranque") && QCoreApplication::applicationName() == QLatin1String("zovan2019"))
+            Iniciar();
         connect(&t_, &QTimer::timeout, this, [this] { Paso(); });
         t_.start(15);
     }
@@ -104,15 +143,67 @@ private:
     enum Estado { EsperarPanel, Elegir, EsperarVentana, EnOperacion, Salir, Saliendo };
     QSocketNotifier* entrada_ = nullptr;
 
-    bool EsOperacionPanel() const
+    // The manager's action of each of its operations.
+    QString AccionPanel() const
     {
-        return op_ == QLatin1String("duplicar") || op_ == QLatin1String("renombrar")
-            || op_ == QLatin1String("importar") || op_ == QLatin1String("exportar");
+        static const QMap<QString, QString> acciones = {
+            {"duplicar", "Duplicar"}, {"renombrar", "Renombrar"}, {"importar", "Importar"},
+            {"exportar", "Exportar"}, {"nova", "Nova"}, {"suprimir", "Eliminar"}};
+        return acciones.value(op_);
     }
+    bool EsOperacionPanel() const { return !AccionPanel().isEmpty(); }
     bool EsOperacionSolicitud() const
     {
-        return op_ == QLatin1String("guardar") || op_ == QLatin1String("borrador")
-            || op_ == QLatin1String("imprimir") || op_ == QLatin1String("enviar");
+        static const QStringList ops = {"guardar", "borrador", "imprimir", "enviar",
+                                        "editar", "cerrar", "adjuntar", "reabrir"};
+        return ops.contains(op_);
+    }
+    // Operations that wait for the harness (standard input ending) before
+    // they go on from the manager.
+    bool EsperaEntrada() const
+    {
+        return op_ == QLatin1String("abrir") || op_ == QLatin1String("arranque") || op_ == QLatin1String("reabrir");
+    }
+
+    // Runs `luego` once standard input has ended.
+    void TrasEntrada(std::function<void()> luego)
+    {
+        entrada_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(entrada_, &QSocketNotifier::activated, this, [this, luego] {
+            char b[256];
+            if (::read(STDIN_FILENO, b, sizeof b) > 0)
+                return;
+            entrada_->setEnabled(false);
+            Despues(luego);
+        });
+    }
+
+    // What the operation does to the application's window; null for the
+    // main window's commands that take no window.
+    std::function<void()> AccionVentana(QWidget* ventana)
+    {
+        QPointer<QWidget> v = ventana;
+        if (op_ == QLatin1String("cerrar"))
+            return [v] {
+                if (auto* s = v ? qobject_cast<QMdiSubWindow*>(v->parentWidget()) : nullptr)
+                    s->close();
+            };
+        if (op_ == QLatin1String("adjuntar"))
+            return [v] {
+                if (auto* b = v ? v->findChild<QAbstractButton*>(QStringLiteral("bt_ruta")) : nullptr)
+                    b->click();
+            };
+        const QMap<QString, QString> acciones = {
+            {"guardar", "Guardar"}, {"borrador", "Borrador"}, {"imprimir", "Imprimir"}, {"enviar", "Enviar"},
+            {"editar", "Editar"}, {"reabrir", "Guardar"}, {"confinternet", "ConfInt"},
+            {"checkconfig", "CheckConfig"}};
+        QPointer<QAction> a = AccionPrincipal(acciones.value(op_));
+        if (!a || !a->isEnabled())
+            Emitir(QStringLiteral("INACTIVA ") + acciones.value(op_));
+        return [a] {
+            if (a)
+                a->trigger();
+        };
     }
 
     void Paso()
@@ -149,19 +240,22 @@ private:
                     break;
             }
             QPointer<QWidget> panel = m;
-            if (EsOperacionPanel()) {
-                const char* nombres[] = {"Duplicar", "Renombrar", "Importar", "Exportar"};
-                const char* ops[] = {"duplicar", "renombrar", "importar", "exportar"};
-                QAction* a = nullptr;
-                for (int i = 0; i < 4; ++i)
-                    if (op_ == QLatin1String(ops[i]))
-                        a = panel->findChild<QAction*>(QString::fromLatin1(nombres[i]));
+            if (op_ == QLatin1String("arranque"))
+                Finalizar();
+            if (op_ == QLatin1String("reabrir") && !entrada_) {
+                TrasEntrada([this, panel] {
+                    if (QAction* a = panel ? panel->findChild<QAction*>(QStringLiteral("Obrir")) : nullptr)
+                        a->trigger();
+                });
+                estado_ = EsperarVentana;
+            } else if (EsOperacionPanel()) {
+                QAction* a = panel->findChild<QAction*>(AccionPanel());
                 estado_ = EnOperacion;
                 Despues([this, a, panel] {
-                    Emitir(QStringLiteral("INICI"));
+                    Iniciar();
                     if (a)
                         a->trigger();
-                    Emitir(QStringLiteral("FI"));
+                    Finalizar();
                     if (panel)
                         if (QAction* s = panel->findChild<QAction*>(QStringLiteral("Salir")))
                             s->trigger();
@@ -175,26 +269,19 @@ private:
                         a->trigger();
                 });
             } else {
-                // "abrir" and the main window's own commands: leave the manager.
-                const bool abrir = op_ == QLatin1String("abrir");
-                estado_ = abrir ? Salir : EsperarVentana;
+                // "abrir", "arranque" and the main window's own commands:
+                // leave the manager.
+                const bool esperar = EsperaEntrada();
+                estado_ = esperar ? Salir : EsperarVentana;
                 auto dejarPanel = [panel] {
                     if (panel)
                         if (QAction* s = panel->findChild<QAction*>(QStringLiteral("Salir")))
                             s->trigger();
                 };
-                if (!abrir) {
+                if (!esperar)
                     Despues(dejarPanel);
-                } else if (!entrada_) {
-                    entrada_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-                    connect(entrada_, &QSocketNotifier::activated, this, [this, dejarPanel] {
-                        char b[256];
-                        if (::read(STDIN_FILENO, b, sizeof b) > 0)
-                            return;
-                        entrada_->setEnabled(false);
-                        Despues(dejarPanel);
-                    });
-                }
+                else if (!entrada_)
+                    TrasEntrada(dejarPanel);
             }
             break;
         }
@@ -207,21 +294,15 @@ private:
                 if (!ventana)
                     break;
             }
-            const QMap<QString, QString> acciones = {
-                {"guardar", "Guardar"}, {"borrador", "Borrador"}, {"imprimir", "Imprimir"},
-                {"enviar", "Enviar"}, {"confinternet", "ConfInt"}, {"checkconfig", "CheckConfig"}};
-            QAction* a = AccionPrincipal(acciones.value(op_));
-            if (op_ == QLatin1String("guardar"))
+            if (op_ == QLatin1String("guardar") || op_ == QLatin1String("cerrar"))
                 if (auto* campo = ventana->findChild<QLineEdit*>(QStringLiteral("solemp")))
                     campo->setText(valor_);
+            const std::function<void()> accion = AccionVentana(ventana);
             estado_ = EnOperacion;
-            if (!a || !a->isEnabled())
-                Emitir(QStringLiteral("INACTIVA ") + acciones.value(op_));
-            Despues([this, a] {
-                Emitir(QStringLiteral("INICI"));
-                if (a)
-                    a->trigger();
-                Emitir(QStringLiteral("FI"));
+            Despues([this, accion] {
+                Iniciar();
+                accion();
+                Finalizar();
                 for (QWidget* w : QApplication::allWidgets())
                     if (Clase(w) == QLatin1String("TFErrores") && w->isVisible())
                         Emitir(QStringLiteral("LLISTA_ERRORS"));
@@ -281,6 +362,9 @@ private:
             atendidos_.insert(m);
             Emitir(QStringLiteral("MSG ") + caja->text());
             QAbstractButton* elegido = nullptr;
+            const bool no = !no_.isEmpty() && caja->text().contains(no_);
+            if (no)
+                elegido = caja->button(QMessageBox::No);
             for (QMessageBox::ButtonRole papel : {QMessageBox::YesRole, QMessageBox::AcceptRole})
                 for (QAbstractButton* b : caja->buttons())
                     if (!elegido && caja->buttonRole(b) == papel)
@@ -329,6 +413,10 @@ private:
             atendidos_.insert(m);
             texto("nombre", valor_);
             disparar("Accepta");
+        } else if (nombre == QLatin1String("Nsolicitud")) {
+            atendidos_.insert(m);
+            texto("Edit1", valor_);
+            disparar("Accepta");
         } else if (nombre == QLatin1String("SelDir")) {
             atendidos_.insert(m);
             texto("Ruta", valor_);
@@ -373,7 +461,7 @@ private:
 
     QTimer t_;
     Estado estado_ = EsperarPanel;
-    QString op_, app_, valor_, valor2_;
+    QString op_, app_, valor_, valor2_, no_;
     // Windows already answered. Guarded pointers, so that a later window
     // that gets the address of a freed one is not taken for it.
     struct TVistos {

@@ -1,13 +1,17 @@
 // Writes a filled application that validates without errors, with the
 // program's own questionnaire and writer, into a program folder:
 //
-//   zovan_killfixture PROGRAM_FOLDER NAME COMPANY
+//   zovan_killfixture PROGRAM_FOLDER NAME COMPANY [ROWS]
 //
 // Every mandatory field gets a value, every mandatory question its first
 // answer, the foreseen cost and the capital table are filled, and the
 // company name is COMPANY (the harness looks for it in plain files). A note
 // goes into the companion folder, so that moves and copies of that folder
 // can be checked (the next save of the questionnaire clears it as a stray). Prints the rows of a validation that still fails.
+//
+// With ROWS, the capital table gets that many rows (a large application,
+// for the saves and copies of thousands of rows); such an application is
+// written even when its shares do not validate.
 
 #include "../FakePrompter.h"
 #include "UAlmacenSolicitudes.h"
@@ -26,7 +30,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -54,7 +60,7 @@ public:
     }
 };
 
-void Rellenar(TFQTRVCoop& f)
+void Rellenar(TFQTRVCoop& f, int filas)
 {
     for (QWidget* w : f.findChildren<QWidget*>()) {
         if (!w->property("Obligado").toBool())
@@ -101,11 +107,13 @@ void Rellenar(TFQTRVCoop& f)
     if (auto* capital = f.Control<TStringAlignGrid>(QStringLiteral("GridCapital"))) {
         capital->setEnabled(true);
         TModeloRejilla& m = capital->Modelo();
-        m.SetRowCount(2);
-        const QStringList fila = {QStringLiteral("Soci"), QStringLiteral("10"), QStringLiteral("1.000,00"),
-                                  QStringLiteral("100")};
-        for (int c = 0; c < fila.size(); ++c)
-            m.SetCells(c, 1, fila[c]);
+        m.SetRowCount(filas + 1);
+        for (int r = 1; r <= filas; ++r) {
+            const QStringList fila = {QStringLiteral("Soci %1").arg(r), QStringLiteral("10"),
+                                      QStringLiteral("1.000,00"), r == 1 ? QStringLiteral("100") : QStringLiteral("0")};
+            for (int c = 0; c < fila.size(); ++c)
+                m.SetCells(c, r, fila[c]);
+        }
     }
 }
 
@@ -114,10 +122,11 @@ void Rellenar(TFQTRVCoop& f)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "us: zovan_killfixture CARPETA NOM EMPRESA\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "us: zovan_killfixture CARPETA NOM EMPRESA [FILES]\n");
         return 2;
     }
+    const int filas = argc == 5 ? std::max(1, std::atoi(argv[4])) : 1;
     const QString carpeta = QString::fromLocal8Bit(argv[1]);
     const QString nombre = QString::fromLocal8Bit(argv[2]);
     const QString empresa = QString::fromLocal8Bit(argv[3]);
@@ -141,7 +150,7 @@ int main(int argc, char* argv[])
             if (!f->AbrirSolicitud(nombre))
                 throw std::runtime_error("no s'ha pogut obrir");
             for (int pasada = 0; pasada < 4; ++pasada)
-                Rellenar(*f);
+                Rellenar(*f, filas);
             FijarTextoControl(f->Control(QStringLiteral("solemp")), empresa);
             f->GuardarSolicitud();
             delete f;
@@ -157,10 +166,10 @@ int main(int argc, char* argv[])
                     errores << m.Cells(0, i);
             }
             delete f;
-            if (errores.isEmpty())
+            if (errores.isEmpty() || filas > 1)
                 break;
         }
-        if (!errores.isEmpty()) {
+        if (!errores.isEmpty() && filas == 1) {
             std::fprintf(stderr, "%s\n", errores.join(QLatin1Char('\n')).toUtf8().constData());
             return 1;
         }

@@ -1,6 +1,13 @@
 #!/usr/bin/env python3
-"""Kill harness: the real program is killed (SIGKILL) at a random moment of
-an operation, started again, and its folder is checked.
+"""Kill harness: the real program is killed (SIGKILL) in the middle of an
+operation, started again, and its folder is checked.
+
+Two modes. By default the moment of the kill is drawn at random over the
+operation's measured length (quick, for CI). With --enumerar every moment is
+taken in turn: the operation is counted once (every call that changes a file:
+writes, creations, renames, links, removals, folders, syncs; see
+killsyscall.c), then for each N from 1 to that count the program is killed at
+its Nth such call, started again and checked.
 
 Each round works on its own copy of the assembled program folder, made from
 a base copy prepared once (two filled applications, the connection settings
@@ -20,9 +27,19 @@ Invariants checked after each kill and restart:
   3  the server received each request at most once per user action; an
      application whose package reached the server holds its code
   4  the restart takes over the killed program's lock and opens normally
+and, with --enumerar, as the user meets them after the restart:
+  1  each data file and its companion folder are one pair, both of before or
+     both of after; companion files are compared by their contents
+  2  nothing plain with the user's data in the export folder or in the
+     temporary folder either
+  5  the restarted program opens the application acted on, saves it and
+     closes it without losing anything
 """
 import argparse
+import concurrent.futures
+import hashlib
 import os
+import pwd
 import queue
 import random
 import re
@@ -38,6 +55,44 @@ import xml.etree.ElementTree as ET
 OPERACIONES = ["guardar", "duplicar", "renombrar", "importar", "exportar", "borrador", "imprimir",
                "confinternet", "checkconfig", "enviar"]
 APP = "Empresa"
+GRAN = "Gran"
+FILAS_GRAN = 3000
+
+
+class Operacion:
+    """What the harness runs as one operation: the driver's operation, the
+    application it acts on, the prepared folder it starts from (see
+    Harness.base_de), questions answered No, and whether the export folder
+    already holds an earlier export."""
+
+    def __init__(self, driver, app=APP, base="comun", no="", exportada=False, servidor=False):
+        self.driver, self.app, self.base, self.no = driver, app, base, no
+        self.exportada, self.servidor = exportada, servidor
+
+
+CATALOGO = {
+    "guardar": Operacion("guardar"),
+    "duplicar": Operacion("duplicar"),
+    "renombrar": Operacion("renombrar"),
+    "importar": Operacion("importar", "Importada"),
+    "exportar": Operacion("exportar"),
+    "borrador": Operacion("borrador"),
+    "imprimir": Operacion("imprimir"),
+    "confinternet": Operacion("confinternet"),
+    "checkconfig": Operacion("checkconfig", servidor=True),
+    "enviar": Operacion("enviar", servidor=True),
+    "nova": Operacion("nova"),
+    "suprimir": Operacion("suprimir"),
+    "cerrar": Operacion("cerrar"),
+    "editar": Operacion("editar", base="codi"),
+    "adjuntar": Operacion("adjuntar"),
+    "importar-nom": Operacion("importar", "Importada", no="sobreescriure-la"),
+    "exportar-sobre": Operacion("exportar", exportada=True),
+    "arranque": Operacion("arranque", base="restos"),
+    "guardar-gran": Operacion("guardar", GRAN, base="gran"),
+    "duplicar-gran": Operacion("duplicar", GRAN, base="gran"),
+    "exportar-gran": Operacion("exportar", GRAN, base="gran"),
+}
 EMPRESA = "EMPRESA KILLMARK"
 MARCA = b"KILLMARK"
 SOL = "Sol\u00b7licituds"
@@ -66,21 +121,26 @@ class Programa:
     """One run of the program with the driver plugin; its report lines go to
     a queue with the time they arrived."""
 
-    def __init__(self, args, carpeta, op, valor="", valor2=""):
+    def __init__(self, args, carpeta, op, valor="", valor2="", app=None, entorno=None, usuario=None):
         env = dict(os.environ)
         env.update({
             "QT_QPA_PLATFORM": "offscreen",
             "QT_PLUGIN_PATH": args.plugins,
             "QT_QPA_GENERIC_PLUGINS": "zovan_killdriver",
             "ZOVAN_KILL_OP": op,
-            "ZOVAN_KILL_APP": APP if op != "importar" else "Importada",
+            "ZOVAN_KILL_APP": app or (APP if op != "importar" else "Importada"),
             "ZOVAN_KILL_VALOR": valor,
             "ZOVAN_KILL_VALOR2": valor2,
         })
+        env.update(entorno or {})
         self.lineas = queue.Queue()
         self.registro = []
-        self.proc = subprocess.Popen([os.path.join(carpeta, "zovan2019")], cwd=tempfile.gettempdir(), env=env,
-                                     stdin=subprocess.PIPE if op == "abrir" else subprocess.DEVNULL,
+        orden = [os.path.join(carpeta, "zovan2019")]
+        if usuario:
+            orden = ["setpriv", "--reuid", usuario, "--regid", str(pwd.getpwnam(usuario).pw_gid),
+                     "--clear-groups", "--"] + orden
+        self.proc = subprocess.Popen(orden, cwd=tempfile.gettempdir(), env=env,
+                                     stdin=subprocess.PIPE if op in ("abrir", "reabrir") else subprocess.DEVNULL,
                                      stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, start_new_session=True)
         self.hilo = threading.Thread(target=self._leer, daemon=True)
@@ -159,17 +219,29 @@ class Programa:
 # ---------------------------------------------------------------------------
 # States of the folder
 
+def huella(ruta, st):
+    """A regular file's contents as compared (a digest); a link's target."""
+    import stat
+    if stat.S_ISLNK(st.st_mode):
+        return os.readlink(ruta)
+    if not stat.S_ISREG(st.st_mode):
+        return None
+    with open(ruta, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()[:16]
+
+
 def listar(carpeta):
-    """relative path -> (size, mode) of every file below `carpeta`; folders
-    end in "/"."""
+    """relative path -> (size, mode, contents digest) of every file below
+    `carpeta`; folders end in "/"."""
     r = {}
     for raiz, dirs, fichs in os.walk(carpeta):
         rel = os.path.relpath(raiz, carpeta)
         for d in dirs:
-            r[os.path.normpath(os.path.join(rel, d)) + "/"] = (0, os.lstat(os.path.join(raiz, d)).st_mode)
+            r[os.path.normpath(os.path.join(rel, d)) + "/"] = (0, os.lstat(os.path.join(raiz, d)).st_mode, None)
         for f in fichs:
-            st = os.lstat(os.path.join(raiz, f))
-            r[os.path.normpath(os.path.join(rel, f))] = (st.st_size, st.st_mode)
+            ruta = os.path.join(raiz, f)
+            st = os.lstat(ruta)
+            r[os.path.normpath(os.path.join(rel, f))] = (st.st_size, st.st_mode, huella(ruta, st))
     return r
 
 
@@ -254,6 +326,10 @@ def estado(frase, carpeta, op, exportacion=None):
     sol = os.path.join(carpeta, SOL)
     for nombre in sorted(os.listdir(sol)):
         ruta = os.path.join(sol, nombre)
+        # The staging folder of a companion-folder copy: not the user's, and
+        # swept by the next start (invariant 2 finds what is left after it).
+        if nombre.startswith(".zovan-copia-"):
+            continue
         if os.path.isdir(ruta) and not os.path.islink(ruta):
             carpetas[nombre] = tuple(sorted(listar(ruta).items()))
         elif nombre.lower().endswith(".dlv"):
@@ -304,6 +380,55 @@ def pdfs(carpeta):
     return r
 
 
+MOMENTOS = ("d'abans", "de després")
+
+
+def leer_traza(ruta):
+    """The kill-point library's trace: one line per counted call."""
+    try:
+        with open(ruta, encoding="utf-8", errors="replace") as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+def en_claro(carpeta, nombre):
+    """Files below `carpeta` that hold the user's data in clear."""
+    r = []
+    for rel, (_, _, _) in sorted(listar(carpeta).items()) if os.path.isdir(carpeta) else []:
+        ruta = os.path.join(carpeta, rel)
+        if rel.endswith("/") or os.path.islink(ruta):
+            continue
+        with open(ruta, "rb") as f:
+            if MARCA in f.read():
+                r.append("queda %s/%s en clar amb dades" % (nombre, rel))
+    return r
+
+
+def perdidas_al_guardar(app, ahora, tras, registro):
+    """Invariant 5: what the restarted program's open, save and close of
+    `app` lost or could not do. The save may clear a companion folder of
+    strays (the harness's note), nothing else."""
+    fallos = []
+    for l in registro:
+        if l.startswith(("MSG", "MODAL")) and "Desitja sortir" not in l:
+            fallos.append("%s en obrir i desar %s" % (l, app))
+    if "FI" not in registro:
+        fallos.append("no s'ha pogut obrir i desar %s" % app)
+    for clave, doc in ahora["docs"].items():
+        if clave.startswith("export/") or isinstance(doc, str):
+            continue
+        if tras["docs"].get(clave) != doc:
+            fallos.append("%s ha canviat en desar-la sense canvis%s" % (clave, diferencia(doc, None, tras["docs"].get(clave))))
+
+    def sin_notas(carpeta):
+        return tuple(e for e in carpeta or () if os.path.basename(e[0]) != "nota.txt")
+    for clave, carpeta in ahora["carpetas"].items():
+        if sin_notas(tras["carpetas"].get(clave)) != sin_notas(carpeta):
+            fallos.append("la carpeta %s ha canviat en desar %s" % (clave, app))
+    return fallos
+
+
 def comprobar_pdf(ruta):
     if shutil.which("qpdf") is None:
         return None
@@ -321,6 +446,9 @@ class Harness:
         self.args = args
         self.frase = bytes.fromhex(args.frase_hex)
         self.tmp = tempfile.mkdtemp(prefix="killtest-")
+        if args.usuari:
+            # The other user reaches the rounds' folders, which it owns.
+            os.chmod(self.tmp, 0o755)
         self.base = os.path.join(self.tmp, "base", "app")
         self.referencias = {}
         self.servidor = None
@@ -348,10 +476,7 @@ class Harness:
         with open(ini, "w", encoding="utf-8") as f:
             f.write(texto)
         for nombre, empresa in ((APP, EMPRESA), ("Importada", "ANTIGA KILLMARK")):
-            p = subprocess.run([a.fixture, self.base, nombre, empresa], env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=ESPERA)
-            if p.returncode != 0:
-                raise Fallo("fixture %s: %s" % (nombre, p.stdout.decode("utf-8", "replace")))
+            self.fixture(self.base, nombre, empresa)
         # What the import reads: a copy of the filled application with its
         # companion folder, outside the program folder.
         origen = os.path.join(self.tmp, "importar")
@@ -374,25 +499,119 @@ class Harness:
             raise Fallo("preparació de conf.bd")
         self.base_lista = listar(self.base)
 
+    # -- prepared folders -------------------------------------------------
+    def base_de(self, variante):
+        """The prepared program folder a round starts from, made once:
+        "comun" (preparar), "codi" (the application printed with a local
+        code, so that it can be edited), "restos" (what an interrupted run
+        leaves for the start-up clean-up) and "gran" (with a large
+        application)."""
+        if variante == "comun":
+            return self.base
+        ruta = os.path.join(self.tmp, "base-" + variante, "app")
+        if os.path.isdir(ruta):
+            return ruta
+        shutil.copytree(self.base, ruta, symlinks=True)
+        if variante == "codi":
+            p = Programa(self.args, ruta, "imprimir")
+            p.esperar("FI")
+            if p.terminar() != 0:
+                raise Fallo("preparació de la sol·licitud amb codi")
+        elif variante == "restos":
+            self.dejar_restos(ruta)
+        elif variante == "gran":
+            self.fixture(ruta, GRAN, "GRAN KILLMARK", FILAS_GRAN)
+        return ruta
+
+    def fixture(self, carpeta, nombre, empresa, filas=None):
+        orden = [self.args.fixture, carpeta, nombre, empresa] + ([str(filas)] if filas else [])
+        p = subprocess.run(orden, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=ESPERA * 4)
+        if p.returncode != 0:
+            raise Fallo("fixture %s: %s" % (nombre, p.stdout.decode("utf-8", "replace")))
+
+    @staticmethod
+    def dejar_restos(carpeta):
+        """What a program killed in the middle of its work leaves: its lock,
+        the staging folder of a companion-folder copy, a page file of an
+        annex generation."""
+        sol = os.path.join(carpeta, SOL)
+        shutil.copytree(os.path.join(sol, APP), os.path.join(sol, ".zovan-copia-" + APP + "-KILL01"))
+        muerto = subprocess.Popen(["true"])
+        muerto.wait()
+        with open(os.path.join(carpeta, ".zovan2019.lock"), "w", encoding="utf-8") as f:
+            f.write("%d\nzovan2019\n%s\n" % (muerto.pid, os.uname().nodename))
+        temporales = os.path.join(carpeta, "java", "temporals")
+        os.makedirs(temporales, exist_ok=True)
+        with open(os.path.join(temporales, "pagina1.xml"), "wb") as f:
+            f.write(b"<pagina><solemp>" + MARCA + b"</solemp></pagina>")
+
+    def memoria_pdf(self):
+        """A small PDF the questionnaire accepts as the project report."""
+        ruta = os.path.join(self.tmp, "memoria.pdf")
+        if not os.path.exists(ruta):
+            objetos = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                       b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"]
+            datos = b"%PDF-1.4\n"
+            posiciones = []
+            for i, o in enumerate(objetos, 1):
+                posiciones.append(len(datos))
+                datos += b"%d 0 obj\n%s\nendobj\n" % (i, o)
+            xref = len(datos)
+            datos += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objetos) + 1)
+            datos += b"".join(b"%010d 00000 n \n" % p for p in posiciones)
+            datos += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objetos) + 1, xref)
+            with open(ruta, "wb") as f:
+                f.write(datos)
+        return ruta
+
     def valores(self, op, ronda_dir):
-        if op == "guardar":
+        if op in ("guardar", "guardar-gran"):
             return "EMPRESA NOVA KILLMARK", ""
+        if op == "cerrar":
+            return "EMPRESA TANCADA KILLMARK", ""
         if op == "renombrar":
             return "Empresa reanomenada", ""
-        if op == "importar":
+        if op == "nova":
+            return "Nova", ""
+        if op in ("importar", "importar-nom"):
             return self.origen_importacion, ""
-        if op == "exportar":
+        if op.startswith("exportar"):
             return os.path.join(ronda_dir, "export"), ""
+        if op == "adjuntar":
+            return self.memoria_pdf(), ""
         if op == "confinternet":
             return "localhost", self.puerto
         return "", ""
 
-    def nueva_ronda(self, nombre):
+    def nueva_ronda(self, nombre, op):
         d = os.path.join(self.tmp, nombre)
         carpeta = os.path.join(d, "app")
-        shutil.copytree(self.base, carpeta, symlinks=True)
-        os.makedirs(os.path.join(d, "export"))
+        shutil.copytree(self.base_de(CATALOGO[op].base), carpeta, symlinks=True)
+        export = os.path.join(d, "export")
+        os.makedirs(export)
+        os.makedirs(os.path.join(d, "tmp"))
+        if CATALOGO[op].exportada:
+            # An earlier export of another application under the same name.
+            shutil.copy2(self.origen_importacion, os.path.join(export, APP + ".DLV"))
+            shutil.copytree(os.path.join(os.path.dirname(self.origen_importacion), "Importada"),
+                            os.path.join(export, APP))
+        if self.args.usuari:
+            subprocess.run(["chown", "-R", "%s:" % self.args.usuari, d], check=True)
         return d, carpeta
+
+    def programa(self, op, d, carpeta, punto=None, driver=None, app=None):
+        """The program started in round folder `d` for operation `op`; with
+        `punto`, preloaded with the kill points and killed at that one (0:
+        only counted)."""
+        o = CATALOGO[op]
+        valor, valor2 = self.valores(op, d)
+        entorno = {"TMPDIR": os.path.join(d, "tmp"), "ZOVAN_KILL_NO": o.no}
+        if punto is not None:
+            entorno.update({"LD_PRELOAD": self.args.puntos, "ZOVAN_KILL_PUNTO": str(punto),
+                            "ZOVAN_KILL_TRAZA": os.path.join(d, "traza")})
+        return Programa(self.args, carpeta, driver or o.driver, valor, valor2, app=app or o.app, entorno=entorno,
+                        usuario=self.args.usuari)
 
     def lineas_servidor(self):
         try:
@@ -402,55 +621,88 @@ class Harness:
             return []
 
     def referencia(self, op):
-        """An uncut run: the state after the operation and its length."""
-        d, carpeta = self.nueva_ronda("ref-" + op)
+        """An uncut run: the state after the operation and its length; with
+        --enumerar, also the number of its kill points."""
+        d, carpeta = self.nueva_ronda("ref-" + op, op)
         antes = estado(self.frase, carpeta, op, os.path.join(d, "export"))
-        valor, valor2 = self.valores(op, d)
-        p = Programa(self.args, carpeta, op, valor, valor2)
+        p = self.programa(op, d, carpeta, 0 if self.args.enumerar else None)
         t0 = p.esperar("INICI")
         t1 = p.esperar("FI")
         rc = p.terminar()
         if rc != 0:
             raise Fallo("referència %s: el programa ha acabat amb %s" % (op, rc))
-        msgs = [l for l in p.registro if l.startswith(("MSG", "MODAL"))]
+        msgs = [l for l in p.registro if l.startswith(("MSG", "MODAL", "INACTIVA"))]
         despues = estado(self.frase, carpeta, op, os.path.join(d, "export"))
         if despues["errores"]:
             raise Fallo("referència %s: %s" % (op, despues["errores"]))
-        if op != "checkconfig" and (antes["docs"], antes["carpetas"]) == (despues["docs"], despues["carpetas"]):
+        if op not in ("checkconfig", "arranque") and \
+                (antes["docs"], antes["carpetas"]) == (despues["docs"], despues["carpetas"]):
             raise Fallo("referència %s: l'operació no ha canviat res (%s)" % (op, msgs))
-        self.referencias[op] = {"despues": despues, "duracion": max(t1 - t0, 0.001), "mensajes": msgs}
+        puntos = len(leer_traza(os.path.join(d, "traza")))
+        self.referencias[op] = {"despues": despues, "duracion": max(t1 - t0, 0.001), "mensajes": msgs,
+                                "puntos": puntos}
         if self.args.detalle:
-            print("  ref %-12s %.3f s %s" % (op, t1 - t0, msgs))
+            print("  ref %-14s %.3f s %d punts %s" % (op, t1 - t0, puntos, msgs), flush=True)
         shutil.rmtree(d, ignore_errors=True)
 
     # -- one round --------------------------------------------------------
-    def ronda(self, r, op, semilla):
-        rng = random.Random(semilla)
-        d, carpeta = self.nueva_ronda("r%d" % r)
+    def ronda(self, r, op, semilla=None, punto=None):
+        """One kill and its checks: at a random moment drawn from `semilla`,
+        or at kill point `punto`. Returns the failures, whether the program
+        died during the operation, its report lines and the round's folder."""
+        d, carpeta = self.nueva_ronda("r%s-%s" % (r, op), op)
         export = os.path.join(d, "export")
         ref = self.referencias[op]
         antes = estado(self.frase, carpeta, op, export)
         pdfs_antes = pdfs(carpeta)
-        valor, valor2 = self.valores(op, d)
         servidor_antes = len(self.lineas_servidor())
-        fallos = []
 
-        p = Programa(self.args, carpeta, op, valor, valor2)
-        t0 = p.esperar("INICI")
-        retraso = rng.uniform(0.0, ref["duracion"] * 1.25)
-        p.hasta(t0 + retraso)
+        p = self.programa(op, d, carpeta, punto)
+        if punto is None:
+            t0 = p.esperar("INICI")
+            p.hasta(t0 + random.Random(semilla).uniform(0.0, ref["duracion"] * 1.25))
+        else:
+            # The program kills itself at the point; it ends by itself when
+            # the operation has fewer points this time.
+            p.terminar()
         matado_durante = "FI" not in p.registro
         pid_muerto = p.proc.pid
         p.matar()
 
-        # Invariant 4: the restart opens normally and takes over the lock.
+        fallos, ahora = self.reiniciar(op, d, carpeta, pid_muerto, antes, ref["despues"])
+        fallos += self.invariante1(op, antes, ref["despues"], ahora)
+        for rel, contenido in pdfs(carpeta).items():
+            if pdfs_antes.get(rel) == contenido:
+                continue
+            mal = comprobar_pdf(os.path.join(carpeta, rel))
+            if mal:
+                fallos.append("1: %s no és un PDF sencer: %s" % (rel, mal))
+        # Invariant 2: nothing plain of the user's is left behind.
+        fallos += ["2: " + e for e in self.restos(carpeta, ahora)]
+        if self.args.enumerar:
+            fallos += ["2: " + e for e in en_claro(export, "export") + en_claro(os.path.join(d, "tmp"), "tmp")]
+        # Invariant 3.
+        if CATALOGO[op].servidor:
+            fallos += ["3: " + e for e in self.servidor_ok(servidor_antes, carpeta)]
+        return fallos, matado_durante, p.registro, d
+
+    def reiniciar(self, op, d, carpeta, pid_muerto, antes, despues):
+        """Invariant 4, and with --enumerar invariant 5: the program started
+        again takes over the lock and opens normally; it then opens the
+        application, saves it and closes it, losing nothing. Returns the
+        failures and the state as the restarted program found it."""
+        fallos = []
         cerrojos_muertos = self.cerrojos(carpeta, pid_muerto)
-        q = Programa(self.args, carpeta, "abrir")
+        app = self.a_reabrir(op, carpeta, antes, despues) if self.args.enumerar else None
+        q = self.programa(op, d, carpeta, driver="reabrir" if app else "abrir", app=app)
+        ahora = None
         try:
             q.esperar("LISTO")
-            # The driver leaves only once its input ends: the lock is
-            # looked at while the program surely still runs.
+            # The driver goes on only once its input ends: the lock and the
+            # folder are looked at while the program surely still runs.
             nuevos = self.cerrojos(carpeta, q.proc.pid)
+            if self.args.enumerar:
+                ahora = estado(self.frase, carpeta, op, os.path.join(d, "export"))
             q.proc.stdin.close()
             if cerrojos_muertos and not nuevos:
                 fallos.append("4: el bloqueig de %s no s'ha pres en tornar a obrir" % cerrojos_muertos)
@@ -463,21 +715,61 @@ class Harness:
         # A program killed after it had ended by itself holds no lock; the
         # take-over is checked in the rounds whose program still held it.
         self.con_cerrojo += 1 if cerrojos_muertos else 0
+        despues_reabrir = estado(self.frase, carpeta, op, os.path.join(d, "export"))
+        if ahora is None:
+            return fallos, despues_reabrir
+        if app:
+            fallos += ["5: " + e for e in perdidas_al_guardar(app, ahora, despues_reabrir, q.registro)]
+        return fallos, ahora
 
-        # Invariant 1.
-        ahora = estado(self.frase, carpeta, op, export)
-        fallos += ["1: " + e for e in ahora["errores"]]
-        despues = ref["despues"]
+    @staticmethod
+    def a_reabrir(op, carpeta, antes, despues):
+        """The application the user opens after the restart: the one the
+        operation made, when it is there, else the one it acted on."""
+        sol = os.path.join(carpeta, SOL)
+        nuevas = [k[:-4] for k in despues["docs"] if k.endswith(".dlv") and "/" not in k and k not in antes["docs"]]
+        for nombre in nuevas + [CATALOGO[op].app]:
+            if os.path.isfile(os.path.join(sol, nombre + ".dlv")):
+                return nombre
+        return None
+
+    @staticmethod
+    def invariante1(op, antes, despues, ahora):
+        """Every data file, conf.bd, exported file and companion folder is in
+        its state of before or of after the operation, each application's
+        file and folder as one pair, and nothing is lost."""
+        fallos = ["1: " + e for e in ahora["errores"]]
+
+        def doc_valido(clave, n):
+            a, dsp = antes["docs"].get(clave), despues["docs"].get(clave)
+            return n in (a, dsp) or (isinstance(n, str) and n.startswith("ILLEGIBLE")) \
+                or (op in ("enviar", "imprimir") and mezcla_con_codigo(a, dsp, n))
+
         for clave in sorted(set(antes["docs"]) | set(despues["docs"]) | set(ahora["docs"])):
-            a, dsp, n = antes["docs"].get(clave), despues["docs"].get(clave), ahora["docs"].get(clave)
-            if n != a and n != dsp and not (isinstance(n, str) and n.startswith("ILLEGIBLE")) \
-                    and not (op in ("enviar", "imprimir") and mezcla_con_codigo(a, dsp, n)):
-                fallos.append("1: %s no és ni l'estat d'abans ni el de després%s" % (clave, diferencia(a, dsp, n)))
+            n = ahora["docs"].get(clave)
+            if not doc_valido(clave, n):
+                fallos.append("1: %s no és ni l'estat d'abans ni el de després%s"
+                              % (clave, diferencia(antes["docs"].get(clave), despues["docs"].get(clave), n)))
         for clave in sorted(set(antes["carpetas"]) | set(despues["carpetas"]) | set(ahora["carpetas"])):
             a, dsp, n = antes["carpetas"].get(clave), despues["carpetas"].get(clave), ahora["carpetas"].get(clave)
             if n != a and n != dsp:
-                fallos.append("1: carpeta %s ni com abans ni com després (%s)" % (clave, "absent" if n is None else
-                                                                                 "contingut diferent"))
+                fallos.append("1: carpeta %s ni com abans ni com després (%s)"
+                              % (clave, "absent" if n is None else "contingut diferent"))
+        # One pair: the file and its folder both as before or both as after
+        # (a file that is a mix of both, see mezcla_con_codigo, pairs with
+        # either folder).
+        estados = (antes, despues)
+        for clave in sorted(set(antes["docs"]) | set(despues["docs"]) | set(ahora["docs"])):
+            if not clave.lower().endswith(".dlv"):
+                continue
+            carpeta = clave[:-4]
+            doc, carp = ahora["docs"].get(clave), ahora["carpetas"].get(carpeta)
+            de_doc = {i for i, e in enumerate(estados) if e["docs"].get(clave) == doc} \
+                or ({0, 1} if doc_valido(clave, doc) and not isinstance(doc, str) else set())
+            de_carpeta = {i for i, e in enumerate(estados) if e["carpetas"].get(carpeta) == carp}
+            if de_doc and de_carpeta and not de_doc & de_carpeta:
+                fallos.append("1: %s i la seva carpeta no són del mateix moment (fitxer %s, carpeta %s)"
+                              % (clave, MOMENTOS[min(de_doc)], MOMENTOS[min(de_carpeta)]))
         # Nothing lost: a data file or companion folder of before that is gone
         # must have gone where the operation puts it (a rename).
         for tipo in ("docs", "carpetas"):
@@ -485,22 +777,11 @@ class Harness:
             for clave in antes[tipo]:
                 if clave.startswith("export/") or ahora[tipo].get(clave) is not None:
                     continue
+                if despues[tipo].get(clave) is None and op == "suprimir":
+                    continue
                 if not any(ahora[tipo].get(k) is not None for k in nuevos):
                     fallos.append("1: %s ha desaparegut" % clave)
-        for rel, contenido in pdfs(carpeta).items():
-            if pdfs_antes.get(rel) == contenido:
-                continue
-            mal = comprobar_pdf(os.path.join(carpeta, rel))
-            if mal:
-                fallos.append("1: %s no és un PDF sencer: %s" % (rel, mal))
-
-        # Invariant 2: nothing plain of the user's is left behind.
-        fallos += ["2: " + e for e in self.restos(carpeta, ahora)]
-        # Invariant 3.
-        if op in ("enviar", "checkconfig"):
-            fallos += ["3: " + e for e in self.servidor_ok(servidor_antes, carpeta)]
-
-        return fallos, matado_durante, p.registro, d
+        return fallos
 
     def cerrojos(self, carpeta, pid):
         """Lock files of the program folder (QLockFile's format: the pid on
@@ -521,7 +802,7 @@ class Harness:
 
     def restos(self, carpeta, ahora):
         fallos = []
-        for rel, (tam, modo) in sorted(listar(carpeta).items()):
+        for rel, (tam, modo, _) in sorted(listar(carpeta).items()):
             if rel.endswith("/"):
                 continue
             ruta = os.path.join(carpeta, rel)
@@ -535,6 +816,12 @@ class Harness:
                     continue
                 if len(partes) == 3 and nombre == "nota.txt":
                     continue
+                # A file the user keeps in a companion folder (the attached
+                # report) is theirs, unless it holds their data in clear.
+                if len(partes) == 3 and partes[1] in ahora["carpetas"]:
+                    with open(ruta, "rb") as f:
+                        if MARCA not in f.read():
+                            continue
             if rel == "conf.bd" or partes[0] == "PDF" and rel.lower().endswith(".pdf") \
                     and not partes[-1].startswith("."):
                 continue
@@ -602,7 +889,12 @@ def main():
     ap.add_argument("--rondas", type=int, default=40)
     ap.add_argument("--semilla", type=int, default=None)
     ap.add_argument("--nomes", type=int, default=None, help="only this round (with the same --semilla)")
-    ap.add_argument("--ops", default=",".join(OPERACIONES))
+    ap.add_argument("--ops", default=None, help="operations, comma-separated: %s (random mode: the first %d by "
+                    "default; --enumerar: all)" % (", ".join(CATALOGO), len(OPERACIONES)))
+    ap.add_argument("--enumerar", action="store_true", help="kill at every file-changing call of each operation")
+    ap.add_argument("--puntos", default=None, help="the kill-point library (libzovan_killsyscall.so)")
+    ap.add_argument("--paralel", type=int, default=1, help="--enumerar: rounds run at once (server operations: one)")
+    ap.add_argument("--usuari", default=None, help="run the program as this user (setpriv), on folders it owns")
     ap.add_argument("--conservar", action="store_true", help="keep the folders of failed rounds")
     ap.add_argument("--detalle", action="store_true")
     ap.add_argument("--tolera", action="append", default=[], metavar="REGEX",
@@ -619,67 +911,128 @@ def main():
     for campo in ("app", "plugins", "fixture", "oracles"):
         setattr(a, campo, os.path.abspath(getattr(a, campo)))
     ORACULOS = a.oracles
-    semilla = a.semilla if a.semilla is not None else random.SystemRandom().randrange(1, 10**9)
-    ops = [o for o in a.ops.split(",") if o]
-    print("killtest: %d rondes, llavor %d" % (a.rondas, semilla), flush=True)
+    if a.enumerar and not a.puntos:
+        ap.error("--enumerar needs --puntos")
+    if a.puntos:
+        a.puntos = os.path.abspath(a.puntos)
+    ops = [o for o in (a.ops or ",".join(CATALOGO if a.enumerar else OPERACIONES)).split(",") if o]
+    for o in ops:
+        if o not in CATALOGO:
+            ap.error("unknown operation %s" % o)
     h = Harness(a)
     h.con_cerrojo = 0
-    resumen = {op: [0, 0, 0, 0] for op in ops}
-    toleradas = [re.compile(t) for t in a.tolera]
-    fallidas = []
     try:
         h.preparar()
         for op in ops:
             h.referencia(op)
-        rondas = [a.nomes] if a.nomes is not None else range(a.rondas)
-        for r in rondas:
-            op = ops[r % len(ops)]
-            semilla_ronda = semilla * 100003 + r
-            try:
-                fallos, durante, registro, d = h.ronda(r, op, semilla_ronda)
-            except Fallo as e:
-                fallos, durante, registro, d = ["ronda: %s" % e], False, [], None
-            resumen[op][0] += 1
-            resumen[op][1] += 1 if durante else 0
-            conocidos = [f for f in fallos if any(t.search(f) for t in toleradas)]
-            fallos = [f for f in fallos if f not in conocidos]
-            resumen[op][3] += len(conocidos)
-            if conocidos and a.detalle:
-                print("ronda %d (%s), fallades conegudes pendents:" % (r, op))
-                for f in conocidos:
-                    print("    " + f)
-            if fallos:
-                resumen[op][2] += len(fallos)
-                fallidas.append(r)
-                print("FALLADA ronda %d (%s), reproduïble amb --semilla %d --nomes %d:" % (r, op, semilla, r))
-                for f in fallos:
-                    print("    " + f)
-                if a.detalle:
-                    print("    programa: %s" % registro)
-                if d and a.conservar:
-                    print("    carpeta: %s" % d)
-            if d and not (fallos and a.conservar):
-                shutil.rmtree(d, ignore_errors=True)
+        fallidas = enumerado(h, a, ops) if a.enumerar else aleatorio(h, a, ops)
     except Fallo as e:
         print("killtest: la preparació ha fallat: %s" % e)
-        h.cerrar()
         return 2
     finally:
         h.cerrar()
-    for op in ops:
-        n, k, f, t = resumen[op]
-        print("%-13s rondes %3d  morts durant l'operació %3d  fallades d'invariants %3d%s"
-              % (op, n, k, f, "  (conegudes pendents %d)" % t if t else ""))
     print("bloqueig pres de nou en %d rondes" % h.con_cerrojo)
     if h.con_cerrojo == 0:
         print("nota: cap programa mort no havia deixat fitxer de bloqueig a la carpeta del programa")
     if not (fallidas and a.conservar):
         shutil.rmtree(h.tmp, ignore_errors=True)
     if fallidas:
-        print("killtest: FALLA (llavor %d, rondes %s)" % (semilla, fallidas))
+        print("killtest: FALLA (%s)" % fallidas)
         return 1
-    print("killtest: correcte (llavor %d)" % semilla)
+    print("killtest: correcte")
     return 0
+
+
+def separar(fallos, toleradas):
+    """The failures, and those matching a --tolera pattern."""
+    conocidos = [f for f in fallos if any(t.search(f) for t in toleradas)]
+    return [f for f in fallos if f not in conocidos], conocidos
+
+
+def informar(titulo, fallos, conocidos, registro, d, a):
+    """Prints a round's failures; keeps or removes its folder."""
+    if conocidos and a.detalle:
+        print("%s, fallades conegudes pendents:" % titulo)
+        for f in conocidos:
+            print("    " + f)
+    if fallos:
+        print("FALLADA %s:" % titulo, flush=True)
+        for f in fallos:
+            print("    " + f)
+        if a.detalle:
+            print("    programa: %s" % registro)
+        if d and a.conservar:
+            print("    carpeta: %s" % d)
+    if d and not (fallos and a.conservar):
+        shutil.rmtree(d, ignore_errors=True)
+
+
+def aleatorio(h, a, ops):
+    """The quick mode: rounds in turn over the operations, each killed at a
+    random moment drawn from the seed."""
+    semilla = a.semilla if a.semilla is not None else random.SystemRandom().randrange(1, 10**9)
+    print("killtest: %d rondes, llavor %d" % (a.rondas, semilla), flush=True)
+    resumen = {op: [0, 0, 0, 0] for op in ops}
+    toleradas = [re.compile(t) for t in a.tolera]
+    fallidas = []
+    rondas = [a.nomes] if a.nomes is not None else range(a.rondas)
+    for r in rondas:
+        op = ops[r % len(ops)]
+        try:
+            fallos, durante, registro, d = h.ronda(r, op, semilla=semilla * 100003 + r)
+        except Fallo as e:
+            fallos, durante, registro, d = ["ronda: %s" % e], False, [], None
+        fallos, conocidos = separar(fallos, toleradas)
+        resumen[op][0] += 1
+        resumen[op][1] += 1 if durante else 0
+        resumen[op][2] += len(fallos)
+        resumen[op][3] += len(conocidos)
+        if fallos:
+            fallidas.append(r)
+        informar("ronda %d (%s), reproduïble amb --semilla %d --nomes %d" % (r, op, semilla, r),
+                 fallos, conocidos, registro, d, a)
+    for op in ops:
+        n, k, f, t = resumen[op]
+        print("%-13s rondes %3d  morts durant l'operació %3d  fallades d'invariants %3d%s"
+              % (op, n, k, f, "  (conegudes pendents %d)" % t if t else ""))
+    return ["llavor %d, rondes %s" % (semilla, fallidas)] if fallidas else []
+
+
+def enumerado(h, a, ops):
+    """The enumerated mode: for each operation, a kill at each of its
+    file-changing calls in turn."""
+    toleradas = [re.compile(t) for t in a.tolera]
+    fallidas = []
+    resumen = {}
+
+    def punto(op, n):
+        try:
+            fallos, durante, registro, d = h.ronda("p%d" % n, op, punto=n)
+        except Fallo as e:
+            fallos, durante, registro, d = ["ronda: %s" % e], False, [], None
+        muerte = [l for l in leer_traza(os.path.join(d, "traza")) if l.endswith(" MORT")] if d else []
+        return fallos, durante, registro, d, (muerte[0][:-5] if muerte else "%d (no arribat)" % n)
+
+    for op in ops:
+        total = h.referencias[op]["puntos"]
+        puntos = [a.nomes] if a.nomes is not None else range(1, total + 1)
+        presos = superados = conocidas = 0
+        hilos = 1 if CATALOGO[op].servidor else max(1, a.paralel)
+        with concurrent.futures.ThreadPoolExecutor(hilos) as ex:
+            for n, (fallos, durante, registro, d, llamada) in zip(puntos, ex.map(lambda n: punto(op, n), puntos)):
+                fallos, conocidos = separar(fallos, toleradas)
+                presos += 1 if durante else 0
+                superados += 1 if durante and not fallos else 0
+                conocidas += 1 if conocidos else 0
+                if fallos:
+                    fallidas.append("%s #%d" % (op, n))
+                informar("%s, punt %s, reproduïble amb --enumerar --ops %s --nomes %d" % (op, llamada, op, n),
+                         fallos, conocidos, registro, d, a)
+        resumen[op] = (total, presos, superados, conocidas)
+        print("%-15s punts %4d  presos %4d  superats %4d%s" % (op, total, presos, superados,
+              "  (amb fallades conegudes %d)" % conocidas if conocidas else ""), flush=True)
+    print("total: punts %d, presos %d, superats %d" % tuple(sum(r[i] for r in resumen.values()) for i in range(3)))
+    return fallidas
 
 
 if __name__ == "__main__":

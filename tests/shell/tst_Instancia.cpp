@@ -1,7 +1,8 @@
 // One running program per program folder, tried with the built program
 // itself in a folder of its own: a second copy says the program is already
 // running there and ends without touching anything; a lock left by a copy
-// that died is taken over by the next start.
+// that died, or that nobody can read once it is old, is taken over by the
+// next start.
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,7 +11,11 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSysInfo>
 #include <QtTest>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +51,36 @@ QStringList Foto(const QString& carpeta)
     return r;
 }
 
+// The lock entry itself (a link is not followed): its kind, its target or
+// contents, and its modification time.
+QString Entrada(const QString& ruta)
+{
+    const QFileInfo fi(ruta);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return QStringLiteral("absent");
+    const QString contenido = fi.isSymLink() ? QStringLiteral("link ") + fi.symLinkTarget()
+                                             : QString::fromLatin1(Leer(ruta).toHex());
+    return contenido + QLatin1Char(' ') + QString::number(st.st_mtime);
+}
+
+// Moves the entry's modification time (a link's own) a minute back, as if
+// the lock had been left there a while ago.
+bool Envejecer(const QString& ruta)
+{
+    const timespec antes{::time(nullptr) - 60, 0};
+    const timespec tiempos[2] = {antes, antes};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), tiempos, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A lock in QLockFile's own format naming `pid` on this machine.
+bool EscribirBloqueo(const QString& ruta, qint64 pid)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly)
+        && f.write(QByteArray::number(pid) + "\nzovan2019\n" + QSysInfo::machineHostName().toUtf8() + "\n") > 0;
+}
+
 class TProceso {
 public:
     QProcess p;
@@ -66,6 +101,8 @@ private slots:
     void init();
     void segundaCopia();
     void bloqueoAbandonado();
+    void bloqueoDejado_data();
+    void bloqueoDejado();
 
 private:
     QString Programa() const { return carpeta_ + QStringLiteral("/zovan2019"); }
@@ -154,6 +191,75 @@ void TestInstancia::bloqueoAbandonado()
                                  || nueva.p.state() == QProcess::NotRunning, 60000);
     QCOMPARE(nueva.p.state(), QProcess::Running);
     QCOMPARE(PidDelBloqueo(carpeta_), nueva.p.processId());
+}
+
+// What a start finds in place of the lock, through the real program's
+// start-up: a lock nobody can read is taken over once it is old (never while
+// it may be a copy writing it), one naming a dead process or another program
+// at once, and a live copy's lock never, however old.
+void TestInstancia::bloqueoDejado_data()
+{
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<bool>("viejo");
+    QTest::addColumn<bool>("tomado");
+    QTest::newRow("buit, vell") << "buit" << true << true;
+    QTest::newRow("buit, acabat de crear") << "buit" << false << false;
+    QTest::newRow("brossa, vell") << "brossa" << true << true;
+    QTest::newRow("enllaç penjant, vell") << "enllac" << true << true;
+    QTest::newRow("procés mort") << "mort" << false << true;
+    QTest::newRow("procés d'un altre programa") << "alie" << false << true;
+    QTest::newRow("còpia viva, vell") << "viva" << true << false;
+}
+
+void TestInstancia::bloqueoDejado()
+{
+    QFETCH(QString, estado);
+    QFETCH(bool, viejo);
+    QFETCH(bool, tomado);
+    const QString ruta = carpeta_ + "/" + kBloqueo;
+    TProceso otro;
+    if (estado == "buit") {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (estado == "brossa") {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x7f\x01zz\n\x02");
+    } else if (estado == "enllac") {
+        QVERIFY(QFile::link(dir_->filePath("no-hi-es"), ruta));
+    } else if (estado == "mort") {
+        otro.p.start("true", {});
+        QVERIFY(otro.p.waitForStarted(30000));
+        const qint64 pid = otro.p.processId();
+        QVERIFY(otro.p.waitForFinished(30000));
+        QVERIFY(EscribirBloqueo(ruta, pid));
+    } else if (estado == "alie") {
+        otro.p.start("sleep", {"600"});
+        QVERIFY(otro.p.waitForStarted(30000));
+        QVERIFY(EscribirBloqueo(ruta, otro.p.processId()));
+    } else {
+        Arrancar(otro.p);
+        QTRY_VERIFY_WITH_TIMEOUT(PidDelBloqueo(carpeta_) == otro.p.processId(), 60000);
+    }
+    if (viejo)
+        QVERIFY(Envejecer(ruta));
+    const QString antes = Entrada(ruta);
+
+    TProceso nueva;
+    Arrancar(nueva.p);
+    if (tomado) {
+        QTRY_VERIFY_WITH_TIMEOUT(PidDelBloqueo(carpeta_) == nueva.p.processId()
+                                     || nueva.p.state() == QProcess::NotRunning, 60000);
+        QVERIFY2(nueva.p.state() == QProcess::Running, nueva.p.readAllStandardError().constData());
+        QVERIFY(!QFileInfo(ruta).isSymLink());
+        QVERIFY(!QFileInfo::exists(dir_->filePath("no-hi-es")));
+    } else {
+        QVERIFY(nueva.p.waitForFinished(60000));
+        QCOMPARE(nueva.p.exitCode(), 2);
+        const QString error = QString::fromLocal8Bit(nueva.p.readAllStandardError());
+        QVERIFY2(error.contains(QString::fromUtf8("El programa ja s'està executant sobre la carpeta ")), qPrintable(error));
+        QCOMPARE(Entrada(ruta), antes);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInstancia)
