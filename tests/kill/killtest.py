@@ -383,6 +383,16 @@ def pdfs(carpeta):
 MOMENTOS = ("d'abans", "de després")
 
 
+def envejecer_cerrojos(carpeta):
+    """Moves the lock files' times a minute back: the user starts the program
+    again later than the few seconds for which an unreadable lock (a copy
+    killed while writing it) is still respected."""
+    for nombre in os.listdir(carpeta):
+        if nombre.startswith(".zovan2019.lock"):
+            t = time.time() - 60
+            os.utime(os.path.join(carpeta, nombre), (t, t), follow_symlinks=False)
+
+
 def leer_traza(ruta):
     """The kill-point library's trace: one line per counted call."""
     try:
@@ -405,6 +415,27 @@ def en_claro(carpeta, nombre):
     return r
 
 
+def contenido_perdido(antes, despues):
+    """What of document `antes` (its header's code and state, every field's
+    value, every table's rows) `despues` no longer holds; empty when
+    nothing. A save may add what was missing (a new file's first save adds
+    its data section)."""
+    if not isinstance(despues, bytes):
+        return "il·legible o absent"
+    if antes == despues:
+        return ""
+    a, d = ET.fromstring(antes), ET.fromstring(despues)
+    perdidos = []
+    for etiqueta in ("codigoDOLVA", "estado"):
+        if (a.findtext("cabecera/" + etiqueta) or "") != (d.findtext("cabecera/" + etiqueta) or ""):
+            perdidos.append(etiqueta)
+    campos = {c.findtext("nombre"): c.findtext("valor") or "" for c in d.iter("campo")}
+    perdidos += [c.findtext("nombre") for c in a.iter("campo") if campos.get(c.findtext("nombre")) != (c.findtext("valor") or "")]
+    tablas = {t.findtext("id"): ET.tostring(t) for t in d.iter("tabla")}
+    perdidos += ["taula " + t.findtext("id") for t in a.iter("tabla") if tablas.get(t.findtext("id")) != ET.tostring(t)]
+    return ", ".join(perdidos[:8])
+
+
 def perdidas_al_guardar(app, ahora, tras, registro):
     """Invariant 5: what the restarted program's open, save and close of
     `app` lost or could not do. The save may clear a companion folder of
@@ -416,10 +447,12 @@ def perdidas_al_guardar(app, ahora, tras, registro):
     if "FI" not in registro:
         fallos.append("no s'ha pogut obrir i desar %s" % app)
     for clave, doc in ahora["docs"].items():
-        if clave.startswith("export/") or isinstance(doc, str):
+        if clave.startswith("export/") or not isinstance(doc, bytes):
             continue
-        if tras["docs"].get(clave) != doc:
-            fallos.append("%s ha canviat en desar-la sense canvis%s" % (clave, diferencia(doc, None, tras["docs"].get(clave))))
+        nuevo = tras["docs"].get(clave)
+        perdido = contenido_perdido(doc, nuevo)
+        if perdido:
+            fallos.append("%s ha perdut en desar-la: %s" % (clave, perdido))
 
     def sin_notas(carpeta):
         return tuple(e for e in carpeta or () if os.path.basename(e[0]) != "nota.txt")
@@ -693,6 +726,7 @@ class Harness:
         failures and the state as the restarted program found it."""
         fallos = []
         cerrojos_muertos = self.cerrojos(carpeta, pid_muerto)
+        envejecer_cerrojos(carpeta)
         app = self.a_reabrir(op, carpeta, antes, despues) if self.args.enumerar else None
         q = self.programa(op, d, carpeta, driver="reabrir" if app else "abrir", app=app)
         ahora = None

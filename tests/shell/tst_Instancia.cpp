@@ -10,10 +10,10 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QtTest>
-#include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 
