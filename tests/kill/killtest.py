@@ -436,6 +436,12 @@ def contenido_perdido(antes, despues):
     return ", ".join(perdidos[:8])
 
 
+def sin_notas(carpeta):
+    """A companion folder's listing without the harness's note, which a save
+    clears as a stray."""
+    return tuple(e for e in carpeta or () if os.path.basename(e[0]) != "nota.txt") if carpeta is not None else None
+
+
 def perdidas_al_guardar(app, ahora, tras, registro):
     """Invariant 5: what the restarted program's open, save and close of
     `app` lost or could not do. The save may clear a companion folder of
@@ -453,9 +459,6 @@ def perdidas_al_guardar(app, ahora, tras, registro):
         perdido = contenido_perdido(doc, nuevo)
         if perdido:
             fallos.append("%s ha perdut en desar-la: %s" % (clave, perdido))
-
-    def sin_notas(carpeta):
-        return tuple(e for e in carpeta or () if os.path.basename(e[0]) != "nota.txt")
     for clave, carpeta in ahora["carpetas"].items():
         if sin_notas(tras["carpetas"].get(clave)) != sin_notas(carpeta):
             fallos.append("la carpeta %s ha canviat en desar %s" % (clave, app))
@@ -557,11 +560,23 @@ class Harness:
         return ruta
 
     def fixture(self, carpeta, nombre, empresa, filas=None):
+        """A filled application, then opened and saved once by the program
+        itself, which recomputes its derived fields: a later open and save
+        changes nothing."""
         orden = [self.args.fixture, carpeta, nombre, empresa] + ([str(filas)] if filas else [])
         p = subprocess.run(orden, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=ESPERA * 4)
         if p.returncode != 0:
             raise Fallo("fixture %s: %s" % (nombre, p.stdout.decode("utf-8", "replace")))
+        q = Programa(self.args, carpeta, "reabrir", app=nombre)
+        q.esperar("LISTO")
+        q.proc.stdin.close()
+        q.esperar("FI")
+        if q.terminar() != 0:
+            raise Fallo("fixture %s: el programa no l'ha desada" % nombre)
+        # The note goes back after the save that cleared it as a stray.
+        with open(os.path.join(carpeta, SOL, nombre, "nota.txt"), "wb") as f:
+            f.write(b"nota de la carpeta\n")
 
     @staticmethod
     def dejar_restos(carpeta):
@@ -800,7 +815,9 @@ class Harness:
             doc, carp = ahora["docs"].get(clave), ahora["carpetas"].get(carpeta)
             de_doc = {i for i, e in enumerate(estados) if e["docs"].get(clave) == doc} \
                 or ({0, 1} if doc_valido(clave, doc) and not isinstance(doc, str) else set())
-            de_carpeta = {i for i, e in enumerate(estados) if e["carpetas"].get(carpeta) == carp}
+            # A stray the save clears after writing the file is left by a
+            # kill in between, and cleared by the next save: not a pair.
+            de_carpeta = {i for i, e in enumerate(estados) if sin_notas(e["carpetas"].get(carpeta)) == sin_notas(carp)}
             if de_doc and de_carpeta and not de_doc & de_carpeta:
                 fallos.append("1: %s i la seva carpeta no són del mateix moment (fitxer %s, carpeta %s)"
                               % (clave, MOMENTOS[min(de_doc)], MOMENTOS[min(de_carpeta)]))
