@@ -311,6 +311,8 @@ def diferencia(antes, despues, ahora, maximo=12):
             return []
         if isinstance(d, str):
             return [d]
+        if not d.startswith(b"<"):
+            return ["(%d octets xifrats)" % len(d)]   # an exported file, compared as it is
         return d.decode("utf-8", "replace").replace("><", ">\n<").splitlines()
     conocidas = set(lineas(antes)) | set(lineas(despues))
     nuevas = [l for l in lineas(ahora) if l not in conocidas]
@@ -641,9 +643,11 @@ class Harness:
         os.makedirs(os.path.join(d, "tmp"))
         if CATALOGO[op].exportada:
             # An earlier export of another application under the same name.
-            shutil.copy2(self.origen_importacion, os.path.join(export, APP + ".DLV"))
-            shutil.copytree(os.path.join(os.path.dirname(self.origen_importacion), "Importada"),
-                            os.path.join(export, APP))
+            sol = os.path.join(self.base, SOL)
+            shutil.copy2(os.path.join(sol, "Importada.dlv"), os.path.join(export, APP + ".DLV"))
+            shutil.copytree(os.path.join(sol, "Importada"), os.path.join(export, APP))
+            with open(os.path.join(export, APP, "antiga.txt"), "wb") as f:
+                f.write(b"de l'exportacio anterior\n")
         if self.args.usuari:
             subprocess.run(["chown", "-R", "%s:" % self.args.usuari, d], check=True)
         return d, carpeta
