@@ -521,6 +521,10 @@ class Harness:
         os.makedirs(origen)
         shutil.copy2(os.path.join(self.base, SOL, APP + ".dlv"), os.path.join(origen, "Importada.dlv"))
         shutil.copytree(os.path.join(self.base, SOL, APP), os.path.join(origen, "Importada"))
+        # A file of its own, so that the imported folder differs from the
+        # one it replaces and a pair of two moments shows.
+        with open(os.path.join(origen, "Importada", "importada.txt"), "wb") as f:
+            f.write(b"de la carpeta importada\n")
         self.origen_importacion = os.path.join(origen, "Importada.dlv")
         # The stand-in server on loopback, plain HTTP.
         self.servidor = subprocess.Popen(
