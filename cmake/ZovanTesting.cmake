@@ -42,3 +42,11 @@ function(zovan_discover_qt_tests)
     endif()
   endforeach()
 endfunction()
+
+# A test whose only function needs something that may be absent (the public
+# corpus beside the project) and skips when it is: CTest reports the run as
+# skipped rather than passed. Only for tests that skip before checking
+# anything, since the match wins over the exit status.
+function(zovan_skip_when_missing test)
+  set_tests_properties(${test} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP +: [^\n]*oracle tool missing")
+endfunction()

@@ -169,16 +169,15 @@ TDocumentoSolicitud TDocumentoSolicitud::DesdeXml(const QByteArray& xml)
     QDomNode actual = d;
     bool raiz = false;
     int profundidad = 0;
-    constexpr int kProfundidadMaxima = 64;
     while (!r.atEnd()) {
         r.readNext();
         switch (r.tokenType()) {
         case QXmlStreamReader::StartElement: {
-            if (++profundidad > kProfundidadMaxima)
-                throw ESolicitudInvalida("documento demasiado anidado");
+            if (++profundidad > ProfundidadMaxima)
+                throw ESolicitudInvalida("massa nivells d'elements niats");
             if (actual == d) {
                 if (raiz)
-                    throw ESolicitudInvalida("más de un elemento raíz");
+                    throw ESolicitudInvalida("més d'un element arrel");
                 raiz = true;
             }
             QDomElement e = d.createElement(r.name().toString());
@@ -201,7 +200,7 @@ TDocumentoSolicitud TDocumentoSolicitud::DesdeXml(const QByteArray& xml)
     if (r.hasError())
         throw ESolicitudInvalida(r.errorString().toStdString());
     if (d.documentElement().isNull() || d.documentElement().tagName() != kRaiz)
-        throw ESolicitudInvalida("no es un documento de solicitud");
+        throw ESolicitudInvalida("no és un document de sol·licitud");
     return TDocumentoSolicitud(d);
 }
 

@@ -124,8 +124,13 @@ public:
     // A new document from the three-line skeleton: root `solicitud` only.
     TDocumentoSolicitud();
 
+    // Elements nested deeper than this are refused: the document's own
+    // structure needs seven levels, and the hash and the writer recurse.
+    static constexpr int ProfundidadMaxima = 64;
+
     // Parses plain XML bytes; throws ESolicitudInvalida when they are not a
-    // `solicitud` document. Text made only of blanks is kept.
+    // `solicitud` document or nest past ProfundidadMaxima. Text made only of
+    // blanks is kept.
     static TDocumentoSolicitud DesdeXml(const QByteArray& xml);
 
     // The root binding.

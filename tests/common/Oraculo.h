@@ -109,5 +109,14 @@ inline QByteArray Python(const QString& script, const QStringList& argumentos,
         }                                                                                                          \
     } while (false)
 
+// The public PDF corpus beside the project (ZOVAN_SHARED_DIR/corpus/NAME),
+// required like an oracle tool: with no corpus the test is skipped, saying
+// "oracle tool missing" (CTest reports such a test as skipped, see
+// zovan_skip_when_missing), or fails when oracles are mandatory.
+#define ZOVAN_REQUIERE_CORPUS(dir)                                                                                 \
+    ZOVAN_REQUIERE_ORACULO((dir).exists() && !qEnvironmentVariable("ZOVAN_SHARED_DIR").isEmpty()                   \
+                               ? QString()                                                                         \
+                               : QStringLiteral("the PDF corpus at %1").arg((dir).path()))
+
 // True when every tool of the list is there; see Oraculo::Usar.
 #define ZOVAN_HAY_ORACULOS(...) Oraculo::Usar(Oraculo::Faltan(QStringList{__VA_ARGS__}), __FILE__, __LINE__)

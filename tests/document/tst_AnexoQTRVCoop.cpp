@@ -579,6 +579,7 @@ void TestAnexoQTRVCoop::valoresHostiles_data()
     QTest::newRow("caràcters de control") << "solemp" << QString::fromUtf8("ACME\x01 SL\x0B\x1F") << "ACME SL";
     QTest::newRow("el marcador d'un altre camp") << "dadesdirecc" << "#solnif# i #dadesmunici#" << "#solnif# i #dadesmunici#";
     QTest::newRow("marcador d'una columna") << "GridCapital" << "#GridCapital_2#" << "#GridCapital_2#";
+    QTest::newRow("cel·la amb < i &") << "GridCapital" << "Soci <A> & Fills" << "Soci <A> & Fills";
     QTest::newRow("memo amb marcador i control") << "altres_mesures" << QString::fromUtf8("#dadescp#\x07 fi") << "#dadescp# fi";
     QTest::newRow("codi amb & i <") << "codi" << "12&3<4>" << "ZOVAN 12&3<4>";
     QTest::newRow("adjunt amb & i <") << "ruta" << "a&b<c>.pdf" << "";

@@ -6,6 +6,7 @@
 #include "UXMLSolicitud.h"
 #include "common/Oraculo.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,6 +71,8 @@ private slots:
     void ficheroDanado_data();
     void ficheroDanado();
     void escrituraFallidaConservaFichero();
+    void anidamiento_data();
+    void anidamiento();
 
 private:
     QTemporaryDir dir_;
@@ -355,6 +358,55 @@ void TestXMLSolicitud::escrituraFallidaConservaFichero()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), antes);
     QCOMPARE(QDir(dir_.path()).entryList({"b.dlv*"}, QDir::Files).size(), 1);
+}
+
+void TestXMLSolicitud::anidamiento_data()
+{
+    QTest::addColumn<int>("niveles");
+    QTest::addColumn<bool>("aceptado");
+    const int maxima = TDocumentoSolicitud::ProfundidadMaxima;
+    QTest::newRow("en el limite") << maxima << true;
+    QTest::newRow("uno mas") << maxima + 1 << false;
+    QTest::newRow("muy hondo") << 200000 << false;
+}
+
+// A data file nested deeper than the reader allows is refused with the
+// reason, promptly and without exhausting the stack; one at the limit is read
+// and its control hash agrees with an independent reader's.
+void TestXMLSolicitud::anidamiento()
+{
+    QFETCH(int, niveles);
+    QFETCH(bool, aceptado);
+    // solicitud and datos are the first two levels.
+    const int interiores = niveles - 2;
+    QByteArray xml = "<?xml version=\"1.0\"?><solicitud><cabecera><hash/></cabecera><datos>";
+    xml += QByteArray("<a>").repeated(interiores) + "x" + QByteArray("</a>").repeated(interiores);
+    xml += "</datos></solicitud>";
+    const QString ruta = dir_.filePath(QStringLiteral("hondo%1.dlv").arg(niveles));
+    {
+        TCrypto c;
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.CifrarBytes(xml));
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        const TDocumentoSolicitud d = TFicheroSolicitud::Leer(ruta);
+        QVERIFY2(aceptado, "a file nested past the limit was read");
+        const QJsonObject o = LeerConOraculo(ruta);
+        if (!o.isEmpty())
+            QCOMPARE(d.CalcularHash(), o["computed"].toString());
+        QVERIFY(!d.ActualizarHash().isEmpty());
+        TFicheroSolicitud::Escribir(d, ruta);
+        QCOMPARE(TFicheroSolicitud::Leer(ruta).TextoCanonico(), d.TextoCanonico());
+    } catch (const ESolicitudInvalida& e) {
+        QVERIFY2(!aceptado, e.what());
+        const QString motivo = QString::fromUtf8(e.what());
+        QVERIFY2(motivo.contains(QStringLiteral("hondo%1.dlv").arg(niveles)), e.what());
+        QVERIFY2(motivo.contains(QStringLiteral("massa nivells")), e.what());
+    }
+    QVERIFY2(reloj.elapsed() < 20000, "the nesting check did not stop the reading early");
 }
 
 QTEST_MAIN(TestXMLSolicitud)

@@ -67,38 +67,51 @@ private slots:
         QVERIFY2(tipo.startsWith("CODE-128:"), tipo.constData());
     }
 
-    // A text of any length encodes: the check value (against python's
-    // exact sum) stays in the table, and zbarimg reads a long one back.
+    // A text of any length encodes: the start and check values (against
+    // python's, which picks the start from the first character and sums
+    // exactly) stay in the table, and zbarimg reads a long one back. Texts
+    // of one code set each, so the values are the characters' own; set B's
+    // start is not 0 modulo 103, so a check sum that leaves the start out is
+    // seen there.
     void textosLargos_data()
     {
         QTest::addColumn<int>("longitud");
+        QTest::addColumn<QString>("alfabeto");
         QTest::addColumn<bool>("leer");
+        const QString a = QStringLiteral("ZVN19-0123456789XYZ");
+        const QString b = QStringLiteral("abcdefghijklmnopqrstuvwxyz{|}~");
         // zbar reads symbols of up to some two hundred characters.
-        QTest::newRow("150") << 150 << true;
-        QTest::newRow("3.000") << 3000 << false;
-        QTest::newRow("20.000") << 20000 << false;
-        QTest::newRow("1.000.000") << 1000000 << false;
+        QTest::newRow("150") << 150 << a << true;
+        QTest::newRow("150 en B") << 150 << b << true;
+        QTest::newRow("3.000") << 3000 << a << false;
+        QTest::newRow("3.000 en B") << 3000 << b << false;
+        QTest::newRow("20.000") << 20000 << a << false;
+        QTest::newRow("1.000.000") << 1000000 << a << false;
     }
     void textosLargos()
     {
         QFETCH(int, longitud);
+        QFETCH(QString, alfabeto);
         QFETCH(bool, leer);
         QString texto;
         texto.reserve(longitud);
-        const QString alfabeto = QStringLiteral("ZVN19-0123456789XYZ");
         for (int i = 0; i < longitud; ++i)
             texto += alfabeto.at(i % alfabeto.size());
         const QList<int> valores = ValoresCode128(texto);
         QCOMPARE(valores.size(), longitud + 3);
         bool ok = false;
-        const QByteArray suma = Oraculo::Ejecutar(
+        const QByteArray salida = Oraculo::Ejecutar(
             QStringLiteral("python3"),
             {QStringLiteral("-c"),
-             QStringLiteral("import sys\nt=sys.stdin.read()\nv=[103]+[ord(c)-32 for c in t]\n"
-                            "print((v[0]+sum(i*x for i,x in enumerate(v) if i>0))%103)")},
+             QStringLiteral("import sys\nt=sys.stdin.read()\nb=set(map(chr,range(96,128)))\n"
+                            "s=104 if t and t[0] in b else 103\nv=[s]+[ord(c)-32 for c in t]\n"
+                            "print(s,(v[0]+sum(i*x for i,x in enumerate(v) if i>0))%103)")},
             texto.toLatin1(), &ok);
         QVERIFY(ok);
-        QCOMPARE(valores.at(valores.size() - 2), suma.trimmed().toInt());
+        const QList<QByteArray> oraculo = salida.trimmed().split(' ');
+        QCOMPARE(oraculo.size(), 2);
+        QCOMPARE(valores.first(), oraculo.at(0).toInt());
+        QCOMPARE(valores.at(valores.size() - 2), oraculo.at(1).toInt());
         // Drawn into the program's image: cut off at its edge.
         QImage img = Imagen(texto);
         QVERIFY(Oscuro(img, 1, 1));

@@ -20,6 +20,8 @@ private slots:
     void codigoBarras();
     void estilos();
     void marcadores();
+    void valoresAjenos_data();
+    void valoresAjenos();
 };
 
 namespace {
@@ -153,6 +155,37 @@ void TestRellenoAnexo::estilos()
 void TestRellenoAnexo::marcadores()
 {
     QCOMPARE(MarcadoresSinRellenar("#a# .x{color:#FFFFFF;} #b_1# #a# # c # #EFEFEF; ##"), (QStringList{"#a#", "#b_1#"}));
+}
+
+void TestRellenoAnexo::valoresAjenos_data()
+{
+    // A page holds stand-ins of the values it was given; anything else that
+    // looks like one is not the filler's and stays as it stands.
+    QTest::addColumn<QString>("pagina");
+    QTest::addColumn<QString>("esperada");
+    const QString abre(QChar(0xE000));
+    const QString cierra(QChar(0xE001));
+    const QString nuestro = abre + QStringLiteral("1") + cierra;
+    QTest::newRow("numerado tras los valores") << abre + QStringLiteral("2") + cierra + nuestro
+                                               << abre + QStringLiteral("2") + cierra + QStringLiteral("b<&");
+    QTest::newRow("negativo") << abre + QStringLiteral("-1") + cierra + nuestro
+                              << abre + QStringLiteral("-1") + cierra + QStringLiteral("b<&");
+    QTest::newRow("sin cifras") << abre + QStringLiteral("x") + cierra + nuestro
+                                << abre + QStringLiteral("x") + cierra + QStringLiteral("b<&");
+    QTest::newRow("vacio") << abre + cierra + nuestro << abre + cierra + QStringLiteral("b<&");
+    QTest::newRow("sin cerrar") << nuestro + abre + QStringLiteral("0") << QStringLiteral("b<&") + abre + QStringLiteral("0");
+    QTest::newRow("cierre suelto") << cierra + nuestro + cierra << cierra + QStringLiteral("b<&") + cierra;
+    QTest::newRow("abre dentro de otro") << abre + nuestro << abre + QStringLiteral("b<&");
+}
+
+void TestRellenoAnexo::valoresAjenos()
+{
+    QFETCH(QString, pagina);
+    QFETCH(QString, esperada);
+    TValoresPagina valores;
+    QCOMPARE(valores.Reservar(QStringLiteral("a")), QChar(0xE000) + QStringLiteral("0") + QChar(0xE001));
+    valores.Reservar(QStringLiteral("b<&"));
+    QCOMPARE(valores.Resolver(pagina), esperada);
 }
 
 QTEST_MAIN(TestRellenoAnexo)

@@ -7,7 +7,8 @@
 //   pdf_corpus_asan [--segundos N] [--megas N] [--procesos N] folder
 //
 // Exit status: 0 when every file was accepted or refused cleanly, 1 when
-// any was not, 77 when the folder does not exist (the test is skipped).
+// any was not, 77 when the folder does not exist (the test is skipped; with
+// ZOVAN_ORACULOS_OBLIGATORIOS=1, 1: it fails).
 // Accepted documents are also written out object by object and copied, so
 // the walks over what was read run under the sanitizers too.
 
@@ -101,7 +102,10 @@ int main(int argc, char** argv)
     std::error_code ec;
     if (carpeta.empty() || !std::filesystem::is_directory(carpeta, ec)) {
         std::printf("no corpus folder: %s\n", carpeta.c_str());
-        return 77;
+        // Where every oracle must be there (continuous integration), a
+        // missing corpus fails instead of skipping.
+        const char* obligatorios = std::getenv("ZOVAN_ORACULOS_OBLIGATORIOS");
+        return obligatorios && std::atoi(obligatorios) != 0 ? 1 : 77;
     }
     std::vector<std::string> rutas;
     for (const auto& e : std::filesystem::recursive_directory_iterator(carpeta, ec))

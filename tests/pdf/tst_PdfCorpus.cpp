@@ -100,8 +100,7 @@ void TestPdfCorpus::corpus()
 {
     const QString compartido = qEnvironmentVariable("ZOVAN_SHARED_DIR");
     const QDir dir(compartido + "/corpus/pdf-qpdf");
-    if (compartido.isEmpty() || !dir.exists())
-        QSKIP("no corpus");
+    ZOVAN_REQUIERE_CORPUS(dir);
     ZOVAN_REQUIERE_ORACULOS("qpdf");
 
     QList<TArchivo> archivos;

@@ -115,8 +115,7 @@ void TestPdfCorpusGuardar::idaYVuelta()
 {
     const QString compartido = qEnvironmentVariable("ZOVAN_SHARED_DIR");
     const QDir corpus(compartido + "/corpus/pdf-qpdf");
-    if (compartido.isEmpty() || !corpus.exists())
-        QSKIP("no corpus");
+    ZOVAN_REQUIERE_CORPUS(corpus);
     ZOVAN_REQUIERE_ORACULO(OraculosPDF::FaltanOraculos());
 
     QTemporaryDir tmp;
