@@ -478,11 +478,14 @@ bool HayTextoEnPortapapeles()
     return d && d->hasText() && !d->text().isEmpty();
 }
 
-// The menu bar, a menu or a tool bar (or one of its buttons).
-bool EsBarraDeOrdenes(const QWidget* w)
+// A menu bar, a menu, or one of the main window's own tool bars (or one of
+// its buttons); the bars inside a document window are its controls.
+bool EsBarraDeOrdenes(const QWidget* w, const QWidget* principal)
 {
     for (; w; w = w->parentWidget()) {
-        if (qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w) || qobject_cast<const QToolBar*>(w))
+        if (qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w))
+            return true;
+        if (qobject_cast<const QToolBar*>(w) && w->parentWidget() == principal)
             return true;
         if (w->isWindow())
             break;
@@ -497,7 +500,7 @@ void TFPrincipal::SeguirFoco(QWidget* w)
     // Opening the menus from the keyboard moves the focus to the menu bar,
     // and keyboard navigation can take it to a tool bar: the commands still
     // act on the control the user was in.
-    if (EsBarraDeOrdenes(w))
+    if (EsBarraDeOrdenes(w, this))
         return;
     if (objetivoEdicion_ != w) {
         if (objetivoEdicion_)
@@ -541,7 +544,7 @@ void TFPrincipal::SeguirFoco(QWidget* w)
 bool TFPrincipal::RetenerFoco(QWidget* control, QFocusEvent* e)
 {
     if (reenviandoFoco_ || e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason
-        || !EsBarraDeOrdenes(QApplication::focusWidget()))
+        || !EsBarraDeOrdenes(QApplication::focusWidget(), this))
         return false;
     campoEnPausa_ = control;
     reenviandoFoco_ = true;
@@ -562,6 +565,17 @@ void TFPrincipal::EnviarTeclaEdicion(Qt::Key tecla)
     QPointer<QWidget> w = objetivoEdicion_;
     if (!w || enviandoTecla_)
         return;
+    // Run from a tool bar that holds the focus: the focus goes back to the
+    // control the command acts on, as it does when a menu closes (its button
+    // is about to be disabled, and Qt would pass the focus on to the next
+    // control, leaving the field).
+    if (campoEnPausa_ == w) {
+        QWidget* foco = QApplication::focusWidget();
+        if (foco && !qobject_cast<QMenuBar*>(foco) && !qobject_cast<QMenu*>(foco) && EsBarraDeOrdenes(foco, this))
+            w->setFocus(Qt::OtherFocusReason);
+        if (!w)
+            return;
+    }
     enviandoTecla_ = true;
     const QPointer<TFPrincipal> yo(this);
     for (const char* n : {"EditCut1", "EditCopy1", "EditPaste1"})

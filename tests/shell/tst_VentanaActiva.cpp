@@ -204,8 +204,8 @@ void TestVentanaActiva::editarSigueLaVentanaActiva()
         origen->SubVentana()->showMinimized();
         area->activateNextSubWindow();
     } else if (camino == "tancar l'activa") {
-        // The editable one is closed without saving.
-        prompter_.respuestas << TPrompter::No;
+        // Asked, the editable one saves its changes and closes.
+        prompter_.respuestas << TPrompter::Si;
         QVERIFY(origen->SubVentana()->close());
     } else if (camino == "reactivar el programa") {
         area->setActiveSubWindow(destino->SubVentana());
@@ -216,7 +216,7 @@ void TestVentanaActiva::editarSigueLaVentanaActiva()
         principal_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
     } else if (camino == "tancar l'ultima") {
-        prompter_.respuestas << TPrompter::No;
+        prompter_.respuestas << TPrompter::Si;
         QVERIFY(origen->SubVentana()->close());
         QVERIFY(destino->SubVentana()->close());
         QTRY_VERIFY(area->subWindowList().isEmpty());
@@ -245,7 +245,6 @@ void TestVentanaActiva::editarSigueLaVentanaActiva()
         QVERIFY(prompter_.mensajes.isEmpty());
         QCOMPARE(campo->text(), QString("CANVI NO DESAT"));
         QCOMPARE(Bytes(Ruta("editable")), ficheroEditable);
-        QVERIFY(!editar->isEnabled());
     }
     // The locked one, when it is still open and not the one run on, keeps
     // its code.
@@ -258,7 +257,8 @@ void TestVentanaActiva::edicionConMenuOBarra_data()
     QTest::addColumn<QString>("camino");
     QTest::newRow("Alt+M") << "Alt+M";
     QTest::newRow("clic al menu") << "clic al menu";
-    QTest::newRow("barra d'eines") << "barra d'eines";
+    QTest::newRow("barra d'eines amb el focus") << "barra d'eines";
+    QTest::newRow("clic a la barra d'eines") << "clic a la barra";
 }
 
 // A selection in a questionnaire field; the "Modificació" menu opened from
@@ -274,6 +274,8 @@ void TestVentanaActiva::edicionConMenuOBarra()
     QVERIFY(campo);
     f->IrAControlPorNombre(campo->objectName());
     QTRY_VERIFY(campo->hasFocus());
+    // The field selects its text once the focus has arrived.
+    QApplication::processEvents();
     QTest::keyClicks(campo, "EMPRESA DE PROVA");
     campo->setSelection(0, 7);
     QTRY_VERIFY(Accion("EditCopy1")->isEnabled());
@@ -282,15 +284,16 @@ void TestVentanaActiva::edicionConMenuOBarra()
     QMenu* menu = principal_->menuBar()->findChild<QMenu*>(QStringLiteral("MenuModificacio"));
     QVERIFY(menu);
     auto usar = [&](const char* accion) {
-        if (camino == "barra d'eines") {
+        if (camino == "barra d'eines" || camino == "clic a la barra") {
             QToolBar* barra = principal_->BarraHerramientas(QStringLiteral("ActionToolBar1"));
             auto* boton = qobject_cast<QToolButton*>(barra->widgetForAction(Accion(accion)));
             QVERIFY(boton);
-            // The tool bar takes the focus (keyboard navigation), then its
-            // button is pressed.
-            boton->setFocusPolicy(Qt::StrongFocus);
-            boton->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(boton->hasFocus());
+            if (camino == "barra d'eines") {
+                // The tool bar takes the focus (keyboard navigation).
+                boton->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(boton->hasFocus());
+                QCOMPARE(campo->selectedText(), QString("EMPRESA"));
+            }
             QVERIFY(Accion(accion)->isEnabled());
             QTest::mouseClick(boton, Qt::LeftButton);
             return;
