@@ -793,19 +793,21 @@ void TestQTRVCoop::ficheroCambiadoFuera()
     if (respuesta != TPrompter::Ninguno && respuesta != IntroCajaReal)
         prompter_.respuestas << TPrompter::Boton(respuesta);
 
-    // The second question on the program's own message box, answered with
-    // Enter.
-    struct TPrompterMixto : TFakePrompter {
+    // The replace question on the program's own message box, answered with
+    // Enter; every other message scripted.
+    struct TPrompterMixto : TPrompter {
         TFakePrompter* registro = nullptr;
+        QString real;
         Boton Mensaje(Tipo tipo, const QString& texto, Botones botones, Boton defecto) override
         {
-            if (registro->mensajes.isEmpty())
+            if (texto != real)
                 return registro->Mensaje(tipo, texto, botones, defecto);
             registro->mensajes.append({tipo, texto, botones, defecto});
             return TPrompterQt().Mensaje(tipo, texto, botones, defecto);
         }
     } mixto;
     mixto.registro = &prompter_;
+    mixto.real = pregunta;
     QString porDefecto;
     QTimer intro;
     connect(&intro, &QTimer::timeout, this, [&] {
