@@ -12,17 +12,22 @@ public:
         Tipo tipo;
         QString texto;
         Botones botones;
+        // The button Enter would press (Ninguno: the box's usual one).
+        Boton defecto = Ninguno;
     };
     QList<Registro> mensajes;
-    // Answers to questions, in order; when they run out the first offered of
-    // Si / Aceptar is given.
+    // Answers to questions, in order; when they run out the default button
+    // is given, as if the user pressed Enter: the one asked for, else the
+    // first offered of Si / Aceptar.
     QList<Boton> respuestas;
 
-    Boton Mensaje(Tipo tipo, const QString& texto, Botones botones) override
+    Boton Mensaje(Tipo tipo, const QString& texto, Botones botones, Boton defecto = Ninguno) override
     {
-        mensajes.append({tipo, texto, botones});
+        mensajes.append({tipo, texto, botones, defecto});
         if (!respuestas.isEmpty())
             return respuestas.takeFirst();
+        if (defecto != Ninguno && botones.testFlag(defecto))
+            return defecto;
         if (botones.testFlag(Si))
             return Si;
         return Aceptar;

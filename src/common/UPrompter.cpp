@@ -27,7 +27,7 @@ QString TPrompter::TextoBoton(Boton boton)
     return QString();
 }
 
-TPrompter::Boton TPrompterQt::Mensaje(Tipo tipo, const QString& texto, Botones botones)
+TPrompter::Boton TPrompterQt::Mensaje(Tipo tipo, const QString& texto, Botones botones, Boton defecto)
 {
     QMessageBox caja(QApplication::activeWindow());
     caja.setWindowTitle(Titulo(tipo));
@@ -50,6 +50,9 @@ TPrompter::Boton TPrompterQt::Mensaje(Tipo tipo, const QString& texto, Botones b
     for (int i = 0; i < 4; ++i)
         if (botones.testFlag(orden[i]))
             porBoton[i] = caja.addButton(TextoBoton(orden[i]), papel[i]);
+    for (int i = 0; i < 4; ++i)
+        if (orden[i] == defecto && porBoton[i])
+            caja.setDefaultButton(qobject_cast<QPushButton*>(porBoton[i]));
     if (botones.testFlag(Cancelar))
         caja.setEscapeButton(porBoton[3]);
     else if (botones.testFlag(No))

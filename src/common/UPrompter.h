@@ -18,15 +18,17 @@ public:
 
     // Shows a message box of the given kind with the given buttons and
     // returns the button pressed (Cancelar when the box was closed otherwise).
-    virtual Boton Mensaje(Tipo tipo, const QString& texto, Botones botones) = 0;
+    // `defecto` is the button Enter presses; Ninguno leaves the box's usual
+    // one (the first button offered).
+    virtual Boton Mensaje(Tipo tipo, const QString& texto, Botones botones, Boton defecto = Ninguno) = 0;
 
     // Shorthands.
     void Informar(const QString& texto) { Mensaje(Informacion, texto, Aceptar); }
     void Avisar(const QString& texto) { Mensaje(Aviso, texto, Aceptar); }
     void MostrarError(const QString& texto) { Mensaje(Error, texto, Aceptar); }
-    bool PreguntarSiNo(const QString& texto, Tipo tipo = Confirmacion)
+    bool PreguntarSiNo(const QString& texto, Tipo tipo = Confirmacion, Boton defecto = Ninguno)
     {
-        return Mensaje(tipo, texto, Botones(Si) | No) == Si;
+        return Mensaje(tipo, texto, Botones(Si) | No, defecto) == Si;
     }
 
     static QString Titulo(Tipo tipo);
@@ -38,7 +40,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TPrompter::Botones)
 // active window.
 class TPrompterQt : public TPrompter {
 public:
-    Boton Mensaje(Tipo tipo, const QString& texto, Botones botones) override;
+    Boton Mensaje(Tipo tipo, const QString& texto, Botones botones, Boton defecto = Ninguno) override;
 };
 
 // The prompter in use. The program installs TPrompterQt at start-up; tests

@@ -236,6 +236,11 @@ void TFQTRVCoop::DesbloquearFormulario()
 
 void TFQTRVCoop::BteditarClick()
 {
+    // Only a locked application returns to editing: an editable one would be
+    // read again from its file, and the changes typed since the last save
+    // would be lost.
+    if (!TieneCodigo())
+        return;
     // The data file as stored, without its code and state.
     const TDocumentoSolicitud documento = TFicheroSolicitud::Leer(RutaFichero());
     const TXMLSolicitudType raiz = documento.Getsolicitud();

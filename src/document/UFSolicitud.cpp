@@ -113,7 +113,9 @@ void TFSolicitud::ConfirmarSobrescritura(const QByteArray& huellaActual) const
     const QString pregunta = QString::fromUtf8(
         "El fitxer de la sol·licitud %1 ha canviat al disc des que es va obrir en aquesta finestra. "
         "Vol substituir-lo per les dades d'aquesta finestra?").arg(nombreSolicitud_);
-    if (!Prompter().PreguntarSiNo(pregunta, TPrompter::Aviso))
+    // Enter keeps the other program's file: replacing it takes a deliberate
+    // "Sí".
+    if (!Prompter().PreguntarSiNo(pregunta, TPrompter::Aviso, TPrompter::No))
         throw std::runtime_error(QString::fromUtf8("No s'han desat les dades de %1: el fitxer del disc es conserva tal com és.")
                                      .arg(nombreSolicitud_).toStdString());
 }
@@ -536,7 +538,7 @@ void TFSolicitud::FormShow()
 
 void TFSolicitud::FormActivate()
 {
-    PrincipalSolicitud().HabilitarEditar(!CodigoMostrado().isEmpty());
+    PrincipalSolicitud().HabilitarEditar(TieneCodigo());
 }
 
 void TFSolicitud::showEvent(QShowEvent* e)

@@ -122,6 +122,9 @@ public:
 
     void FormShow();
     void FormActivate();
+    // The application's code is shown: the application is locked and
+    // "Editar" may unlock it.
+    bool TieneCodigo() const { return !CodigoMostrado().isEmpty(); }
 
 protected:
     // The questionnaire's page control and code field; null when the window

@@ -134,12 +134,19 @@ void Action1Execute(TFPrincipal& p)
 // "Editar": the application loses its code and is unlocked.
 void EditarExecute(TFPrincipal& p)
 {
+    // Only a locked application (one that shows its code) returns to
+    // editing; whatever the action's state, an editable one is never read
+    // again from its file over the changes typed in it.
     QPointer<TFSolicitud> v = SolicitudActiva(p);
-    if (!v)
+    if (!v || !v->TieneCodigo())
         return;
     if (!Prompter().PreguntarSiNo(QString::fromUtf8(
             "Modificar les dades implica que perdrà el codi de control del peu de pàgina, i haurà de tornar a "
             "Validar i generar l'annex específic un cop fets els canvis oportuns. Desitja modificar les dades?")))
+        return;
+    // The question ran a nested event loop: the window may have gone, or
+    // lost its code, meanwhile.
+    if (!v || !v->TieneCodigo())
         return;
     if (auto* q = qobject_cast<TFQTRVCoop*>(v.data()))
         if (auto* boton = q->Control<QPushButton>(QStringLiteral("Bteditar")))
@@ -179,18 +186,7 @@ void FijarVentanasComandos(TVentanasComandos* ventanas)
 
 TFSolicitud* SolicitudActiva(TFPrincipal& principal)
 {
-    QMdiArea* area = principal.AreaMdi();
-    if (!area)
-        return nullptr;
-    // The current window even while the program is not the active one; else
-    // the one last activated.
-    QMdiSubWindow* s = area->currentSubWindow();
-    if (!s) {
-        const QList<QMdiSubWindow*> ventanas = area->subWindowList(QMdiArea::ActivationHistoryOrder);
-        if (!ventanas.isEmpty())
-            s = ventanas.last();
-    }
-    return s ? qobject_cast<TFSolicitud*>(s->widget()) : nullptr;
+    return principal.VentanaSolicitudActiva();
 }
 
 void InstalarComandos(TFPrincipal& principal)

@@ -123,8 +123,15 @@ TFPrincipal::TFPrincipal(const TEnganchesPrincipal& enganches, QWidget* parent) 
     }
     setStatusBar(barraEstado);
 
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { ActualizarAccionesVentana(); });
+    // However a document window becomes the active one (a click, the
+    // keyboard, a window closed or minimised, a command), "Editar" follows
+    // it; with none open it is off.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+        ActualizarAccionesVentana();
+        ActualizarEditar();
+    });
     ActualizarAccionesVentana();
+    ActualizarEditar();
 
     // The edit actions follow the focused control, its selection and the
     // clipboard.
@@ -400,10 +407,33 @@ void TFPrincipal::FormCreate(const TEnganchesPrincipal& enganches)
     }
 }
 
-void TFPrincipal::HabilitarEditar(bool habilitar)
+// A document window shows or clears its code, or is activated. The window
+// that asks need not be the active one (one being opened behind a dialog,
+// one of several that a main-window activation reaches), so the state is
+// worked out again from the active window rather than taken from the caller.
+void TFPrincipal::HabilitarEditar(bool)
 {
+    ActualizarEditar();
+}
+
+void TFPrincipal::ActualizarEditar()
+{
+    const TFSolicitud* v = VentanaSolicitudActiva();
     if (QAction* a = Accion(QStringLiteral("Editar")))
-        a->setEnabled(habilitar);
+        a->setEnabled(v && v->TieneCodigo());
+}
+
+TFSolicitud* TFPrincipal::VentanaSolicitudActiva() const
+{
+    if (!mdi_)
+        return nullptr;
+    QMdiSubWindow* s = mdi_->currentSubWindow();
+    if (!s) {
+        const QList<QMdiSubWindow*> ventanas = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (!ventanas.isEmpty())
+            s = ventanas.last();
+    }
+    return s ? qobject_cast<TFSolicitud*>(s->widget()) : nullptr;
 }
 
 void TFPrincipal::MostrarListaErrores()
@@ -448,14 +478,36 @@ bool HayTextoEnPortapapeles()
     return d && d->hasText() && !d->text().isEmpty();
 }
 
+// A menu bar, a menu, or one of the main window's own tool bars (or one of
+// its buttons); the bars inside a document window are its controls.
+bool EsBarraDeOrdenes(const QWidget* w, const QWidget* principal)
+{
+    for (; w; w = w->parentWidget()) {
+        if (qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w))
+            return true;
+        if (qobject_cast<const QToolBar*>(w) && w->parentWidget() == principal)
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
 } // namespace
 
 void TFPrincipal::SeguirFoco(QWidget* w)
 {
-    // Opening the menus from the keyboard moves the focus to the menu bar:
-    // the commands still act on the control the user was in.
-    if (qobject_cast<QMenuBar*>(w) || qobject_cast<QMenu*>(w))
+    // Opening the menus from the keyboard moves the focus to the menu bar,
+    // and keyboard navigation can take it to a tool bar: the commands still
+    // act on the control the user was in.
+    if (EsBarraDeOrdenes(w, this))
         return;
+    if (objetivoEdicion_ != w) {
+        if (objetivoEdicion_)
+            objetivoEdicion_->removeEventFilter(this);
+        if (w && w != this)
+            w->installEventFilter(this);
+    }
     for (const QMetaObject::Connection& c : std::as_const(conexionesFoco_))
         disconnect(c);
     conexionesFoco_.clear();
@@ -472,6 +524,34 @@ void TFPrincipal::SeguirFoco(QWidget* w)
                         << connect(t, &QTextEdit::textChanged, this, actualizar);
     }
     ActualizarAccionesEdicion();
+
+    // From a menu or a tool bar back to the control left for it: it was
+    // never left. On to another control: the first one is left now, with its
+    // usual exit (checks, colour, selection).
+    if (w && campoEnPausa_ && campoEnPausa_ != w) {
+        QPointer<QWidget> dejado = campoEnPausa_;
+        campoEnPausa_ = nullptr;
+        QFocusEvent salida(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(dejado.data(), &salida);
+    } else if (w && campoEnPausa_ == w) {
+        campoEnPausa_ = nullptr;
+    }
+}
+
+// The focus leaves the control for the menu bar, a menu or a tool bar: for
+// the control it is as when its own list opens (a pop-up), so that it keeps
+// its selection and runs no exit check while the user picks a command.
+bool TFPrincipal::RetenerFoco(QWidget* control, QFocusEvent* e)
+{
+    if (reenviandoFoco_ || e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason
+        || !EsBarraDeOrdenes(QApplication::focusWidget(), this))
+        return false;
+    campoEnPausa_ = control;
+    reenviandoFoco_ = true;
+    TAlSalir fin([this] { reenviandoFoco_ = false; });
+    QFocusEvent sustituto(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(control, &sustituto);
+    return true;
 }
 
 // The edit commands act as their keys do on the focused control: the key
@@ -485,6 +565,17 @@ void TFPrincipal::EnviarTeclaEdicion(Qt::Key tecla)
     QPointer<QWidget> w = objetivoEdicion_;
     if (!w || enviandoTecla_)
         return;
+    // Run from a tool bar that holds the focus: the focus goes back to the
+    // control the command acts on, as it does when a menu closes (its button
+    // is about to be disabled, and Qt would pass the focus on to the next
+    // control, leaving the field).
+    if (campoEnPausa_ == w) {
+        QWidget* foco = QApplication::focusWidget();
+        if (foco && !qobject_cast<QMenuBar*>(foco) && !qobject_cast<QMenu*>(foco) && EsBarraDeOrdenes(foco, this))
+            w->setFocus(Qt::OtherFocusReason);
+        if (!w)
+            return;
+    }
     enviandoTecla_ = true;
     const QPointer<TFPrincipal> yo(this);
     for (const char* n : {"EditCut1", "EditCopy1", "EditPaste1"})
@@ -623,7 +714,9 @@ bool TFPrincipal::event(QEvent* e)
 
 bool TFPrincipal::eventFilter(QObject* objeto, QEvent* e)
 {
-    if (e->type() == QEvent::ToolTip && objeto != this)
+    if (e->type() == QEvent::FocusOut && objeto == objetivoEdicion_)
+        return RetenerFoco(objetivoEdicion_, static_cast<QFocusEvent*>(e));
+    if (e->type() == QEvent::ToolTip && objeto != this && objeto->property("SinHint").toBool())
         return true;
     return QMainWindow::eventFilter(objeto, e);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class QFocusEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QStatusBar;
@@ -67,6 +68,10 @@ public:
     void OcultarListaErrores() override;
 
     QMdiArea* AreaMdi() const { return mdi_; }
+    // The active document window, which the commands act on: the MDI area's
+    // current one (even while a dialog or another program is in front),
+    // else the one last activated; null when none is open.
+    TFSolicitud* VentanaSolicitudActiva() const;
     TDockPanel* DockPanel3() const { return dockPanel3_; }
     QStatusBar* barra() const;
 
@@ -105,10 +110,14 @@ private:
     void FormActivate();
     bool FormCloseQuery();
     void ActualizarAccionesVentana();
+    // "Editar" follows the active document window: enabled only when it
+    // shows its code.
+    void ActualizarEditar();
     // The edit actions are enabled when the focused control can cut, copy or
     // paste; SeguirFoco follows a new focused control's selection.
     void SeguirFoco(QWidget* enfocado);
     void ActualizarAccionesEdicion();
+    bool RetenerFoco(QWidget* control, QFocusEvent* e);
     void EnviarTeclaEdicion(Qt::Key tecla);
 
     QMdiArea* mdi_ = nullptr;
@@ -119,7 +128,13 @@ private:
     QMap<QString, std::function<void()>> manejadores_;
     QLabel* panelesBarra_[3] = {};
     QList<QMetaObject::Connection> conexionesFoco_;
-    // The control the edit commands act on: the focused one.
+    // The control the edit commands act on: the focused one, or the one
+    // last focused while a menu or a tool bar has the focus.
     QPointer<QWidget> objetivoEdicion_;
+    // The control left for a menu or a tool bar: it has not been left yet
+    // (no exit check ran, its selection stays); it is when the focus goes on
+    // to another control.
+    QPointer<QWidget> campoEnPausa_;
+    bool reenviandoFoco_ = false;
     bool enviandoTecla_ = false;
 };

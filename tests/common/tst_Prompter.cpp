@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -16,6 +17,8 @@ class TestPrompter : public QObject {
 private slots:
     void textoPlano_data();
     void textoPlano();
+    void botonPorDefecto_data();
+    void botonPorDefecto();
 };
 
 void TestPrompter::textoPlano_data()
@@ -83,6 +86,43 @@ void TestPrompter::textoPlano()
     QCOMPARE(formato, Qt::PlainText);
     QVERIFY2(etiquetas.contains(pulsar), qPrintable(etiquetas.join('|')));
     QCOMPARE(int(r), respuesta);
+}
+
+void TestPrompter::botonPorDefecto_data()
+{
+    QTest::addColumn<int>("botones");
+    QTest::addColumn<int>("defecto");
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("no") << int(TPrompter::Si | TPrompter::No) << int(TPrompter::No) << "&No";
+    QTest::newRow("si") << int(TPrompter::Si | TPrompter::No) << int(TPrompter::Si) << QString::fromUtf8("&Sí");
+    QTest::newRow("cancel·la") << int(TPrompter::Si | TPrompter::No | TPrompter::Cancelar) << int(TPrompter::Cancelar)
+                               << QString::fromUtf8("Cancel·la");
+}
+
+// The button asked for is the box's default: Enter presses it.
+void TestPrompter::botonPorDefecto()
+{
+    QFETCH(int, botones);
+    QFETCH(int, defecto);
+    QFETCH(QString, boton);
+
+    QString mostrado;
+    QTimer t;
+    connect(&t, &QTimer::timeout, this, [&] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caja || !caja->isVisible())
+            return;
+        t.stop();
+        mostrado = caja->defaultButton() ? caja->defaultButton()->text() : QString();
+        QTest::keyClick(caja, Qt::Key_Return);
+    });
+    t.start(20);
+    TPrompterQt prompter;
+    const TPrompter::Boton r = prompter.Mensaje(TPrompter::Confirmacion, "Vol substituir-lo?", TPrompter::Botones(botones),
+                                                TPrompter::Boton(defecto));
+    t.stop();
+    QCOMPARE(mostrado, boton);
+    QCOMPARE(int(r), defecto);
 }
 
 QTEST_MAIN(TestPrompter)

@@ -25,11 +25,13 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -742,11 +744,17 @@ void TestQTRVCoop::cambioFueraDeAnsi()
              QString::fromUtf8("ŻÓŁW"));
 }
 
+// The answer to the replace question: a button, Enter on the scripted box
+// (Ninguno), or Enter on the program's real message box.
+constexpr int IntroCajaReal = -1;
+
 void TestQTRVCoop::ficheroCambiadoFuera_data()
 {
     QTest::addColumn<int>("respuesta");
     QTest::newRow("no substitueix") << int(TPrompter::No);
     QTest::newRow("substitueix") << int(TPrompter::Si);
+    QTest::newRow("intro") << int(TPrompter::Ninguno);
+    QTest::newRow("intro a la caixa real") << IntroCajaReal;
 }
 
 // A data file changed on disk since the window opened it (another program,
@@ -781,10 +789,49 @@ void TestQTRVCoop::ficheroCambiadoFuera()
     const QString pregunta = QString::fromUtf8(
         "El fitxer de la sol·licitud prova ha canviat al disc des que es va obrir en aquesta finestra. "
         "Vol substituir-lo per les dades d'aquesta finestra?");
-    prompter_.respuestas << TPrompter::Si << TPrompter::Boton(respuesta);
-    QCOMPARE(sub->close(), respuesta == TPrompter::Si);
+    prompter_.respuestas << TPrompter::Si;
+    if (respuesta != TPrompter::Ninguno && respuesta != IntroCajaReal)
+        prompter_.respuestas << TPrompter::Boton(respuesta);
+
+    // The replace question on the program's own message box, answered with
+    // Enter; every other message scripted.
+    struct TPrompterMixto : TPrompter {
+        TFakePrompter* registro = nullptr;
+        QString real;
+        Boton Mensaje(Tipo tipo, const QString& texto, Botones botones, Boton defecto) override
+        {
+            if (texto != real)
+                return registro->Mensaje(tipo, texto, botones, defecto);
+            registro->mensajes.append({tipo, texto, botones, defecto});
+            return TPrompterQt().Mensaje(tipo, texto, botones, defecto);
+        }
+    } mixto;
+    mixto.registro = &prompter_;
+    mixto.real = pregunta;
+    QString porDefecto;
+    QTimer intro;
+    connect(&intro, &QTimer::timeout, this, [&] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caja || !caja->isVisible())
+            return;
+        intro.stop();
+        porDefecto = caja->defaultButton() ? caja->defaultButton()->text() : QString();
+        QTest::keyClick(caja, Qt::Key_Return);
+    });
+    if (respuesta == IntroCajaReal) {
+        FijarPrompter(&mixto);
+        intro.start(20);
+    }
+    const bool cerrada = sub->close();
+    FijarPrompter(&prompter_);
+    QCOMPARE(cerrada, respuesta == TPrompter::Si);
     QCOMPARE(prompter_.Textos().mid(0, 2), (QStringList{"Desitja guardar les dades de prova?", pregunta}));
-    if (respuesta == TPrompter::No) {
+    // Enter answers No: the file someone else wrote is not replaced by
+    // accident.
+    QCOMPARE(prompter_.mensajes[1].defecto, TPrompter::No);
+    if (respuesta == IntroCajaReal)
+        QCOMPARE(porDefecto, QString("&No"));
+    if (respuesta != TPrompter::Si) {
         QCOMPARE(Bytes(Ruta("prova")), fora);
         QVERIFY(sub->isVisible());
         QCOMPARE(f->Control<TPBEditEx>("solemp")->text(), QString("FINESTRA 3"));

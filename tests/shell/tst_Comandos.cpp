@@ -411,21 +411,33 @@ void TestComandos::imprimirErrores()
 
 void TestComandos::editar_data()
 {
+    QTest::addColumn<bool>("conCodigo");
     QTest::addColumn<int>("respuesta");
     QTest::addColumn<QStringList>("llamadas");
-    QTest::newRow("si") << int(TPrompter::Si) << QStringList{"BteditarClick"};
-    QTest::newRow("no") << int(TPrompter::No) << QStringList{};
+    QTest::newRow("si") << true << int(TPrompter::Si) << QStringList{"BteditarClick"};
+    QTest::newRow("no") << true << int(TPrompter::No) << QStringList{};
+    QTest::newRow("sense codi") << false << int(TPrompter::Si) << QStringList{};
 }
 
+// Only an application that shows its code returns to editing; on one
+// without, the command, even forced on, asks nothing and does nothing.
 void TestComandos::editar()
 {
+    QFETCH(bool, conCodigo);
     QFETCH(int, respuesta);
     QFETCH(QStringList, llamadas);
     TCuestionarioEspia* f = AbrirEspia("PresentadaM");
+    if (conCodigo)
+        f->MostrarCodigoManual("123");
+    QCOMPARE(principal_->Accion("Editar")->isEnabled(), conCodigo);
     prompter_.respuestas << TPrompter::Boton(respuesta);
     principal_->Accion("Editar")->setEnabled(true);
     Disparar("Editar");
     QCOMPARE(f->llamadas, llamadas);
+    if (!conCodigo) {
+        QVERIFY(prompter_.mensajes.isEmpty());
+        return;
+    }
     QCOMPARE(prompter_.mensajes.size(), 1);
     QCOMPARE(prompter_.mensajes[0].botones, TPrompter::Botones(TPrompter::Si) | TPrompter::No);
     QCOMPARE(prompter_.mensajes[0].texto,
