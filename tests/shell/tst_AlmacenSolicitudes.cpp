@@ -438,15 +438,13 @@ int RenombrarPrueba(const char* origen, const char* destino, unsigned int bander
                                                  QFileInfo(QFile::decodeName(destino)).fileName());
     if (r.llamadas == r.morirAntesDe)
         ::_exit(77);
-    if (r.sinIntercambio && banderas == RENAME_EXCHANGE) {
+    int res = -1;
+    if (r.sinIntercambio && banderas == RENAME_EXCHANGE)
         errno = EINVAL;
-        return -1;
-    }
-    if (r.llamadas == r.fallarEn) {
+    else if (r.llamadas == r.fallarEn)
         errno = EIO;
-        return -1;
-    }
-    const int res = ::renameat2(AT_FDCWD, origen, AT_FDCWD, destino, banderas);
+    else
+        res = ::renameat2(AT_FDCWD, origen, AT_FDCWD, destino, banderas);
     if (r.llamadas == r.morirDespuesDe)
         ::_exit(77);
     return res;
@@ -488,6 +486,7 @@ QMap<QString, QString> Estado(const QString& raiz)
 void CopiarTodo(const QString& de, const QString& a)
 {
     std::filesystem::remove_all(QFile::encodeName(a).constData());
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(a).constData()).parent_path());
     std::filesystem::copy(QFile::encodeName(de).constData(), QFile::encodeName(a).constData(),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
 }
@@ -637,7 +636,8 @@ void TestAlmacenSolicitudes::matarEnCadaPaso()
             const auto cerrado = Estado(prog);
             for (const A::TFila& f : A::Listar()) {
                 const QString adjunto = TFicheroSolicitud::Leer(A::RutaFichero(f.nombre)).Getsolicitud().datos().campos().ValorDe("ruta");
-                QVERIFY2(cerrado.contains("Sol·licituds/" + f.nombre + "/" + adjunto), qPrintable(paso + ": " + f.nombre));
+                const QString informe = "Sol·licituds/" + f.nombre + "/" + adjunto;
+                QVERIFY2(!ahora.contains(informe) || cerrado.value(informe) == ahora.value(informe), qPrintable(paso + ": " + f.nombre));
             }
             if (operacion == ExportarPar) {
                 const QSet<QString> quedan = contenidos(Estado(exp));

@@ -920,7 +920,7 @@ void TestPanel::carpetaOcupadaEnCadaCamino()
     case CaminoDuplicar: {
         auto p = Panel("Proj");
         p->Duplicar->trigger();
-        QVERIFY(p->Seleccionada() != desti);
+        QCOMPARE(p->Seleccionada() == desti, !conDatos && !conCarpeta);
         break;
     }
     case CaminoRenombrar: {
