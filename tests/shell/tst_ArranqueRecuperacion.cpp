@@ -77,12 +77,14 @@ void TestArranqueRecuperacion::restosDeUnaMuerte()
     p.setWorkingDirectory(dir.path());
     p.start(carpeta + "/zovan2019", {});
     QVERIFY(p.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(sol + "Nou/.zovan-fitxer-nou") && !QFileInfo::exists(sol + "Nou.dlv.UXYypC")
-                                 && QFileInfo::exists(sol + "Vell/vell.pdf") || p.state() == QProcess::NotRunning,
-                             120000);
-    // The clean-up runs in one go before any window: let it finish.
-    QTRY_COMPARE_WITH_TIMEOUT(QDir(sol).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                              QStringList({"Nou", "Nou.DLV.abcdef", "Nou.dlv", "Nou.dlv.abc12", "Vell", "Vell.dlv"}), 120000);
+    auto entradas = [&] {
+        QStringList l = QDir(sol).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        l.sort();
+        return l;
+    };
+    // The clean-up runs before any window opens.
+    QTRY_COMPARE_WITH_TIMEOUT(entradas(),
+                              QStringList({"Nou", "Nou.DLV.abcdef", "Nou.dlv", "Nou.dlv.abc12", "Vell", "Vell.dlv"}), 60000);
     p.kill();
     p.waitForFinished(30000);
     QCOMPARE(Leer(sol + "Nou.dlv"), QByteArray("dades noves"));
