@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -16,9 +17,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+
+using TAlmacenSolicitudes::TRenombrarSistema;
 
 namespace {
 
@@ -33,8 +38,20 @@ QString Texto(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString Apps() { return RutaSolicitudes(); }
 
-// The name of a folder copy under way starts with this.
+// The entries the program makes for its own work in the applications folder
+// (and beside an export) start with this; no new application may take such
+// a name, so the start-up clean-up never mistakes one of them for the
+// user's.
+constexpr const char* kPrefijoReservado = ".zovan-";
+// A new companion folder being filled starts with this (and after an
+// exchange, the old folder on its way out).
 constexpr const char* kPrefijoCopia = ".zovan-copia-";
+// An old companion folder moved aside while the new one is moved in, where
+// the file system cannot exchange the two in one step.
+constexpr const char* kPrefijoApartada = ".zovan-apart-";
+// The new data file, carried inside its new companion folder until the
+// folder is in place (see InstalarPar).
+constexpr const char* kFicheroPendiente = ".zovan-fitxer-nou";
 
 std::runtime_error Fallo(const QString& texto) { return std::runtime_error(texto.toStdString()); }
 
@@ -156,21 +173,6 @@ void QuitarOtrasVariantes(const QString& ruta)
     }
 }
 
-bool BorrarArbol(const QString& ruta);
-
-// Removes the staging folders of killed copies in `contenedor` whose names
-// start with `prefijo`. A folder of such a name with its data file beside it
-// is a real application's companion folder, however unlikely the name.
-void BorrarCopiasInterrumpidas(const QString& contenedor, const QString& prefijo)
-{
-    const QStringList entradas = QDir(contenedor).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString& e : entradas) {
-        if (!e.startsWith(prefijo) || Tipo(UnirRuta(contenedor, e + QStringLiteral(".dlv"))) != TTipo::Ninguno)
-            continue;
-        BorrarArbol(UnirRuta(contenedor, e));
-    }
-}
-
 bool BorrarArbol(const QString& ruta)
 {
     const TTipo t = Tipo(ruta);
@@ -223,6 +225,258 @@ QString CarpetaJunto(const QString& fichero)
 
 bool EsCarpetaReal(const QString& ruta) { return !ruta.isEmpty() && Tipo(ruta) == TTipo::Carpeta; }
 
+// ---------------------------------------------------------------------------
+// Moving folders and data files as one pair
+//
+// An application is two entries, NAME.dlv and the folder NAME, and no file
+// system changes two entries in one step. So that a kill at any moment
+// leaves one whole pair (the old one or the new one, never the new data
+// file with the old folder, whose first close would delete the report the
+// old file named), a new pair is put in place like this:
+//   1. a staging folder (kPrefijoCopia) beside the target receives the new
+//      companion folder's files and, under kFicheroPendiente, the new data
+//      file;
+//   2. the staging folder takes the companion folder's place: exchanged
+//      with the old one in one step, or, where the file system cannot
+//      exchange, after moving the old one aside (kPrefijoApartada). This is
+//      the moment the new pair becomes the application;
+//   3. the data file is moved out of the folder over NAME.dlv;
+//   4. the old folder (now under the staging name, or aside) is deleted.
+// The start-up clean-up (LimpiarCopiasInterrumpidas) finishes whatever a
+// kill interrupted: a companion folder in place that still carries its data
+// file gets it out (step 3); an aside folder goes back when its place is
+// empty (a kill inside step 2) and is deleted when the new folder is there;
+// staging folders are deleted (before step 2 they hold the new copy, after
+// it the old folder). Nothing the user has is deleted before its successor
+// is in place, and a report is never deleted while a data file that names
+// it is current.
+
+TRenombrarSistema& RenombrarFijado()
+{
+    static TRenombrarSistema f = nullptr;
+    return f;
+}
+
+int RenombrarReal(const char* origen, const char* destino, unsigned int banderas)
+{
+    return ::renameat2(AT_FDCWD, origen, AT_FDCWD, destino, banderas);
+}
+
+// One rename, exchange or move; 0 or the error number.
+int RenombrarEntrada(const QString& origen, const QString& destino, unsigned int banderas)
+{
+    const TRenombrarSistema f = RenombrarFijado() ? RenombrarFijado() : &RenombrarReal;
+    errno = 0;
+    if (f(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData(), banderas) == 0)
+        return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+// The file system does not know the flag (network and removable ones).
+bool SinSoporte(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Moves `origen` to `destino`, which must not exist; 0 or the error number.
+int Mover(const QString& origen, const QString& destino)
+{
+    const int e = RenombrarEntrada(origen, destino, RENAME_NOREPLACE);
+    if (!SinSoporte(e))
+        return e;
+    if (Tipo(destino) != TTipo::Ninguno)
+        return EEXIST;
+    return RenombrarEntrada(origen, destino, 0);
+}
+
+QString TextoError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+std::runtime_error FalloMover(const QString& ruta, int error)
+{
+    return Fallo(Texto("No s'ha pogut moure %1: %2.").arg(QDir::toNativeSeparators(ruta), TextoError(error)));
+}
+
+// The name of a work entry for the target `nombre`: prefix + name + "-" +
+// six letters or digits.
+bool EsNombreDeTrabajo(const QString& entrada, const char* prefijo, QString& nombre)
+{
+    const QString p = QLatin1String(prefijo);
+    if (!entrada.startsWith(p) || entrada.size() < p.size() + 8 || entrada.at(entrada.size() - 7) != QLatin1Char('-'))
+        return false;
+    nombre = entrada.mid(p.size(), entrada.size() - p.size() - 7);
+    return true;
+}
+
+// A free entry name in `contenedor` for the work entry of `nombre`.
+QString NombreDeTrabajoLibre(const QString& contenedor, const char* prefijo, const QString& nombre)
+{
+    static const char kLetras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (;;) {
+        QString sufijo;
+        for (int i = 0; i < 6; ++i)
+            sufijo += QLatin1Char(kLetras[QRandomGenerator::global()->bounded(int(sizeof kLetras - 1))]);
+        const QString ruta = UnirRuta(contenedor, QLatin1String(prefijo) + nombre + QLatin1Char('-') + sufijo);
+        if (Tipo(ruta) == TTipo::Ninguno)
+            return ruta;
+    }
+}
+
+// What a killed operation left in `contenedor` for the name `solo` (every
+// name when empty): an aside folder goes back when its place is empty and
+// is deleted otherwise; staging folders are deleted. An entry of such a
+// name with a data file beside it is an application's own folder, however
+// unlikely the name, and is left alone.
+void RecuperarRestos(const QString& contenedor, const QString& solo)
+{
+    const QStringList entradas = QDir(contenedor).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entradas) {
+        QString nombre;
+        const bool apartada = EsNombreDeTrabajo(e, kPrefijoApartada, nombre);
+        if (!apartada && !EsNombreDeTrabajo(e, kPrefijoCopia, nombre))
+            continue;
+        if (!solo.isEmpty() && nombre != solo)
+            continue;
+        const QString ruta = UnirRuta(contenedor, e);
+        const TTipo tipo = Tipo(ruta);
+        if (tipo != TTipo::Carpeta && tipo != TTipo::Enlace)
+            continue;
+        if (Tipo(ruta + ExtensionDatos()) != TTipo::Ninguno)
+            continue;
+        if (apartada && NombreValido(nombre) && Tipo(UnirRuta(contenedor, nombre)) == TTipo::Ninguno) {
+            if (const int error = Mover(ruta, UnirRuta(contenedor, nombre)))
+                qWarning("An old companion folder could not be put back: %s", std::strerror(error));
+            continue;
+        }
+        BorrarArbol(ruta);
+    }
+}
+
+// A new folder beside `final` in `contenedor`, with a copy of `origen` when
+// given (empty otherwise). Removed again when the copy fails.
+QString PrepararCarpeta(const QString& origen, const QString& final, const QString& contenedor)
+{
+    const QString nombre = QFileInfo(QDir::cleanPath(final)).fileName();
+    // What an earlier copy to the same place left behind.
+    RecuperarRestos(contenedor, nombre);
+    QTemporaryDir temporal(UnirRuta(contenedor, QLatin1String(kPrefijoCopia) + nombre + QStringLiteral("-XXXXXX")));
+    if (!temporal.isValid())
+        throw Fallo(Texto("No s'ha pogut crear una carpeta a %1.").arg(QDir::toNativeSeparators(contenedor)));
+    temporal.setAutoRemove(false);
+    TAlSalir borrar([&] { BorrarArbol(temporal.path()); });
+    if (!origen.isEmpty()) {
+        CopiarArbol(origen, temporal.path());
+        QFile::setPermissions(temporal.path(), QFileInfo(origen).permissions());
+    } else {
+        QFile::setPermissions(temporal.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                   | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser
+                                                   | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    }
+    borrar.Cancelar();
+    return temporal.path();
+}
+
+// Where the replaced entry went: its path (to delete once the pair is
+// complete), and whether it was moved aside rather than exchanged. Empty
+// when nothing was there.
+struct TSustitucion {
+    QString anterior;
+    bool apartada = false;
+};
+
+// Puts the folder `nueva` in the place of `final` (both directly inside
+// `contenedor`). The old entry is never gone before the new one is under
+// its name: the two change places in one step where the file system can;
+// elsewhere the old one is moved aside first and moved back when the new
+// one cannot be moved in. A failure leaves `final` as it was.
+TSustitucion SustituirCarpeta(const QString& nueva, const QString& final, const QString& contenedor)
+{
+    if (Tipo(final) == TTipo::Ninguno) {
+        if (const int error = Mover(nueva, final))
+            throw FalloMover(nueva, error);
+        return {};
+    }
+    const int error = RenombrarEntrada(nueva, final, RENAME_EXCHANGE);
+    if (error == 0)
+        return {nueva, false};
+    if (!SinSoporte(error))
+        throw FalloMover(nueva, error);
+    const QString apartada = NombreDeTrabajoLibre(contenedor, kPrefijoApartada, QFileInfo(final).fileName());
+    if (const int e = Mover(final, apartada))
+        throw FalloMover(final, e);
+    if (const int e = Mover(nueva, final)) {
+        if (const int e2 = Mover(apartada, final))
+            qWarning("An old companion folder stays aside until the next start: %s", std::strerror(e2));
+        throw FalloMover(nueva, e);
+    }
+    return {apartada, true};
+}
+
+// Undoes SustituirCarpeta: the new folder back at `nueva`, the old one back
+// at `final`. False when that failed (the new pair then stays in place).
+bool DeshacerSustitucion(const TSustitucion& s, const QString& nueva, const QString& final)
+{
+    if (s.anterior.isEmpty())
+        return Mover(final, nueva) == 0;
+    if (!s.apartada)
+        return RenombrarEntrada(nueva, final, RENAME_EXCHANGE) == 0;
+    return Mover(final, nueva) == 0 && Mover(s.anterior, final) == 0;
+}
+
+// Renames a data file whose extension differs only in case to the exact
+// spelling, so that the pair's data file replaces it rather than sitting
+// beside it. The content is unchanged.
+void NormalizarExtension(const QString& nombre)
+{
+    const QString exacta = UnirRuta(Apps(), nombre + ExtensionDatos());
+    if (Tipo(exacta) != TTipo::Ninguno)
+        return;
+    const QStringList v = Variantes(Apps(), nombre);
+    if (!v.isEmpty())
+        if (const int error = Mover(v.first(), exacta))
+            throw FalloMover(v.first(), error);
+}
+
+// Puts a new pair in the place of the application whose data file is
+// `destino` and companion folder `final` (see the order above): the folder
+// gets a copy of `carpetaOrigen` (empty when none), `escribir` writes the
+// data file at the path it is given. A failure before the new folder is in
+// place changes nothing; one after it undoes it where it can.
+void InstalarPar(const QString& destino, const QString& final, const QString& carpetaOrigen,
+                 const std::function<void(const QString&)>& escribir)
+{
+    if (!DirectamenteDentro(final, Apps()) || (!carpetaOrigen.isEmpty() && Solapan(carpetaOrigen, final)))
+        throw Fallo(Texto("No es pot copiar la carpeta %1 a %2.")
+                        .arg(QDir::toNativeSeparators(carpetaOrigen), QDir::toNativeSeparators(final)));
+    const QString nueva = PrepararCarpeta(carpetaOrigen, final, Apps());
+    TAlSalir borrarNueva([&] { BorrarArbol(nueva); });
+    escribir(UnirRuta(nueva, QLatin1String(kFicheroPendiente)));
+    const TSustitucion s = SustituirCarpeta(nueva, final, Apps());
+    // The new pair is the application from here on.
+    if (const int error = RenombrarEntrada(UnirRuta(final, QLatin1String(kFicheroPendiente)), destino, 0)) {
+        if (!DeshacerSustitucion(s, nueva, final))
+            borrarNueva.Cancelar();   // left for the start-up clean-up to finish
+        throw FalloMover(destino, error);
+    }
+    borrarNueva.Cancelar();
+    if (!s.anterior.isEmpty() && !BorrarArbol(s.anterior))
+        qWarning("An old companion folder is left for the next start-up clean-up");
+}
+
+// A save cut short leaves its temporary file beside the data file: the
+// data file's name, a dot and six letters or digits.
+bool EsTemporalDeGuardado(const QString& entrada)
+{
+    static const QRegularExpression patron(QStringLiteral("^(.+)") + QRegularExpression::escape(ExtensionDatos())
+                                           + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch m = patron.match(entrada);
+    return m.hasMatch() && NombreValido(m.captured(1));
+}
+
 int VersionDe(const TDocumentoSolicitud& doc)
 {
     const TXMLCabeceraType c = doc.Getsolicitud().cabecera();
@@ -253,6 +507,16 @@ QString MotivoNombreNoValido(const QString& nombre)
             return Texto("El nom de la sol·licitud no pot contenir caràcters de control.");
     if (nombre.toUtf8().size() > kLongitudMaxima)
         return Texto("El nom de la sol·licitud és massa llarg.");
+    return {};
+}
+
+QString MotivoNombreNuevo(const QString& nombre)
+{
+    const QString motivo = MotivoNombreNoValido(nombre);
+    if (!motivo.isEmpty())
+        return motivo;
+    if (nombre.startsWith(QLatin1String(kPrefijoReservado)))
+        return Texto("El nom de la sol·licitud no pot començar per \"%1\".").arg(QLatin1String(kPrefijoReservado));
     return {};
 }
 
@@ -347,26 +611,38 @@ int ComprobarVersionFichero(const QString& ruta)
     return VersionDe(TFicheroSolicitud::Leer(ruta));
 }
 
+QString MotivoCarpetaOcupada(const QString& nombre)
+{
+    if (Existe(nombre))
+        return {};
+    const QString carpeta = RutaCarpeta(nombre);
+    const TTipo tipo = Tipo(carpeta);
+    if (tipo == TTipo::Ninguno)
+        return {};
+    if (tipo == TTipo::Carpeta
+        && QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        return {};
+    return Texto("Ja existeix una carpeta amb el nom '%1' a la carpeta de sol·licituds.").arg(nombre);
+}
+
 void Crear(const QString& nombre)
 {
-    const QString motivo = MotivoNombreNoValido(nombre);
+    const QString motivo = MotivoNombreNuevo(nombre);
     if (!motivo.isEmpty())
         throw ERechazo(motivo);
     if (Existe(nombre))
         throw ERechazo(Texto("Existeix una sol·licitud amb aquest nom."));
+    // A folder of that name with files in it belongs to someone: adopting it
+    // would let the first save's clean-up delete them.
+    const QString ocupada = MotivoCarpetaOcupada(nombre);
+    if (!ocupada.isEmpty())
+        throw ERechazo(ocupada);
     if (!QDir().mkpath(Apps()))
         throw Fallo(Texto("No s'ha pogut crear la carpeta %1.").arg(QDir::toNativeSeparators(Apps())));
     const QString carpeta = RutaCarpeta(nombre);
-    const TTipo tipo = Tipo(carpeta);
-    if (tipo != TTipo::Ninguno && tipo != TTipo::Carpeta)
-        throw Fallo(Texto("No s'ha pogut crear la carpeta %1.").arg(QDir::toNativeSeparators(carpeta)));
-    // A folder of that name with files in it belongs to someone: adopting it
-    // would let the first save's clean-up delete them.
-    if (tipo == TTipo::Carpeta
-        && !QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
-        throw ERechazo(Texto("Ja existeix una carpeta amb el nom '%1' a la carpeta de sol·licituds.").arg(nombre));
+    const bool vacia = Tipo(carpeta) == TTipo::Carpeta;
     TFicheroSolicitud::Escribir(TFicheroSolicitud::Nuevo(), UnirRuta(Apps(), nombre + ExtensionDatos()));
-    if (tipo == TTipo::Ninguno && !QDir().mkdir(carpeta))
+    if (!vacia && !QDir().mkdir(carpeta))
         throw Fallo(Texto("No s'ha pogut crear la carpeta %1.").arg(QDir::toNativeSeparators(carpeta)));
 }
 
@@ -411,11 +687,13 @@ QString Duplicar(const QString& nombre)
     doc.ActualizarHash();
     const QString nuevo = NombreCopia(nombre);
     const QString destino = UnirRuta(Apps(), nuevo + ExtensionDatos());
-    TFicheroSolicitud::Escribir(doc, destino);
-    TAlSalir deshacer([&] { QFile::remove(destino); });
+    // The new name has neither data file nor folder: the copy's data file
+    // comes into place with its folder, or alone when there is no folder.
     if (EsCarpetaReal(RutaCarpeta(nombre)))
-        CopiarCarpeta(RutaCarpeta(nombre), RutaCarpeta(nuevo), Apps());
-    deshacer.Cancelar();
+        InstalarPar(destino, RutaCarpeta(nuevo), RutaCarpeta(nombre),
+                    [&](const QString& ruta) { TFicheroSolicitud::Escribir(doc, ruta); });
+    else
+        TFicheroSolicitud::Escribir(doc, destino);
     return nuevo;
 }
 
@@ -429,37 +707,71 @@ void RenombrarCarpeta(const QString& nuevo, const QString& anterior)
         throw Fallo(Texto("No s'ha pogut moure la carpeta %1.").arg(QDir::toNativeSeparators(a)));
     if (Tipo(n) != TTipo::Ninguno)
         throw ERechazo(Texto("Ja existeix una carpeta amb el nom '%1' a la carpeta de sol·licituds.").arg(nuevo));
-    if (!QDir().rename(a, n))
-        throw Fallo(Texto("No s'ha pogut moure la carpeta %1.").arg(QDir::toNativeSeparators(a)));
+    if (const int error = Mover(a, n))
+        throw FalloMover(a, error);
 }
 
 void Renombrar(const QString& anterior, const QString& nuevo)
 {
-    const QString motivo = MotivoNombreNoValido(nuevo);
+    const QString motivo = MotivoNombreNuevo(nuevo);
     if (!motivo.isEmpty())
         throw ERechazo(motivo);
     if (Existe(nuevo))
         throw ERechazo(Texto("Ja existeix una sol·licitud amb aquest nom."));
-    if (Tipo(RutaCarpeta(nuevo)) != TTipo::Ninguno)
-        throw ERechazo(Texto("Ja existeix una carpeta amb el nom '%1' a la carpeta de sol·licituds.").arg(nuevo));
+    const QString ocupada = MotivoCarpetaOcupada(nuevo);
+    if (!ocupada.isEmpty())
+        throw ERechazo(ocupada);
 
     const QString origen = RutaFichero(anterior);
     const QByteArray datos = LeerBytes(origen);
     const QString destino = UnirRuta(Apps(), nuevo + ExtensionDatos());
-    EscribirBytes(destino, datos);
-    TAlSalir borrarNuevo([&] { QFile::remove(destino); });
-
     const QString carpetaAnterior = RutaCarpeta(anterior);
+    const QString carpetaNueva = RutaCarpeta(nuevo);
     const TTipo tipoCarpeta = Tipo(carpetaAnterior);
-    const bool conCarpeta = tipoCarpeta == TTipo::Carpeta || tipoCarpeta == TTipo::Enlace;
-    if (conCarpeta)
-        RenombrarCarpeta(nuevo, anterior);
-    if (!QFile::remove(origen)) {
-        if (conCarpeta)
-            QDir().rename(RutaCarpeta(nuevo), carpetaAnterior);
-        throw Fallo(Texto("No s'ha pogut eliminar el fitxer %1.").arg(QDir::toNativeSeparators(origen)));
+    if (tipoCarpeta != TTipo::Ninguno && !DirectamenteDentro(carpetaAnterior, Apps()))
+        throw Fallo(Texto("No s'ha pogut moure la carpeta %1.").arg(QDir::toNativeSeparators(carpetaAnterior)));
+    // An empty folder left under the new name gives its place.
+    if (Tipo(carpetaNueva) == TTipo::Carpeta && !QDir().rmdir(carpetaNueva))
+        throw Fallo(Texto("No s'ha pogut eliminar %1.").arg(QDir::toNativeSeparators(carpetaNueva)));
+
+    if (tipoCarpeta != TTipo::Carpeta || anterior.startsWith(QLatin1String(kPrefijoReservado))) {
+        // No folder of its own (none, or a link, through which nothing is
+        // ever deleted), or an old name the start-up clean-up could take for
+        // its own: the folder first, then the data file. A kill in between
+        // leaves both, each whole.
+        if (tipoCarpeta != TTipo::Ninguno)
+            if (const int error = Mover(carpetaAnterior, carpetaNueva))
+                throw FalloMover(carpetaAnterior, error);
+        if (const int error = Mover(origen, destino)) {
+            if (tipoCarpeta != TTipo::Ninguno)
+                Mover(carpetaNueva, carpetaAnterior);
+            throw FalloMover(origen, error);
+        }
+        return;
     }
-    borrarNuevo.Cancelar();
+
+    // The data file goes into its folder (written whole before the old file
+    // is removed), the folder takes the new name, and the data file comes
+    // out under the new name. A kill before the folder moves leaves the
+    // old application, after it the new one: the start-up clean-up takes
+    // the data file out of whichever folder holds it.
+    const QString pendienteAnterior = UnirRuta(carpetaAnterior, QLatin1String(kFicheroPendiente));
+    if (Tipo(pendienteAnterior) != TTipo::Ninguno)
+        throw Fallo(Texto("No s'ha pogut moure la carpeta %1.").arg(QDir::toNativeSeparators(carpetaAnterior)));
+    EscribirBytes(pendienteAnterior, datos);
+    TAlSalir quitarPendiente([&] { QFile::remove(pendienteAnterior); });
+    if (!QFile::remove(origen))
+        throw Fallo(Texto("No s'ha pogut eliminar el fitxer %1.").arg(QDir::toNativeSeparators(origen)));
+    quitarPendiente.Cancelar();
+    TAlSalir devolverFichero([&] { Mover(pendienteAnterior, origen); });
+    if (const int error = Mover(carpetaAnterior, carpetaNueva))
+        throw FalloMover(carpetaAnterior, error);
+    if (const int error = RenombrarEntrada(UnirRuta(carpetaNueva, QLatin1String(kFicheroPendiente)), destino, 0)) {
+        if (Mover(carpetaNueva, carpetaAnterior) != 0)
+            devolverFichero.Cancelar();   // the start-up clean-up finishes the rename
+        throw FalloMover(destino, error);
+    }
+    devolverFichero.Cancelar();
 }
 
 bool ImportacionSobreSiMisma(const QString& origen, const QString& nombre)
@@ -473,20 +785,33 @@ bool ImportacionSobreSiMisma(const QString& origen, const QString& nombre)
 
 void Importar(const QString& origen, const QString& nombre)
 {
-    const QString motivo = MotivoNombreNoValido(nombre);
+    const QString motivo = MotivoNombreNuevo(nombre);
     if (!motivo.isEmpty())
         throw ERechazo(motivo);
     if (ImportacionSobreSiMisma(origen, nombre))
         throw ERechazo(Texto("No es pot importar una sol·licitud sobre si mateixa."));
+    const QString ocupada = MotivoCarpetaOcupada(nombre);
+    if (!ocupada.isEmpty())
+        throw ERechazo(ocupada);
     const QByteArray datos = LeerBytes(origen);
     if (!QDir().mkpath(Apps()))
         throw Fallo(Texto("No s'ha pogut crear la carpeta %1.").arg(QDir::toNativeSeparators(Apps())));
     const QString destino = UnirRuta(Apps(), nombre + ExtensionDatos());
-    EscribirBytes(destino, datos);
-    QuitarOtrasVariantes(destino);
     const QString carpetaOrigen = CarpetaJunto(origen);
-    if (EsCarpetaReal(carpetaOrigen))
-        CopiarCarpeta(carpetaOrigen, RutaCarpeta(nombre), Apps());
+    const bool conCarpeta = EsCarpetaReal(carpetaOrigen);
+    const QString carpeta = RutaCarpeta(nombre);
+    NormalizarExtension(nombre);
+    if (!conCarpeta && Tipo(carpeta) == TTipo::Ninguno) {
+        EscribirBytes(destino, datos);
+    } else {
+        // The imported application replaces the pair: its folder comes with
+        // it, or an empty one when it has none, so that the report of the
+        // application it replaces is neither taken for its own nor deleted
+        // while the old data file is current.
+        InstalarPar(destino, carpeta, conCarpeta ? carpetaOrigen : QString(),
+                    [&](const QString& ruta) { EscribirBytes(ruta, datos); });
+    }
+    QuitarOtrasVariantes(destino);
 }
 
 QStringList ExistentesExportacion(const QString& nombre, const QString& destino)
@@ -521,11 +846,36 @@ void Exportar(const QString& nombre, const QString& destino)
 {
     ExistentesExportacion(nombre, destino);
     const QByteArray datos = LeerBytes(RutaFichero(nombre));
-    EscribirBytes(destino, datos);
-    QuitarOtrasVariantes(destino);
     const QString carpetaOrigen = RutaCarpeta(nombre);
-    if (EsCarpetaReal(carpetaOrigen))
-        CopiarCarpeta(carpetaOrigen, CarpetaJunto(destino), QFileInfo(destino).absolutePath());
+    if (!EsCarpetaReal(carpetaOrigen)) {
+        EscribirBytes(destino, datos);
+        QuitarOtrasVariantes(destino);
+        return;
+    }
+    // Outside the applications folder nothing runs at start-up: the folder
+    // goes first, the data file after it, and the folder it replaced is
+    // deleted last, so a kill leaves every file of the earlier export on
+    // disk (an aside folder is put back, and a staging folder removed, by
+    // the next export to the same place).
+    const QString contenedor = QFileInfo(destino).absolutePath();
+    const QString final = CarpetaJunto(destino);
+    if (final.isEmpty() || !DirectamenteDentro(final, contenedor) || Solapan(carpetaOrigen, final))
+        throw Fallo(Texto("No es pot copiar la carpeta %1 a %2.")
+                        .arg(QDir::toNativeSeparators(carpetaOrigen), QDir::toNativeSeparators(final)));
+    const QString nueva = PrepararCarpeta(carpetaOrigen, final, contenedor);
+    TAlSalir borrarNueva([&] { BorrarArbol(nueva); });
+    const TSustitucion s = SustituirCarpeta(nueva, final, contenedor);
+    try {
+        EscribirBytes(destino, datos);
+    } catch (...) {
+        if (!DeshacerSustitucion(s, nueva, final))
+            borrarNueva.Cancelar();
+        throw;
+    }
+    borrarNueva.Cancelar();
+    QuitarOtrasVariantes(destino);
+    if (!s.anterior.isEmpty())
+        BorrarArbol(s.anterior);
 }
 
 QString CambiarExtension(const QString& destino, const QString& extension)
@@ -544,41 +894,58 @@ bool CopiarCarpeta(const QString& origen, const QString& destino, const QString&
         throw Fallo(Texto("No es pot copiar la carpeta %1 a %2.")
                         .arg(QDir::toNativeSeparators(origen), QDir::toNativeSeparators(destino)));
     // The copy is made beside the target and put in its place only when
-    // complete, so a failure leaves the existing folder as it was. The
-    // staging folder carries a prefix of its own: what a killed copy leaves
-    // behind is recognised and removed at the next start-up (in the
-    // applications folder) or by the next copy to the same place.
-    const QString prefijo = QLatin1String(kPrefijoCopia) + QFileInfo(QDir::cleanPath(destino)).fileName() + QLatin1Char('-');
-    BorrarCopiasInterrumpidas(contenedor, prefijo);
-    QTemporaryDir temporal(UnirRuta(contenedor, prefijo + QStringLiteral("XXXXXX")));
-    if (!temporal.isValid())
-        throw Fallo(Texto("No s'ha pogut crear una carpeta a %1.").arg(QDir::toNativeSeparators(contenedor)));
-    CopiarArbol(origen, temporal.path());
-    QFile::setPermissions(temporal.path(), QFileInfo(origen).permissions());
+    // complete, so a failure leaves the existing folder as it was; the one
+    // it replaces is deleted only once the copy is in place.
     const QString final = QDir::cleanPath(destino);
-    if (Tipo(final) == TTipo::Carpeta) {
-        // The new folder and the old one change places in one step, so at
-        // no moment is there no folder under the name: killed before the
-        // exchange the old folder stays, killed after it the new one is in
-        // place and the old one, now under the staging name, goes with the
-        // clean-up.
-        if (::renameat2(AT_FDCWD, QFile::encodeName(temporal.path()).constData(), AT_FDCWD,
-                        QFile::encodeName(final).constData(), RENAME_EXCHANGE) == 0)
-            return true; // the temporary folder, now the old one, is removed by its destructor
-        if (errno != EINVAL && errno != ENOSYS)
-            throw Fallo(Texto("No s'ha pogut copiar la carpeta %1.").arg(QDir::toNativeSeparators(origen)));
-    }
-    // No folder to exchange with (or a file system that cannot exchange).
-    if (Tipo(final) != TTipo::Ninguno && !BorrarArbol(final))
-        throw Fallo(Texto("No s'ha pogut eliminar %1.").arg(QDir::toNativeSeparators(destino)));
-    if (!QDir().rename(temporal.path(), final))
-        throw Fallo(Texto("No s'ha pogut copiar la carpeta %1.").arg(QDir::toNativeSeparators(origen)));
+    const QString nueva = PrepararCarpeta(origen, final, contenedor);
+    TAlSalir borrarNueva([&] { BorrarArbol(nueva); });
+    const TSustitucion s = SustituirCarpeta(nueva, final, contenedor);
+    borrarNueva.Cancelar();
+    if (!s.anterior.isEmpty())
+        BorrarArbol(s.anterior);
     return true;
 }
 
 void LimpiarCopiasInterrumpidas()
 {
-    BorrarCopiasInterrumpidas(Apps(), QLatin1String(kPrefijoCopia));
+    try {
+        const QString apps = Apps();
+        // A companion folder in place that still carries its data file: the
+        // pair was complete when the kill came, and the data file comes out.
+        const QStringList carpetas = QDir(apps).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QString& c : carpetas) {
+            if (!NombreValido(c) || c.startsWith(QLatin1String(kPrefijoReservado)))
+                continue;
+            const QString pendiente = UnirRuta(UnirRuta(apps, c), QLatin1String(kFicheroPendiente));
+            if (Tipo(pendiente) != TTipo::Fichero)
+                continue;
+            const QString destino = UnirRuta(apps, c + ExtensionDatos());
+            if (const int error = RenombrarEntrada(pendiente, destino, 0)) {
+                qWarning("An application's data file stays inside its folder: %s", std::strerror(error));
+                continue;
+            }
+            try {
+                QuitarOtrasVariantes(destino);
+            } catch (const std::exception& e) {
+                qWarning("%s", e.what());
+            }
+        }
+        // Aside folders back or away, staging folders away.
+        RecuperarRestos(apps, QString());
+        // The temporary files of saves cut short: only regular files of
+        // exactly that name.
+        const QStringList ficheros = QDir(apps).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& f : ficheros)
+            if (EsTemporalDeGuardado(f) && Tipo(UnirRuta(apps, f)) == TTipo::Fichero)
+                QFile::remove(UnirRuta(apps, f));
+    } catch (const std::exception& e) {
+        qWarning("The applications folder clean-up stopped: %s", e.what());
+    }
+}
+
+void FijarRenombrarSistema(TRenombrarSistema renombrar)
+{
+    RenombrarFijado() = renombrar;
 }
 
 bool BorrarCarpeta(const QString& ruta, const QString& contenedor)

@@ -36,6 +36,11 @@ private:
 // control characters, and names too long for a file name with the
 // extension and the prefix of a duplicate.
 QString MotivoNombreNoValido(const QString& nombre);
+// The rule for a name an application is about to take (new, import,
+// rename): MotivoNombreNoValido, and not a name beginning with ".zovan-",
+// which the program keeps for its own work entries in the applications
+// folder.
+QString MotivoNombreNuevo(const QString& nombre);
 
 namespace TAlmacenSolicitudes {
 
@@ -82,10 +87,20 @@ void OrdenarPorFecha(QList<TFila>& filas, bool ascendente);
 int ComprobarVersion(const QString& nombre);
 int ComprobarVersionFichero(const QString& ruta);
 
+// The one rule for a name that has no data file but something under its
+// companion folder's name: an empty folder is taken over; a folder with
+// anything in it, or an entry that is no folder, belongs to the user, and
+// every road that would create an application under that name (new,
+// import, rename, duplicate) refuses with this text ("Ja existeix una
+// carpeta amb el nom '...' a la carpeta de sol·licituds."). Empty when the
+// name is free of such a clash, or when its data file exists (the folder is
+// then the application's own).
+QString MotivoCarpetaOcupada(const QString& nombre);
+
 // Creates a new application: its data file and its companion folder (an
 // existing empty companion folder is kept). Throws ERechazo for a name that
-// is not valid, already has a data file, or whose companion folder exists
-// and is not empty; nothing is created then.
+// is not valid, already has a data file, or whose companion folder is taken
+// (MotivoCarpetaOcupada); nothing is created then.
 void Crear(const QString& nombre);
 
 // Makes sure the data file carries the extension exactly as spelled by
@@ -101,13 +116,15 @@ bool EliminarFichero(const QString& nombre);
 QString NombreCopia(const QString& nombre);
 // Writes a copy of the application under NombreCopia with an empty code
 // and state and a new control hash, copies its companion folder, and
-// returns the new name. The original is only read.
+// returns the new name. The original is only read. The copy's data file
+// and folder come into place as one pair (see LimpiarCopiasInterrumpidas).
 QString Duplicar(const QString& nombre);
 
-// Gives an application another name: the new data file is written whole,
-// the companion folder moved, and only then the old file removed; any
-// failure puts everything back. Throws ERechazo for a name that is not
-// valid or is taken (data file or companion folder).
+// Gives an application another name, data file and companion folder as one
+// pair: a kill at any moment leaves the application under the old name or
+// under the new one, once the start-up clean-up has run; any failure puts
+// everything back. Throws ERechazo for a name that is not valid or is taken
+// (data file, or MotivoCarpetaOcupada).
 void Renombrar(const QString& anterior, const QString& nuevo);
 
 // True when importing `origen` under `nombre` would write onto the file
@@ -116,8 +133,10 @@ bool ImportacionSobreSiMisma(const QString& origen, const QString& nombre);
 // Copies the data file `origen` (unchanged, still enciphered) as the
 // application `nombre`, replacing the existing one, and the folder named
 // after `origen`'s base name beside it, when there is one, as its companion
-// folder. Throws ERechazo for a name that is not valid or an import onto
-// itself.
+// folder. Replacing an application replaces its pair: without a folder
+// beside `origen`, the companion folder of the application replaced gives
+// way to an empty one. Throws ERechazo for a name that is not valid, an
+// import onto itself, or a companion folder taken (MotivoCarpetaOcupada).
 void Importar(const QString& origen, const QString& nombre);
 
 // What exporting the application to the file `destino` would overwrite:
@@ -137,15 +156,29 @@ QString CambiarExtension(const QString& destino, const QString& extension);
 
 // Companion folders. CopiarCarpeta copies `origen` to `destino`, which must
 // lie directly inside `contenedor`; an existing `destino` is replaced only
-// once the copy is complete. Returns false when `origen` is not a folder.
+// once the copy is complete, and deleted only once the copy is in its
+// place. Returns false when `origen` is not a folder.
 bool CopiarCarpeta(const QString& origen, const QString& destino, const QString& contenedor);
 // The companion folder of `anterior` moved to `nuevo` when it exists.
 void RenombrarCarpeta(const QString& nuevo, const QString& anterior);
 // Deletes a folder with its contents (a symbolic link is removed, not
 // followed). Refuses (false) anything not directly inside `contenedor`.
 bool BorrarCarpeta(const QString& ruta, const QString& contenedor);
-// Removes what a folder copy killed half-way left in the applications
-// folder (called at start-up, before any window opens).
+// Finishes, at start-up and before any window opens, what a killed
+// operation left in the applications folder: a companion folder that still
+// carries its new data file gives it out over the data file; an old folder
+// moved aside is put back when its place is empty and deleted when the new
+// one is there; staging folders are deleted; and the temporary file of a
+// save cut short (NAME.dlv followed by a dot and six letters or digits, a
+// regular file) is removed. Nothing else is touched.
 void LimpiarCopiasInterrumpidas();
+
+// The system call that renames, exchanges (RENAME_EXCHANGE) and moves
+// without replacing (RENAME_NOREPLACE) the entries of the operations above,
+// as renameat2 with AT_FDCWD: 0, or -1 with errno set. Tests put another in
+// its place (a file system that cannot exchange, a move that fails, a kill
+// at a given step); null restores the real one.
+using TRenombrarSistema = int (*)(const char* origen, const char* destino, unsigned int banderas);
+void FijarRenombrarSistema(TRenombrarSistema renombrar);
 
 } // namespace TAlmacenSolicitudes

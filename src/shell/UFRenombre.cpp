@@ -52,7 +52,7 @@ void TFRenombre::showEvent(QShowEvent* e)
 void TFRenombre::AceptarExecute()
 {
     const QString nuevo = nombre->text();
-    const QString motivo = MotivoNombreNoValido(nuevo);
+    const QString motivo = MotivoNombreNuevo(nuevo);
     if (!motivo.isEmpty()) {
         Prompter().Informar(motivo);
         nombre->setFocus();
@@ -60,6 +60,12 @@ void TFRenombre::AceptarExecute()
     }
     if (TAlmacenSolicitudes::Existe(nuevo)) {
         Prompter().Informar(QString::fromUtf8("Ja existeix una sol·licitud amb aquest nom."));
+        nombre->setFocus();
+        return;
+    }
+    const QString ocupada = TAlmacenSolicitudes::MotivoCarpetaOcupada(nuevo);
+    if (!ocupada.isEmpty()) {
+        Prompter().Informar(ocupada);
         nombre->setFocus();
         return;
     }

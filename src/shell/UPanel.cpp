@@ -517,7 +517,7 @@ int TUPanel::ImportarSolicitudes()
                 return 1;
             }
             for (;;) {
-                const QString motivo = MotivoNombreNoValido(nombre);
+                const QString motivo = MotivoNombreNuevo(nombre);
                 if (!motivo.isEmpty()) {
                     Prompter().Informar(motivo);
                     if (!OtroNombre(nombre))
@@ -528,9 +528,14 @@ int TUPanel::ImportarSolicitudes()
                     Prompter().Informar(Texto("No es pot importar una sol·licitud sobre si mateixa."));
                     return 1;
                 }
-                if (!Almacen::Existe(nombre))
-                    break;
-                if (Abierta(nombre)) {
+                if (!Almacen::Existe(nombre)) {
+                    // A folder of the user's under that name is neither
+                    // taken over nor replaced: another name is asked for.
+                    const QString ocupada = Almacen::MotivoCarpetaOcupada(nombre);
+                    if (ocupada.isEmpty())
+                        break;
+                    Prompter().Informar(ocupada);
+                } else if (Abierta(nombre)) {
                     Prompter().Informar(Texto("No es pot sobreescriure una sol·licitud mentre estigui oberta."));
                 } else if (Prompter().PreguntarSiNo(Texto("Ja hi ha una sol·licitud amb el nom '") + nombre
                                                     + Texto("'. Desitja sobreescriure-la?"))) {

@@ -3,6 +3,7 @@
 
 #include "ArbolFicheros.h"
 #include "UAlmacenSolicitudes.h"
+#include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
 #include "UXMLSolicitud.h"
 #include "common/Oraculo.h"
@@ -12,6 +13,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace A = TAlmacenSolicitudes;
 
@@ -36,6 +42,14 @@ private slots:
     void carpetasNoSalenDeSuSitio();
     void crearReutilizaCarpeta();
     void copiaSustituyeYLimpia();
+    void matarEnCadaPaso_data();
+    void matarEnCadaPaso();
+    void sinIntercambio_data();
+    void sinIntercambio();
+    void restosDeUnaSustitucion_data();
+    void restosDeUnaSustitucion();
+    void temporalesDeGuardado_data();
+    void temporalesDeGuardado();
 
 private:
     QString Apps() const { return RutaSolicitudes(); }
@@ -395,6 +409,405 @@ void TestAlmacenSolicitudes::copiaSustituyeYLimpia()
     QVERIFY(!QFileInfo::exists(Ap(".zovan-copia-Desti-a1B2c3")));
     QCOMPARE(Arbol::Leer(Ap(".zovan-copia-Real-x/memoria.pdf")), QByteArray("%PDF"));
     QCOMPARE(Arbol::Leer(Ap("Desti/nou.txt")), QByteArray("nou"));
+}
+
+
+// ---------------------------------------------------------------------------
+// The pair of data file and companion folder under kills and failing moves
+
+namespace {
+
+// The rename system call as the tests want it: a file system that cannot
+// exchange, a call that fails, or a kill before or after a given call.
+struct TRenombrarPrueba {
+    bool sinIntercambio = false;
+    int fallarEn = 0;        // this call fails with EIO (0: none)
+    int morirAntesDe = 0;    // the process dies before this call (0: never)
+    int morirDespuesDe = 0;  // ...or right after it
+    int llamadas = 0;
+    QStringList registro;
+};
+TRenombrarPrueba g_renombrar;
+
+int RenombrarPrueba(const char* origen, const char* destino, unsigned int banderas)
+{
+    TRenombrarPrueba& r = g_renombrar;
+    ++r.llamadas;
+    r.registro << QStringLiteral("%1 %2 %3").arg(banderas == RENAME_EXCHANGE ? "X" : banderas == RENAME_NOREPLACE ? "N" : "R",
+                                                 QFileInfo(QFile::decodeName(origen)).fileName(),
+                                                 QFileInfo(QFile::decodeName(destino)).fileName());
+    if (r.llamadas == r.morirAntesDe)
+        ::_exit(77);
+    int res = -1;
+    if (r.sinIntercambio && banderas == RENAME_EXCHANGE)
+        errno = EINVAL;
+    else if (r.llamadas == r.fallarEn)
+        errno = EIO;
+    else
+        res = ::renameat2(AT_FDCWD, origen, AT_FDCWD, destino, banderas);
+    if (r.llamadas == r.morirDespuesDe)
+        ::_exit(77);
+    return res;
+}
+
+// An application whose data file names its report in the field "ruta".
+void SolicitudConAdjunto(const QString& ruta, const QString& adjunto, const QString& empresa)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    TDocumentoSolicitud d = TFicheroSolicitud::Nuevo();
+    TXMLCampoType k = d.Getsolicitud().datos().campos().Add();
+    k.Setnombre(QStringLiteral("ruta"));
+    k.Setvalor(adjunto);
+    TXMLCampoType e = d.Getsolicitud().datos().campos().Add();
+    e.Setnombre(QStringLiteral("denominacio"));
+    e.Setvalor(empresa);
+    d.Getsolicitud().datos().tablas();
+    d.ActualizarHash();
+    TFicheroSolicitud::Escribir(d, ruta);
+}
+
+// A picture of a tree where a data file counts by its document, not by
+// its bytes (each write draws a new salt).
+QMap<QString, QString> Estado(const QString& raiz)
+{
+    QMap<QString, QString> r = Arbol::Foto(raiz);
+    for (auto it = r.begin(); it != r.end(); ++it) {
+        if (!it.value().startsWith("F "))
+            continue;
+        try {
+            const TDocumentoSolicitud d = TFicheroSolicitud::Leer(raiz + "/" + it.key());
+            it.value() = "S " + QString::fromLatin1(QCryptographicHash::hash(d.AXml(), QCryptographicHash::Sha1).toHex());
+        } catch (const std::exception&) {
+        }
+    }
+    return r;
+}
+
+void CopiarTodo(const QString& de, const QString& a)
+{
+    std::filesystem::remove_all(QFile::encodeName(a).constData());
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(a).constData()).parent_path());
+    std::filesystem::copy(QFile::encodeName(de).constData(), QFile::encodeName(a).constData(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+}
+
+// Runs `operacion` in a child process with the rename calls of `prueba`;
+// the child's exit status (77 for a kill, 0 when it ended, 1 on an
+// exception) and its calls.
+int EnHijo(const TRenombrarPrueba& prueba, const std::function<void()>& operacion, int* llamadas = nullptr)
+{
+    int tubo[2];
+    if (::pipe(tubo) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        g_renombrar = prueba;
+        A::FijarRenombrarSistema(&RenombrarPrueba);
+        int rc = 0;
+        try {
+            operacion();
+        } catch (...) {
+            rc = 1;
+        }
+        const int n = g_renombrar.llamadas;
+        if (::write(tubo[1], &n, sizeof n) != sizeof n)
+            rc = 2;
+        ::_exit(rc);
+    }
+    ::close(tubo[1]);
+    int n = 0;
+    if (::read(tubo[0], &n, sizeof n) != sizeof n)
+        n = -1;
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    if (llamadas)
+        *llamadas = n;
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+enum TOperacionPar { ImportarSobre, ImportarSinCarpeta, ImportarNueva, DuplicarPar, RenombrarPar, ExportarPar };
+
+} // namespace
+
+void TestAlmacenSolicitudes::matarEnCadaPaso_data()
+{
+    QTest::addColumn<int>("operacion");
+    QTest::addColumn<bool>("intercambio");
+    const QList<QPair<const char*, TOperacionPar>> ops = {
+        {"importar sobre una con carpeta", ImportarSobre}, {"importar sin carpeta sobre una con carpeta", ImportarSinCarpeta},
+        {"importar con otro nombre", ImportarNueva}, {"duplicar", DuplicarPar}, {"renombrar", RenombrarPar},
+        {"exportar sobre una exportación", ExportarPar}};
+    for (const auto& op : ops) {
+        QTest::newRow(qPrintable(QString(op.first) + ", intercambio")) << int(op.second) << true;
+        QTest::newRow(qPrintable(QString(op.first) + ", sin intercambio")) << int(op.second) << false;
+    }
+}
+
+// A kill before or after every rename of an operation, then the start-up
+// clean-up: the applications folder is exactly as before the operation or
+// exactly as after it (so every report a data file names is there), and
+// closing each application afterwards deletes no report either version
+// named. Beside an export, nothing of the earlier export is lost, and the
+// export run again completes.
+void TestAlmacenSolicitudes::matarEnCadaPaso()
+{
+    QFETCH(int, operacion);
+    QFETCH(bool, intercambio);
+    const QString fuera = dir_->filePath("fuera");
+    const QString exp = dir_->filePath("exp");
+    SolicitudConAdjunto(Ap("Proj.dlv"), "vell.pdf", "Vella SL");
+    Arbol::Escribir(Ap("Proj/vell.pdf"), "informe vell");
+    Arbol::Escribir(Ap("Proj/sub/nota.txt"), "nota");
+    SolicitudConAdjunto(fuera + "/Proj.dlv", "nou.pdf", "Nova SL");
+    if (operacion != ImportarSinCarpeta)
+        Arbol::Escribir(fuera + "/Proj/nou.pdf", "informe nou");
+    SolicitudConAdjunto(exp + "/Proj.DLV", "exportat.pdf", "Exportada SL");
+    Arbol::Escribir(exp + "/Proj/exportat.pdf", "informe exportat");
+
+    const std::function<void()> op = [&] {
+        switch (TOperacionPar(operacion)) {
+        case ImportarSobre:
+        case ImportarSinCarpeta:
+            A::Importar(fuera + "/Proj.dlv", "Proj");
+            break;
+        case ImportarNueva:
+            A::Importar(fuera + "/Proj.dlv", "Nou");
+            break;
+        case DuplicarPar:
+            A::Duplicar("Proj");
+            break;
+        case RenombrarPar:
+            A::Renombrar("Proj", "Nou");
+            break;
+        case ExportarPar:
+            A::Exportar("Proj", exp + "/Proj.DLV");
+            break;
+        }
+    };
+    const QString prog = CarpetaPrograma();
+    const QString base = dir_->filePath("base");
+    CopiarTodo(dir_->path() + "/prog", base + "/prog");
+    CopiarTodo(exp, base + "/exp");
+    auto restaurar = [&] {
+        CopiarTodo(base + "/prog", prog);
+        CopiarTodo(base + "/exp", exp);
+    };
+    const auto antes = Estado(prog);
+    const auto expAntes = Estado(exp);
+
+    TRenombrarPrueba prueba;
+    prueba.sinIntercambio = !intercambio;
+    int llamadas = 0;
+    QCOMPARE(EnHijo(prueba, op, &llamadas), 0);
+    QVERIFY(llamadas > 0);
+    const auto despues = Estado(prog);
+    const auto expDespues = Estado(exp);
+    QVERIFY(despues != antes || operacion == ExportarPar);
+
+    // Every file of the earlier export and of each application, by content.
+    auto contenidos = [](const QMap<QString, QString>& foto) {
+        QSet<QString> r;
+        for (const QString& v : foto)
+            if (!v.startsWith("D"))
+                r.insert(v);
+        return r;
+    };
+
+    // Before the first call, then after each.
+    for (int k = 0; k <= llamadas; ++k) {
+        {
+            const bool despuesDe = k > 0;
+            restaurar();
+            TRenombrarPrueba muerte = prueba;
+            (despuesDe ? muerte.morirDespuesDe : muerte.morirAntesDe) = qMax(k, 1);
+            const int rc = EnHijo(muerte, op);
+            const QString paso = QStringLiteral("%1 %2").arg(despuesDe ? "después de" : "antes de").arg(qMax(k, 1));
+            QVERIFY2(rc == 77, qPrintable(paso + ": " + QString::number(rc)));
+            A::LimpiarCopiasInterrumpidas();
+            const auto ahora = Estado(prog);
+            QVERIFY2(ahora == antes || ahora == despues,
+                     qPrintable(paso + ": " + Arbol::Diferencias(antes, ahora).join(", ") + " | "
+                                + Arbol::Diferencias(despues, ahora).join(", ")));
+            // Open and close every application: the close-time clean-up.
+            for (const A::TFila& f : A::Listar())
+                BorrarFicherosCarpeta(f.nombre, FicherosNoAdjuntosGuardados(f.nombre));
+            const auto cerrado = Estado(prog);
+            for (const A::TFila& f : A::Listar()) {
+                const QString adjunto = TFicheroSolicitud::Leer(A::RutaFichero(f.nombre)).Getsolicitud().datos().campos().ValorDe("ruta");
+                const QString informe = "Sol·licituds/" + f.nombre + "/" + adjunto;
+                QVERIFY2(!ahora.contains(informe) || cerrado.value(informe) == ahora.value(informe), qPrintable(paso + ": " + f.nombre));
+            }
+            if (operacion == ExportarPar) {
+                const QSet<QString> quedan = contenidos(Estado(exp));
+                for (const QString& v : contenidos(expAntes))
+                    QVERIFY2(quedan.contains(v), qPrintable(paso + ": the earlier export lost a file"));
+                A::FijarRenombrarSistema(nullptr);
+                A::Exportar("Proj", exp + "/Proj.DLV");
+                QCOMPARE(Estado(exp), expDespues);
+            }
+        }
+    }
+}
+
+void TestAlmacenSolicitudes::sinIntercambio_data()
+{
+    QTest::addColumn<bool>("intercambio");
+    QTest::addColumn<int>("fallo");        // the call that fails (0: none)
+    QTest::addColumn<QStringList>("orden");  // the calls, with the staging and aside names cut
+    QTest::newRow("intercambio") << true << 0 << QStringList({"X copia Desti"});
+    QTest::newRow("sin intercambio") << false << 0 << QStringList({"X copia Desti", "N Desti apart", "N copia Desti"});
+    QTest::newRow("falla el intercambio") << true << 1 << QStringList({"X copia Desti"});
+    QTest::newRow("falla el apartado") << false << 2 << QStringList({"X copia Desti", "N Desti apart"});
+    QTest::newRow("falla la entrada de la nueva") << false << 3
+                                                  << QStringList({"X copia Desti", "N Desti apart", "N copia Desti", "N apart Desti"});
+}
+
+// Where the file system cannot exchange two folders, the old one is moved
+// aside before the new one goes in and deleted only after; a move that
+// fails leaves the old folder whole, reports the failure, and leaves
+// nothing behind.
+void TestAlmacenSolicitudes::sinIntercambio()
+{
+    QFETCH(bool, intercambio);
+    QFETCH(int, fallo);
+    QFETCH(QStringList, orden);
+    Arbol::Escribir(Ap("Proj/nou.txt"), "nou");
+    Arbol::Escribir(Ap("Desti/vell.txt"), "vell");
+    Arbol::Escribir(Ap("Desti/sub/b.txt"), "b");
+    const auto antes = Arbol::Foto(Apps());
+    g_renombrar = TRenombrarPrueba();
+    g_renombrar.sinIntercambio = !intercambio;
+    g_renombrar.fallarEn = fallo;
+    A::FijarRenombrarSistema(&RenombrarPrueba);
+    bool fallado = false;
+    try {
+        A::CopiarCarpeta(Ap("Proj"), Ap("Desti"), Apps());
+    } catch (const std::exception&) {
+        fallado = true;
+    }
+    A::FijarRenombrarSistema(nullptr);
+    QStringList registro;
+    for (QString l : g_renombrar.registro)
+        registro << l.replace(QRegularExpression("\\.zovan-copia-Desti-\\S+"), "copia")
+                        .replace(QRegularExpression("\\.zovan-apart-Desti-\\S+"), "apart");
+    QCOMPARE(registro, orden);
+    QCOMPARE(fallado, fallo != 0);
+    if (fallado) {
+        QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(Apps())), QStringList());
+    } else {
+        QCOMPARE(Arbol::Leer(Ap("Desti/nou.txt")), QByteArray("nou"));
+        QCOMPARE(QDir(Apps()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"Desti", "Proj"}));
+    }
+}
+
+void TestAlmacenSolicitudes::restosDeUnaSustitucion_data()
+{
+    QTest::addColumn<QStringList>("entradas");   // what the kill left, "name/file"
+    QTest::addColumn<QStringList>("esperado");   // the applications folder after the clean-up
+    const QString vell = "Proj.dlv|Proj/vell.pdf";
+    QTest::newRow("vieja apartada, nueva en preparación")
+        << QStringList({"Proj.dlv", ".zovan-apart-Proj-aB3dE9/vell.pdf", ".zovan-copia-Proj-Zz0yY1/nou.pdf",
+                        ".zovan-copia-Proj-Zz0yY1/.zovan-fitxer-nou"})
+        << QStringList({"Proj", "Proj.dlv", "Proj/vell.pdf"});
+    QTest::newRow("vieja apartada, nueva en su sitio con su fichero")
+        << QStringList({"Proj.dlv", ".zovan-apart-Proj-aB3dE9/vell.pdf", "Proj/nou.pdf", "Proj/.zovan-fitxer-nou"})
+        << QStringList({"Proj", "Proj.dlv*", "Proj/nou.pdf"});
+    QTest::newRow("vieja apartada, nueva completa")
+        << QStringList({"Proj.dlv*", ".zovan-apart-Proj-aB3dE9/vell.pdf", "Proj/nou.pdf"})
+        << QStringList({"Proj", "Proj.dlv*", "Proj/nou.pdf"});
+    QTest::newRow("intercambiadas, fichero aún dentro")
+        << QStringList({"Proj.dlv", ".zovan-copia-Proj-aB3dE9/vell.pdf", "Proj/nou.pdf", "Proj/.zovan-fitxer-nou"})
+        << QStringList({"Proj", "Proj.dlv*", "Proj/nou.pdf"});
+    QTest::newRow("renombrada, fichero aún dentro")
+        << QStringList({"Nou/vell.pdf", "Nou/.zovan-fitxer-nou"})
+        << QStringList({"Nou", "Nou.dlv*", "Nou/vell.pdf"});
+    QTest::newRow("por renombrar, fichero ya dentro")
+        << QStringList({"Proj/vell.pdf", "Proj/.zovan-fitxer-nou"})
+        << QStringList({"Proj", "Proj.dlv*", "Proj/vell.pdf"});
+    QTest::newRow("apartada con la aplicación borrada después")
+        << QStringList({".zovan-apart-Proj-aB3dE9/vell.pdf"})
+        << QStringList({"Proj", "Proj/vell.pdf"});
+    QTest::newRow("una aplicación con nombre de trabajo")
+        << QStringList({".zovan-apart-Real-aB3dE9.dlv", ".zovan-apart-Real-aB3dE9/vell.pdf"})
+        << QStringList({".zovan-apart-Real-aB3dE9", ".zovan-apart-Real-aB3dE9.dlv", ".zovan-apart-Real-aB3dE9/vell.pdf"});
+    Q_UNUSED(vell);
+}
+
+// Each state a kill can leave in the middle of putting a pair in place, and
+// what the start-up clean-up makes of it: the old folder is put back, never
+// deleted, while its place is empty; the new data file is taken out of its
+// folder once that folder is in place. ("*": the data file is the new one.)
+void TestAlmacenSolicitudes::restosDeUnaSustitucion()
+{
+    QFETCH(QStringList, entradas);
+    QFETCH(QStringList, esperado);
+    SolicitudConAdjunto(dir_->filePath("vieja.dlv"), "vell.pdf", "Vella SL");
+    SolicitudConAdjunto(dir_->filePath("nueva.dlv"), "nou.pdf", "Nova SL");
+    const QByteArray vieja = Arbol::Leer(dir_->filePath("vieja.dlv"));
+    const QByteArray nueva = Arbol::Leer(dir_->filePath("nueva.dlv"));
+    for (const QString& e : entradas) {
+        if (e.endsWith(".zovan-fitxer-nou") || e.endsWith("*"))
+            Arbol::Escribir(Ap(e.chopped(e.endsWith("*") ? 1 : 0)), nueva);
+        else if (e.endsWith(".dlv"))
+            Arbol::Escribir(Ap(e), vieja);
+        else
+            Arbol::Escribir(Ap(e), e.toUtf8());
+    }
+    A::LimpiarCopiasInterrumpidas();
+    const auto foto = Arbol::Foto(Apps());
+    QStringList hay;
+    for (auto it = foto.cbegin(); it != foto.cend(); ++it) {
+        const QString k = it.key();
+        hay << (k.endsWith(".dlv") && Arbol::Leer(Ap(k)) == nueva ? k + "*" : k);
+        if (k.endsWith(".pdf"))
+            QCOMPARE(Arbol::Leer(Ap(k)).right(7), (QFileInfo(k).fileName()).toUtf8().right(7));
+    }
+    QCOMPARE(hay, esperado);
+}
+
+void TestAlmacenSolicitudes::temporalesDeGuardado_data()
+{
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("tipo");   // F file, D folder, L link
+    QTest::addColumn<bool>("borrada");
+    QTest::newRow("resto de guardado") << "Proj.dlv.UXYypC" << "F" << true;
+    QTest::newRow("resto con cifras") << "Copia (2) de Proj.dlv.a1B2c3" << "F" << true;
+    QTest::newRow("sin su fichero") << "Sola.dlv.abcdef" << "F" << true;
+    QTest::newRow("cinco letras") << "Proj.dlv.abcde" << "F" << false;
+    QTest::newRow("siete letras") << "Proj.dlv.abcdefg" << "F" << false;
+    QTest::newRow("guion") << "Proj.dlv.ab-def" << "F" << false;
+    QTest::newRow("extensión en mayúsculas") << "Proj.DLV.abcdef" << "F" << false;
+    QTest::newRow("otra extensión") << "Proj.pdf.abcdef" << "F" << false;
+    QTest::newRow("sin punto") << "Proj.dlvabcdef" << "F" << false;
+    QTest::newRow("sin nombre") << ".dlv.abcdef" << "F" << false;
+    QTest::newRow("carpeta") << "Proj.dlv.abcdef" << "D" << false;
+    QTest::newRow("enlace") << "Proj.dlv.abcdef" << "L" << false;
+    QTest::newRow("dentro de una carpeta") << "Proj/Proj.dlv.abcdef" << "F" << false;
+    QTest::newRow("fuera de las solicitudes") << "../Proj.dlv.abcdef" << "F" << false;
+}
+
+// The start-up removes the temporary file a save killed at its last step
+// left beside the data file, and nothing that merely looks like one.
+void TestAlmacenSolicitudes::temporalesDeGuardado()
+{
+    QFETCH(QString, entrada);
+    QFETCH(QString, tipo);
+    QFETCH(bool, borrada);
+    SolicitudConAdjunto(Ap("Proj.dlv"), "", "Empresa SL");
+    Arbol::Escribir(dir_->filePath("fuera/objectiu.txt"), "valuós");
+    if (tipo == "F")
+        Arbol::Escribir(Ap(entrada), Arbol::Leer(Ap("Proj.dlv")));
+    else if (tipo == "D")
+        Arbol::Escribir(Ap(entrada + "/dins.txt"), "dins");
+    else
+        QVERIFY(QFile::link(dir_->filePath("fuera/objectiu.txt"), Ap(entrada)));
+    const auto antes = Arbol::Foto(dir_->path());
+    A::LimpiarCopiasInterrumpidas();
+    const QStringList dif = Arbol::Diferencias(antes, Arbol::Foto(dir_->path()));
+    const QString rel = QDir::cleanPath("prog/Sol·licituds/" + entrada);
+    QCOMPARE(dif, borrada ? QStringList({"- " + rel}) : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestAlmacenSolicitudes)

@@ -6,8 +6,10 @@
 #include "DialogosFalsos.h"
 #include "FakePrompter.h"
 #include "UAlmacenSolicitudes.h"
+#include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
 #include "UFPrincipal.h"
+#include "UFRenombre.h"
 #include "UNsolicitud.h"
 #include "UPanel.h"
 #include "UVentanaSolicitud.h"
@@ -97,6 +99,8 @@ private slots:
     void nuevaDesdePrincipal();
     void hostiles_data();
     void hostiles();
+    void carpetaOcupadaEnCadaCamino_data();
+    void carpetaOcupadaEnCadaCamino();
 
 private:
     QString Apps() const { return RutaSolicitudes(); }
@@ -753,6 +757,203 @@ void TestPanel::hostiles()
     }
     QCOMPARE(prompter_.Textos(), mensajes);
     QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), nuevas);
+}
+
+namespace {
+
+enum CaminoNombre { CaminoNueva, CaminoImportar, CaminoImportarOtroNombre, CaminoDuplicar, CaminoRenombrar, CaminoDialogoRenombrar };
+
+// An application whose data file names its report in the field "ruta".
+void SolicitudConAdjunto(const QString& ruta, const QString& adjunto)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    TDocumentoSolicitud d = TFicheroSolicitud::Nuevo();
+    TXMLCampoType k = d.Getsolicitud().datos().campos().Add();
+    k.Setnombre(QStringLiteral("ruta"));
+    k.Setvalor(adjunto);
+    d.Getsolicitud().datos().tablas();
+    d.ActualizarHash();
+    TFicheroSolicitud::Escribir(d, ruta);
+}
+
+QStringList Ficheros(const QString& carpeta)
+{
+    if (!QFileInfo(carpeta).isDir())
+        return {"-"};
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+void TestPanel::carpetaOcupadaEnCadaCamino_data()
+{
+    QTest::addColumn<int>("camino");
+    QTest::addColumn<bool>("conDatos");      // the target name has a data file
+    QTest::addColumn<bool>("conCarpeta");    // ...and a folder with files (vell.pdf, meu.txt)
+    QTest::addColumn<bool>("origenCarpeta"); // the source has a folder (nou.pdf)
+    QTest::addColumn<QStringList>("mensajes");
+    QTest::addColumn<QStringList>("trasOperacion");  // the target folder's files ("-": none)
+    QTest::addColumn<QStringList>("trasGuardar");    // ...after the first save and close
+    const QString existe = U("Existeix una sol·licitud amb aquest nom.");
+    const QString yaExiste = U("Ja existeix una sol·licitud amb aquest nom.");
+    const QString choque = U("Ja existeix una carpeta amb el nom 'Desti' a la carpeta de sol·licituds.");
+    const QString sobreescribir = U("Ja hi ha una sol·licitud amb el nom 'Desti'. Desitja sobreescriure-la?");
+    const QString sobreescribirProj = U("Ja hi ha una sol·licitud amb el nom 'Proj'. Desitja sobreescriure-la?");
+    const QStringList delUsuario = {"meu.txt", "vell.pdf"};
+    const QStringList ninguna = {"-"};
+    const QList<QPair<const char*, CaminoNombre>> caminos = {
+        {"nueva", CaminoNueva}, {"importar", CaminoImportar}, {"importar con otro nombre", CaminoImportarOtroNombre},
+        {"duplicar", CaminoDuplicar}, {"renombrar", CaminoRenombrar}, {"diálogo de renombrar", CaminoDialogoRenombrar}};
+    for (const auto& c : caminos) {
+        for (const bool datos : {false, true}) {
+            for (const bool carpeta : {false, true}) {
+                for (const bool origen : {false, true}) {
+                    if (origen && (c.second == CaminoNueva || c.second == CaminoDialogoRenombrar))
+                        continue;
+                    QStringList mensajes;
+                    // Untouched, the folder keeps the user's files, and
+                    // an application of the name cleans its own folder.
+                    const QStringList antes = carpeta ? delUsuario : (datos ? QStringList() : ninguna);
+                    QStringList trasOp = antes;
+                    QStringList trasGuardar = carpeta && datos ? QStringList({"vell.pdf"}) : antes;
+                    const QStringList nueva = origen ? QStringList({"nou.pdf"}) : QStringList();
+                    switch (c.second) {
+                    case CaminoNueva:
+                        if (datos)
+                            mensajes << existe;
+                        else if (carpeta)
+                            mensajes << choque;
+                        else
+                            trasOp = trasGuardar = QStringList();
+                        break;
+                    case CaminoImportarOtroNombre:
+                        mensajes << sobreescribirProj;
+                        [[fallthrough]];
+                    case CaminoImportar:
+                        if (datos) {
+                            // Overwriting was agreed: the pair is replaced.
+                            mensajes << sobreescribir;
+                            trasOp = trasGuardar = nueva;
+                        } else if (carpeta) {
+                            mensajes << choque;
+                        } else {
+                            trasOp = trasGuardar = origen ? nueva : ninguna;
+                        }
+                        break;
+                    case CaminoDuplicar:
+                        // The copy takes the first name free of both.
+                        if (!datos && !carpeta)
+                            trasOp = trasGuardar = origen ? nueva : ninguna;
+                        break;
+                    case CaminoRenombrar:
+                    case CaminoDialogoRenombrar:
+                        if (datos)
+                            mensajes << yaExiste;
+                        else if (carpeta)
+                            mensajes << choque;
+                        else
+                            trasOp = trasGuardar = origen ? nueva : ninguna;
+                        break;
+                    }
+                    QTest::addRow("%s, datos %d, carpeta %d, origen con carpeta %d", c.first, datos, carpeta, origen)
+                        << int(c.second) << datos << carpeta << origen << mensajes << trasOp << trasGuardar;
+                }
+            }
+        }
+    }
+}
+
+// Every road that creates or replaces an application under a name applies
+// one rule to a folder of that name with files in it and no data file: it
+// refuses with the folder clash message, and the folder keeps every file,
+// also after the first save and close of whatever the road created.
+// Overwriting an application (agreed to) replaces its pair as a whole.
+void TestPanel::carpetaOcupadaEnCadaCamino()
+{
+    QFETCH(int, camino);
+    QFETCH(bool, conDatos);
+    QFETCH(bool, conCarpeta);
+    QFETCH(bool, origenCarpeta);
+    QFETCH(QStringList, mensajes);
+    QFETCH(QStringList, trasOperacion);
+    QFETCH(QStringList, trasGuardar);
+    const QString desti = camino == CaminoDuplicar ? QString("Copia de Proj") : QString("Desti");
+    if (conDatos)
+        SolicitudConAdjunto(Ap(desti + ".dlv"), "vell.pdf");
+    if (conCarpeta) {
+        Arbol::Escribir(Ap(desti + "/vell.pdf"), "informe de l'usuari");
+        Arbol::Escribir(Ap(desti + "/meu.txt"), "de l'usuari");
+    } else if (conDatos) {
+        QVERIFY(QDir().mkpath(Ap(desti)));
+    }
+    SolicitudConAdjunto(Ap("Proj.dlv"), "nou.pdf");
+    SolicitudConAdjunto(Fuera("Desti.dlv"), "nou.pdf");
+    SolicitudConAdjunto(Fuera("Proj.dlv"), "nou.pdf");
+    if (origenCarpeta) {
+        Arbol::Escribir(Ap("Proj/nou.pdf"), "informe nou");
+        Arbol::Escribir(Fuera("Desti/nou.pdf"), "informe nou");
+        Arbol::Escribir(Fuera("Proj/nou.pdf"), "informe nou");
+    }
+    const QMap<QString, QString> usuario = Arbol::Foto(Ap(desti));
+
+    switch (CaminoNombre(camino)) {
+    case CaminoNueva: {
+        TNsolicitud d;
+        d.show();
+        d.Edit1->setText("Desti");
+        d.Accepta->trigger();
+        QCOMPARE(d.result() == QDialog::Accepted, mensajes.isEmpty());
+        break;
+    }
+    case CaminoImportar:
+    case CaminoImportarOtroNombre: {
+        dialogos_.ficheros = QStringList({Fuera(camino == CaminoImportar ? "Desti.dlv" : "Proj.dlv")});
+        if (camino == CaminoImportarOtroNombre) {
+            prompter_.respuestas << TPrompter::No;
+            dialogos_.nombres << QString("Desti");
+        }
+        dialogos_.nombres << std::nullopt;   // a refusal asks for another name: cancelled
+        auto p = Panel();
+        p->Importar->trigger();
+        break;
+    }
+    case CaminoDuplicar: {
+        auto p = Panel("Proj");
+        p->Duplicar->trigger();
+        QCOMPARE(p->Seleccionada() == desti, !conDatos && !conCarpeta);
+        break;
+    }
+    case CaminoRenombrar: {
+        dialogos_.nuevosNombres << QString("Desti");
+        auto p = Panel("Proj");
+        p->Renombrar->trigger();
+        break;
+    }
+    case CaminoDialogoRenombrar: {
+        TFRenombre d;
+        d.NombreAnterior = "Proj";
+        d.show();
+        d.nombre->setText("Desti");
+        d.Accepta->trigger();
+        QCOMPARE(d.Aceptado, mensajes.isEmpty());
+        break;
+    }
+    }
+    QCOMPARE(prompter_.Textos(), mensajes);
+    QCOMPARE(Ficheros(Ap(desti)), trasOperacion);
+    if (conCarpeta && !(conDatos && (camino == CaminoImportar || camino == CaminoImportarOtroNombre)))
+        QCOMPARE(Arbol::Foto(Ap(desti)), usuario);
+
+    // The first save and close of every application: each deletes from its
+    // own folder what its data file does not name.
+    for (const TAlmacenSolicitudes::TFila& f : TAlmacenSolicitudes::Listar()) {
+        BorrarFicherosCarpeta(f.nombre, FicherosNoAdjuntos(f.nombre, TFicheroSolicitud::Leer(TAlmacenSolicitudes::RutaFichero(f.nombre))
+                                                                           .Getsolicitud().datos().campos().ValorDe("ruta")));
+        BorrarFicherosCarpeta(f.nombre, FicherosNoAdjuntosGuardados(f.nombre));
+    }
+    QCOMPARE(Ficheros(Ap(desti)), trasGuardar);
+    if (conCarpeta && !conDatos)
+        QCOMPARE(Arbol::Foto(Ap(desti)), usuario);
 }
 
 QTEST_MAIN(TestPanel)
