@@ -641,9 +641,17 @@ void Crear(const QString& nombre)
         throw Fallo(Texto("No s'ha pogut crear la carpeta %1.").arg(QDir::toNativeSeparators(Apps())));
     const QString carpeta = RutaCarpeta(nombre);
     const bool vacia = Tipo(carpeta) == TTipo::Carpeta;
-    TFicheroSolicitud::Escribir(TFicheroSolicitud::Nuevo(), UnirRuta(Apps(), nombre + ExtensionDatos()));
+    // The folder first: a data file is never left without its folder, and
+    // an empty folder left by a kill is taken over by the next "Nova".
     if (!vacia && !QDir().mkdir(carpeta))
         throw Fallo(Texto("No s'ha pogut crear la carpeta %1.").arg(QDir::toNativeSeparators(carpeta)));
+    try {
+        TFicheroSolicitud::Escribir(TFicheroSolicitud::Nuevo(), UnirRuta(Apps(), nombre + ExtensionDatos()));
+    } catch (...) {
+        if (!vacia)
+            QDir().rmdir(carpeta);
+        throw;
+    }
 }
 
 QString PrepararApertura(const QString& nombre)

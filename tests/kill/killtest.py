@@ -358,8 +358,10 @@ def estado(frase, carpeta, op, exportacion=None):
             # The hidden staging folder of a companion-folder copy killed
             # during an export: the user's export folder is theirs, so the
             # program cannot sweep it at start-up, and the next export there
-            # removes it. It holds copies of the companion folder only.
-            if nombre.startswith(".zovan-copia-"):
+            # removes it. It holds copies of the companion folder only. So
+            # does the old folder moved aside where the filesystem cannot
+            # exchange two folders: the next export there puts it back.
+            if nombre.startswith((".zovan-copia-", ".zovan-apart-")):
                 continue
             if os.path.isdir(ruta):
                 carpetas[clave] = tuple(sorted(listar(ruta).items()))
@@ -826,6 +828,12 @@ class Harness:
             # A stray the save clears after writing the file is left by a
             # kill in between, and cleared by the next save: not a pair.
             de_carpeta = {i for i, e in enumerate(estados) if sin_notas(e["carpetas"].get(carpeta)) == sin_notas(carp)}
+            # Deleting removes the data file first and the folder after it:
+            # a kill in between leaves the report files of a deleted
+            # application, which the user still has and a new application
+            # of that name is told about.
+            if op == "suprimir" and doc is None and de_carpeta == {0}:
+                continue
             if de_doc and de_carpeta and not de_doc & de_carpeta:
                 fallos.append("1: %s i la seva carpeta no són del mateix moment (fitxer %s, carpeta %s)"
                               % (clave, MOMENTOS[min(de_doc)], MOMENTOS[min(de_carpeta)]))
