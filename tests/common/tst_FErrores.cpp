@@ -275,6 +275,14 @@ void tst_FErrores::flotante()
     QTRY_COMPARE(lista->size(), QSize(487, 228));
     QTRY_VERIFY(pantalla.contains(lista->frameGeometry()));
 
+    const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
+    if (!capturas.isEmpty()) {
+        QDir().mkpath(capturas);
+        ventana.resize(pantalla.size() - QSize(40, 60));
+        QApplication::processEvents();
+        ventana.screen()->grabWindow(0).save(capturas + "/llista_errors_flotant.png");
+    }
+
     lista->move(pantalla.right() - 100, pantalla.bottom() - 60);
     QTRY_VERIFY_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()), 10000);
     QCOMPARE(lista->size(), QSize(487, 228));

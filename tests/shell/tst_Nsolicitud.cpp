@@ -300,6 +300,9 @@ void TestNsolicitud::selDirComencaACasa()
     TSelDir d;
     d.show();
     QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, casa), 20000);
+    const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
+    if (!capturas.isEmpty() && QDir().mkpath(capturas))
+        d.grab().save(capturas + "/selector_carpeta.png");
 }
 
 QTEST_MAIN(TestNsolicitud)
