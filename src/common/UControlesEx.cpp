@@ -564,9 +564,12 @@ void TPBEditEx::contextMenuEvent(QContextMenuEvent* e)
 {
     // The standard menu, its "Paste" through the field's rules.
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    if (auto* pegar = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        QObject::disconnect(pegar, &QAction::triggered, this, nullptr);
-        connect(pegar, &QAction::triggered, this, [this] { Pegar(); });
+    // The entry is the one Qt connected to paste(), by name or by address.
+    for (QAction* a : menu->actions()) {
+        const bool porNombre = QObject::disconnect(a, SIGNAL(triggered()), this, SLOT(paste()));
+        const bool porDireccion = QObject::disconnect(a, &QAction::triggered, this, &QLineEdit::paste);
+        if (porNombre || porDireccion)
+            connect(a, &QAction::triggered, this, [this] { Pegar(); });
     }
     edicionUsuario_ = true;
     menu->exec(e->globalPos());

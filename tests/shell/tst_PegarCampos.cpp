@@ -59,6 +59,8 @@ void TestPegarCampos::init()
     prompter_.Reiniciar();
     principal_.reset(new TFPrincipal);
     principal_->PrimeraActivacion = false;
+    // Wide enough for every tool bar to show its buttons.
+    principal_->resize(1600, 900);
     principal_->show();
     principal_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
@@ -70,7 +72,7 @@ void TestPegarCampos::init()
 
 void TestPegarCampos::cleanup()
 {
-    qDeleteAll(principal_->AreaMdi()->subWindowList());
+    // The main window takes its document windows with it.
     f_ = nullptr;
     principal_.reset();
     QApplication::clipboard()->clear();
@@ -162,7 +164,9 @@ void TestPegarCampos::pegar()
     portapapeles->setText(pegado);
 
     if (camino == "teclejat") {
-        QTest::keyClicks(e, pegado);
+        // One key press per character, accented letters included.
+        for (QChar c : pegado)
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
     } else if (camino == "barra d'eines") {
         auto* barra = principal_->findChild<QToolBar*>(QStringLiteral("ActionToolBar1"));
         QVERIFY(barra);
@@ -175,7 +179,7 @@ void TestPegarCampos::pegar()
         for (QAction* m : principal_->menuBar()->actions())
             if (m->menu())
                 for (QAction* a : m->menu()->actions())
-                    if (a == Accion("EditPaste1"))
+                    if (a == Accion("EditPaste1") || a->objectName() == "menu_EditPaste1")
                         entrada = a;
         QVERIFY2(entrada, "Enganxar is on a menu");
         QTRY_COMPARE(entrada->isEnabled(), !soloLectura);
@@ -186,8 +190,16 @@ void TestPegarCampos::pegar()
         QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
     } else if (camino == "menu contextual") {
         ConMenuContextual(e, [&](QMenu* menu) {
-            auto* enganxa = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
-            QVERIFY(enganxa);
+            QAction* enganxa = nullptr;
+            for (QAction* a : menu->actions()) {
+                const QString t = a->text().remove('&');
+                if (t.startsWith("Enganxa") || t.startsWith("Paste"))
+                    enganxa = a;
+            }
+            // A read-only field offers no paste, or a disabled one.
+            QVERIFY(enganxa || soloLectura);
+            if (!enganxa)
+                return;
             QCOMPARE(enganxa->isEnabled(), !soloLectura);
             if (enganxa->isEnabled())
                 enganxa->trigger();
@@ -196,11 +208,12 @@ void TestPegarCampos::pegar()
         if (!portapapeles->supportsSelection())
             QSKIP("the window system has no selection to paste");
         portapapeles->setText(pegado, QClipboard::Selection);
-        QTest::mouseClick(e, Qt::MiddleButton, {}, QPoint(e->width() - 4, e->height() / 2));
+        QTest::mouseClick(e, Qt::MiddleButton, {}, e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
     } else if (camino == "deixar anar") {
         QMimeData datos;
         datos.setText(pegado);
-        const QPointF fin(e->width() - 4, e->height() / 2);
+        // Dropped where the caret is, at the end of the text.
+        const QPointF fin(e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
         QDragEnterEvent entra(fin.toPoint(), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(e, &entra);
         QDragMoveEvent mueve(fin.toPoint(), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
