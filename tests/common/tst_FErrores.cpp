@@ -264,6 +264,11 @@ void tst_FErrores::flotante()
     const QRect pantalla = ventana.screen()->availableGeometry();
     ventana.resize(pantalla.width() + 300, 700);
     ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    // The double clicks of the tests above leave a button down as far as
+    // the application knows; a list being dragged is not moved.
+    QTest::mouseRelease(&ventana, Qt::LeftButton);
+    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
     auto* lista = new TFErrores(&ventana);
     panel->ManualDock(lista);
     lista->ShowDockable(true);
@@ -284,7 +289,8 @@ void tst_FErrores::flotante()
     }
 
     lista->move(pantalla.right() - 100, pantalla.bottom() - 60);
-    QTRY_VERIFY_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()),
+                              qPrintable(QStringLiteral("%1,%2 %3x%4 floating %5 window %6").arg(lista->frameGeometry().x()).arg(lista->frameGeometry().y()).arg(lista->width()).arg(lista->height()).arg(lista->isFloating()).arg(lista->isWindow())), 10000);
     QCOMPARE(lista->size(), QSize(487, 228));
     lista->move(pantalla.left() - 200, pantalla.top() - 100);
     QTRY_VERIFY_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()), 10000);
