@@ -2,6 +2,8 @@
 # and its shipped data are replaced; the user's data never is: nothing inside
 # the applications folder, the PDF folder or the tools' scratch folder is
 # touched, and an existing conf.bd is kept. conf.bd is left owner-only.
+# With `--strip`, the program, its libraries and its tools lose their
+# debugging information.
 if(NOT DEFINED ZOVAN_APP_DIR)
   message(FATAL_ERROR "ZOVAN_APP_DIR not set")
 endif()
@@ -42,5 +44,14 @@ foreach(f IN LISTS ficheros)
   get_filename_component(sub "${f}" DIRECTORY)
   file(MAKE_DIRECTORY "${destino}/${sub}")
   file(COPY "${ZOVAN_APP_DIR}/${f}" DESTINATION "${destino}/${sub}")
+  if(CMAKE_INSTALL_DO_STRIP AND ZOVAN_STRIP)
+    file(READ "${ZOVAN_APP_DIR}/${f}" cabecera LIMIT 4 HEX)
+    if(cabecera STREQUAL "7f454c46")
+      execute_process(COMMAND "${ZOVAN_STRIP}" "${destino}/${f}" RESULT_VARIABLE r)
+      if(NOT r EQUAL 0)
+        message(FATAL_ERROR "Could not strip ${destino}/${f}")
+      endif()
+    endif()
+  endif()
 endforeach()
 message(STATUS "Installed the program folder into ${destino}")

@@ -270,7 +270,7 @@ void TDockPanel::ManualFloat(TDockableForm* form)
     form->panel_ = nullptr;
     form->setFloating(true);
     form->moviendo_ = false;
-    form->AjustarAPantalla();
+    form->EmpezarAFlotar();
     form->RecordarSitio();
     TDockHandler::GetDockHandler()->RefreshLayout();
 }
@@ -449,10 +449,11 @@ void TDockableForm::CambioFlotante(bool flotante)
                 host_->FormUndocking(this);
             panel_ = nullptr;
         }
-        // It leaves with its docked size, which may be wider than the
-        // screen: once the drag is over, it is fitted into the screen.
-        QTimer::singleShot(0, this, &TDockableForm::AjustarAPantalla);
+        // It leaves with its docked size, which may be as wide as the
+        // screen: it takes its floating size, inside the screen.
+        QTimer::singleShot(0, this, &TDockableForm::EmpezarAFlotar);
     } else {
+        flotanteAjustado_ = false;
         TDockHandler* h = TDockHandler::GetDockHandler();
         for (TDockPanel* p : h->DockPanels()) {
             if (p->Ventana() == parentWidget() && p->Area() == p->Ventana()->dockWidgetArea(this)) {
@@ -545,6 +546,49 @@ void TDockableForm::AjustarAPantalla()
         g.moveTop(disponible.top());
     if (g.topLeft() != frameGeometry().topLeft())
         move(g.topLeft());
+}
+
+void TDockableForm::EmpezarAFlotar()
+{
+    if (!isFloating() || !isWindow())
+        return;
+    if (tamanoFlotante_.isValid() && !flotanteAjustado_)
+        resize(tamanoFlotante_);
+    flotanteAjustado_ = true;
+    AjustarAPantalla();
+}
+
+void TDockableForm::AjustarTrasMover()
+{
+    if (!isFloating() || !isWindow() || !isVisible())
+        return;
+    // Still being dragged: wait until the button is let go.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        ajusteTrasMover_->start();
+        return;
+    }
+    AjustarAPantalla();
+}
+
+void TDockableForm::moveEvent(QMoveEvent* e)
+{
+    QDockWidget::moveEvent(e);
+    if (!isFloating() || !isWindow() || moviendo_)
+        return;
+    if (!ajusteTrasMover_) {
+        ajusteTrasMover_ = new QTimer(this);
+        ajusteTrasMover_->setSingleShot(true);
+        ajusteTrasMover_->setInterval(300);
+        connect(ajusteTrasMover_, &QTimer::timeout, this, &TDockableForm::AjustarTrasMover);
+    }
+    ajusteTrasMover_->start();
+}
+
+void TDockableForm::resizeEvent(QResizeEvent* e)
+{
+    QDockWidget::resizeEvent(e);
+    if (flotanteAjustado_ && isFloating() && isWindow())
+        tamanoFlotante_ = size();
 }
 
 void TDockableForm::showEvent(QShowEvent* e)

@@ -185,18 +185,34 @@ public:
     // A floating form is made to fit the available area of its screen.
     void AjustarAPantalla();
 
+    // The size a form takes when it leaves its panel to float (none: the
+    // size it had docked). Once floating, the size the user gives it is
+    // remembered here for the next time.
+    QSize TamanoFlotante() const { return tamanoFlotante_; }
+    void SetTamanoFlotante(const QSize& tamano) { tamanoFlotante_ = tamano; }
+
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    // A floating form dragged partly off its screen comes back onto it once
+    // it stops moving.
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     friend class TDockPanel;
     friend class TPageControlHost;
     void RecordarSitio();
     void CambioFlotante(bool flotante);
+    // Once it floats: its floating size, inside its screen.
+    void EmpezarAFlotar();
+    void AjustarTrasMover();
     QPointer<TDockPanel> panel_;
     QPointer<TPageControlHost> host_;
     QString lastHostClass_;
     bool mostrado_ = false;
     bool moviendo_ = false;
+    QSize tamanoFlotante_;
+    bool flotanteAjustado_ = false;
+    QTimer* ajusteTrasMover_ = nullptr;
 };

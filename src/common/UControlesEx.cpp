@@ -2,6 +2,7 @@
 
 #include "UUtilidades.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -398,8 +399,93 @@ void TPBEditEx::focusOutEvent(QFocusEvent* e)
         emit Salida();
 }
 
+namespace {
+
+bool EsCaracterControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+} // namespace
+
+QString TPBEditEx::TextoSinSeleccion() const
+{
+    QString t = text();
+    if (hasSelectedText())
+        t.remove(selectionStart(), selectedText().size());
+    return t;
+}
+
+QString TPBEditEx::FiltrarInsercion(const QString& texto, const QString& base) const
+{
+    if (!filtro_)
+        return texto;
+    QString resultado;
+    QString actual = base;
+    for (QChar c : texto) {
+        if (EsCaracterControl(c) || !filtro_(actual, c))
+            continue;
+        resultado += c;
+        actual += c;
+    }
+    return resultado;
+}
+
+void TPBEditEx::Pegar(QClipboard::Mode modo)
+{
+    if (isReadOnly())
+        return;
+    const QString pasa = FiltrarInsercion(QGuiApplication::clipboard()->text(modo), TextoSinSeleccion());
+    if (pasa.isEmpty())
+        return;
+    edicionUsuario_ = true;
+    insert(pasa);
+    edicionUsuario_ = false;
+}
+
+bool TPBEditEx::TeclaRechazada(const QKeyEvent* e) const
+{
+    if (!filtro_)
+        return false;
+    switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        return false;
+    default:
+        break;
+    }
+    // The edit commands' chords are commands, not characters.
+    for (QKeySequence::StandardKey k : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::SelectAll,
+                                        QKeySequence::Undo, QKeySequence::Redo})
+        if (e->matches(k))
+            return false;
+    const QString t = e->text();
+    if (t.isEmpty())
+        return false;
+    QString actual = text();
+    for (QChar c : t) {
+        if (!filtro_(actual, c))
+            return true;
+        actual += c;
+    }
+    return false;
+}
+
 void TPBEditEx::keyPressEvent(QKeyEvent* e)
 {
+    // Pasting by key (and by the main window's command, which sends the
+    // key) goes through the field's rules like every other paste.
+    if (e->matches(QKeySequence::Paste)) {
+        Pegar();
+        e->accept();
+        return;
+    }
+    if (TeclaRechazada(e)) {
+        e->accept();
+        return;
+    }
     const bool deshacer = e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo);
     edicionUsuario_ = !deshacer;
     QLineEdit::keyPressEvent(e);
@@ -419,30 +505,72 @@ void TPBEditEx::keyPressEvent(QKeyEvent* e)
 
 void TPBEditEx::inputMethodEvent(QInputMethodEvent* e)
 {
+    const QString pasa = FiltrarInsercion(e->commitString(), TextoSinSeleccion());
     edicionUsuario_ = true;
-    QLineEdit::inputMethodEvent(e);
+    if (pasa != e->commitString()) {
+        QInputMethodEvent filtrado(e->preeditString(), e->attributes());
+        filtrado.setCommitString(pasa, e->replacementStart(), e->replacementLength());
+        QLineEdit::inputMethodEvent(&filtrado);
+        e->accept();
+    } else {
+        QLineEdit::inputMethodEvent(e);
+    }
     edicionUsuario_ = false;
 }
 
 void TPBEditEx::dropEvent(QDropEvent* e)
 {
+    const QMimeData* datos = e->mimeData();
+    if (!filtro_ || isReadOnly() || !datos || !datos->hasText()) {
+        edicionUsuario_ = true;
+        QLineEdit::dropEvent(e);
+        edicionUsuario_ = false;
+        return;
+    }
+    // Text moved within the field leaves its place first.
+    const QString base = e->source() == this ? TextoSinSeleccion() : text();
+    const QString pasa = FiltrarInsercion(datos->text(), base);
+    if (pasa.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    QMimeData filtrado;
+    filtrado.setText(pasa);
+    QDropEvent otro(e->position(), e->possibleActions(), &filtrado, e->buttons(), e->modifiers(), e->type());
+    otro.setDropAction(e->dropAction());
     edicionUsuario_ = true;
-    QLineEdit::dropEvent(e);
+    QLineEdit::dropEvent(&otro);
     edicionUsuario_ = false;
+    e->setDropAction(otro.dropAction());
+    e->setAccepted(otro.isAccepted());
 }
 
 void TPBEditEx::mouseReleaseEvent(QMouseEvent* e)
 {
-    // The middle button pastes the selection on X11.
-    edicionUsuario_ = true;
+    // The middle button pastes the selection where the window system has
+    // one (X11), through the field's rules.
+    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        if (!isReadOnly()) {
+            deselect();
+            Pegar(QClipboard::Selection);
+        }
+        e->accept();
+        return;
+    }
     QLineEdit::mouseReleaseEvent(e);
-    edicionUsuario_ = false;
 }
 
 void TPBEditEx::contextMenuEvent(QContextMenuEvent* e)
 {
-    // The standard menu, run here so that its "Paste" counts as typing.
+    // The standard menu, its "Paste" through the field's rules.
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The entry is the one Qt connected to paste(), by name or by address.
+    for (QAction* a : menu->actions()) {
+        const bool porNombre = QObject::disconnect(a, SIGNAL(triggered()), this, SLOT(paste()));
+        const bool porDireccion = QObject::disconnect(a, &QAction::triggered, this, &QLineEdit::paste);
+        if (porNombre || porDireccion)
+            connect(a, &QAction::triggered, this, [this] { Pegar(); });
+    }
     edicionUsuario_ = true;
     menu->exec(e->globalPos());
     edicionUsuario_ = false;
@@ -470,6 +598,7 @@ TPBEditEx::TextoDeshabilitado TPBEditEx::CalcularTextoDeshabilitado() const
         r.x = ancho - tw - ((hasFrame() && cabe) ? 5 : 1);
     else
         r.x = 1;
+    r.y = std::max(1, (height() - fm.height() + 1) / 2);
     return r;
 }
 
@@ -494,9 +623,9 @@ void TPBEditEx::paintEvent(QPaintEvent* e)
     p.setFont(font());
     const QFontMetrics fm(font());
     if (t.conFondo)
-        p.fillRect(QRect(t.x, 1, fm.horizontalAdvance(t.texto), fm.height()), fondo);
+        p.fillRect(QRect(t.x, t.y, fm.horizontalAdvance(t.texto), fm.height()), fondo);
     p.setPen(textDisabled_);
-    p.drawText(t.x, 1 + fm.ascent(), t.texto);
+    p.drawText(t.x, t.y + fm.ascent(), t.texto);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,9 +21,13 @@
 // form in creation order, so that a group lists its check boxes in form order.
 //
 // Maximum lengths (`MaxLength`, 0 = none) limit what the user types or
-// pastes; text the program sets is never cut.
+// pastes; text the program sets is never cut. An edit's character filter
+// (SetFiltroCaracteres) holds for every way the user puts text into it:
+// typing, pasting by key, context menu, middle click or the main window's
+// command, and dropping.
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColor>
 #include <QComboBox>
 #include <QFont>
@@ -35,6 +39,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QString>
+#include <functional>
 
 class TCodPuntos;
 class TGrupoEx;
@@ -228,12 +233,32 @@ public:
     // character (so positions in it stay where they were).
     QString AplicarCaracteres(const QString& texto) const;
 
+    // Which characters the user may put into the field: asked with the
+    // field's text at that moment and one character. None lets everything
+    // through. A typed key whose character is refused is dropped; the keys
+    // that edit (Backspace, Delete), move the focus (Tab) or run an edit
+    // command (copy, cut, paste, select all, undo) always pass.
+    using TFiltroCaracter = std::function<bool(const QString& texto, QChar c)>;
+    void SetFiltroCaracteres(TFiltroCaracter filtro) { filtro_ = std::move(filtro); }
+    bool TieneFiltroCaracteres() const { return bool(filtro_); }
+    // What of `texto` the filter lets in when it is inserted into `base`,
+    // as if it were typed one character at a time (control characters are
+    // never inserted by a filtered field). Without a filter: `texto`.
+    QString FiltrarInsercion(const QString& texto, const QString& base) const;
+    // Pastes the clipboard (or the selection) as the user does: through the
+    // filter, the forced case and the maximum length, in place of the
+    // selected text. Nothing happens in a read-only field or when nothing
+    // of the clipboard's text passes.
+    void Pegar(QClipboard::Mode modo = QClipboard::Clipboard);
+
     // What the disabled edit draws (worked out without painting): the text
     // shown, where it starts, and whether it is drawn over the background
     // colour (only when it had to be cut to fit).
+    // The text is centred vertically, as an enabled edit places it.
     struct TextoDeshabilitado {
         QString texto;
         int x = 0;
+        int y = 0;   // top of the line of text
         bool conFondo = false;
     };
     TextoDeshabilitado CalcularTextoDeshabilitado() const;
@@ -255,6 +280,9 @@ protected:
 
 private:
     friend class TValidadorEdit;
+    // The text left once the selection is replaced.
+    QString TextoSinSeleccion() const;
+    bool TeclaRechazada(const QKeyEvent* e) const;
     QPointer<QWidget> compoFoco_;
     QPointer<QWidget> obligadoSi_;
     QPointer<TCodPuntos> codPuntos_;
@@ -264,6 +292,7 @@ private:
     int maxLength_ = 0;
     int longitudConfirmada_ = 0;
     bool edicionUsuario_ = false;
+    TFiltroCaracter filtro_;
 };
 
 // The memo of the questionnaire.

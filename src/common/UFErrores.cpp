@@ -58,6 +58,9 @@ TFErrores::TFErrores(QWidget* parent) : TDockableForm(QStringLiteral("Errors"), 
     setObjectName(QStringLiteral("FErrores"));
     setFeatures(features() | QDockWidget::DockWidgetClosable);
     resize(487, 228);
+    // Docked, it spans the main window; floating, it is a window of its own
+    // size again.
+    SetTamanoFlotante(QSize(487, 228));
 
     grid_ = new TStringAlignGrid(this);
     grid_->setObjectName(QStringLiteral("grid"));

@@ -54,45 +54,6 @@ QString Rellenar(QString texto, const QString& marca, const QString& valor)
     return texto.replace(marca, valor, Qt::CaseInsensitive);
 }
 
-// Lets through only what a numeric field takes from the keyboard. Keys that
-// type nothing (arrows, Home, End, Delete) and the focus keys pass; of the
-// characters, the digits and backspace, and for amounts one ",". Every other
-// character, control characters included, is dropped.
-class TFiltroNumerico : public QObject {
-public:
-    TFiltroNumerico(QObject* padre, bool conComa) : QObject(padre), conComa_(conComa) {}
-
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (evento->type() != QEvent::KeyPress)
-            return false;
-        auto* tecla = static_cast<QKeyEvent*>(evento);
-        switch (tecla->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Delete:
-        case Qt::Key_Backspace:
-            return false;
-        default:
-            break;
-        }
-        const QString texto = tecla->text();
-        if (texto.isEmpty())
-            return false;
-        const auto* campo = qobject_cast<const QLineEdit*>(objeto);
-        const bool pasa = campo
-            && (conComa_ ? TFQTRVCoop::solimportKeyPress(campo->text(), texto.at(0))
-                         : TFQTRVCoop::dadgnempKeyPress(texto.at(0)));
-        if (pasa && texto.size() == 1)
-            return false;
-        tecla->accept();
-        return true;
-    }
-
-private:
-    bool conComa_;
-};
-
 // The project summary takes Enter only while it holds other than its
 // maximum number of lines.
 class TFiltroResumen : public QObject {
@@ -164,16 +125,14 @@ void TFQTRVCoop::ConectarEntrada()
     if (TPBEditEx* mes = edit("solmesf"))
         connect(mes, &QLineEdit::textChanged, this, [this] { Protegido([this] { solmesfChange(); }); });
 
-    // Key filters.
-    auto* digitos = new TFiltroNumerico(this, false);
+    // Character filters: what the numeric fields take, typed or pasted.
     for (const char* n : {"soldiaf", "dadescp", "dadestel", "dadesfax", "dadesexertanc", "anyf", "dadestelfmobil"})
         if (TPBEditEx* campo = edit(n))
-            campo->installEventFilter(digitos);
-    auto* importes = new TFiltroNumerico(this, true);
+            campo->SetFiltroCaracteres([](const QString&, QChar c) { return dadgnempKeyPress(c); });
     for (const char* n : {"solimport", "importremuneracio", "dadesfac", "dadesact", "dadesplantilla", "dadesexporta",
                           "dadesdespesard", "dadesfactinter", "dadesporccapital"})
         if (TPBEditEx* campo = edit(n))
-            campo->installEventFilter(importes);
+            campo->SetFiltroCaracteres(&solimportKeyPress);
     if (auto* resumen = Control<TMemoEx>(QStringLiteral("dadgmem")))
         resumen->installEventFilter(new TFiltroResumen(this));
 

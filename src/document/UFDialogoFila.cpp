@@ -119,6 +119,8 @@ TPBEditEx* TFDialogoFila::CrearCampo(const QString& nombre, const QString& etiqu
     }
     e->setFixedWidth(ancho);
     tipos_.insert(e, tipo);
+    if (tipo != TTipoCampo::Texto)
+        e->SetFiltroCaracteres([tipo](const QString& texto, QChar c) { return PasaCaracter(tipo, texto, c); });
     connect(e, &TPBEditEx::Entrada, this, [this, e] {
         Protegido([this, e] {
             AlEntrar(e);
@@ -272,27 +274,21 @@ void TFDialogoFila::reject()
     QDialog::reject();
 }
 
-bool TFDialogoFila::FiltrarTecla(TPBEditEx* campo, const QString& texto) const
+// Amounts and percentages take digits and one ","; dates digits, "/" and
+// "-" (while the text has no ","). Backspace passes.
+bool TFDialogoFila::PasaCaracter(TTipoCampo tipo, const QString& texto, QChar c)
 {
-    const TTipoCampo tipo = TipoCampo(campo);
-    if (tipo == TTipoCampo::Texto)
+    if (c == QLatin1Char('\b'))
+        return true;
+    if (EsDigito(c))
+        return true;
+    if (texto.contains(QLatin1Char(',')))
         return false;
-    const bool conComa = campo->text().contains(QLatin1Char(','));
-    for (QChar c : texto) {
-        // Backspace, Delete and the control combinations pass.
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            continue;
-        bool pasa = EsDigito(c);
-        if (!conComa) {
-            if (tipo == TTipoCampo::Importe || tipo == TTipoCampo::Porcentaje)
-                pasa = pasa || c == QLatin1Char(',');
-            else
-                pasa = pasa || c == QLatin1Char('/') || c == QLatin1Char('-');
-        }
-        if (!pasa)
-            return true;
-    }
-    return false;
+    if (tipo == TTipoCampo::Importe || tipo == TTipoCampo::Porcentaje)
+        return c == QLatin1Char(',');
+    if (tipo == TTipoCampo::FechaDesde1900 || tipo == TTipoCampo::FechaDesde2000)
+        return c == QLatin1Char('/') || c == QLatin1Char('-');
+    return true;
 }
 
 bool TFDialogoFila::eventFilter(QObject* objeto, QEvent* evento)
@@ -313,8 +309,6 @@ bool TFDialogoFila::eventFilter(QObject* objeto, QEvent* evento)
         default:
             break;
         }
-        if (auto* e = qobject_cast<TPBEditEx*>(objeto); e && FiltrarTecla(e, k->text()))
-            return true;
     }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -108,7 +108,7 @@ protected:
 
 private:
     bool Rechazar(TPBEditEx* campo, const QString& mensaje);
-    bool FiltrarTecla(TPBEditEx* campo, const QString& texto) const;
+    static bool PasaCaracter(TTipoCampo tipo, const QString& texto, QChar c);
 
     QFormLayout* formulario_ = nullptr;
     QHash<const TPBEditEx*, TTipoCampo> tipos_;

@@ -119,6 +119,11 @@ TMaquetador::TMaquetador(QWidget* hoja, TBuscador buscar) : hoja_(hoja), buscar_
 
 TMaquetador::~TMaquetador() = default;
 
+int TMaquetador::AltoLinea()
+{
+    return QFontMetrics(FuentePagina(9)).lineSpacing();
+}
+
 QString TMaquetador::EtiquetaPorDefecto(const QString& campo)
 {
     const Catalogo::TDefControl* c = Catalogo::BuscarControl(campo);
@@ -309,7 +314,8 @@ void TMaquetador::SeccionConEtiqueta(const QString& etiqueta)
     l->setAutoFillBackground(true);
     l->setMargin(cabecera->margin());
     l->setWordWrap(true);
-    marco->layout()->replaceWidget(cabecera, l);
+    // The layout hands back the item that held the old heading.
+    delete marco->layout()->replaceWidget(cabecera, l);
     delete cabecera;
 }
 
@@ -506,7 +512,7 @@ void Pagina1(TMaquetador& m)
     m.Seccion(QStringLiteral("Declaracions"));
     m.Texto(QStringLiteral("L'empresa sol·licitant manifesta:"));
     m.Pregunta(QStringLiteral("Que ha rebut ajuts en concepte de minimis."),
-               {{"sol3", "No"}, {"sol4", "Sí"}},
+               {{"sol4", "Sí"}, {"sol3", "No"}},
                QStringLiteral("Si responeu «Sí», declareu els ajuts a la pestanya «Ajuts Minimis»."));
     m.Pregunta(QStringLiteral("Dóna autorització a KALDE per poder consultar les dades d'identitat (DNI)?"),
                {{"sol7", "Sí"}, {"sol8", "No"}});
@@ -516,7 +522,7 @@ void Pagina1(TMaquetador& m)
 
     m.Seccion(QStringLiteral("Altres declaracions"));
     m.Pregunta(QStringLiteral("Que disposa d'una plantilla igual o superior a 25 treballadors."),
-               {{"sol3_2", "No"}, {"sol4_2", "Sí"}},
+               {{"sol4_2", "Sí"}, {"sol3_2", "No"}},
                QStringLiteral("Si responeu «Sí», indiqueu les mesures adoptades a la pestanya «Assetjament sexual»."));
     m.Casilla(QStringLiteral("sol15"), QStringLiteral("L'empresa s'adhereix al codi ètic."));
 
@@ -548,7 +554,8 @@ void Pagina2(TMaquetador& m)
     m.Fila({C{"entitat_jur", "Entitat jurídica", 2, {"Bentitat_jur"}}, C{{}, {}, 1}});
 
     m.Seccion(QStringLiteral("Distribució del capital"));
-    m.Tabla(QStringLiteral("GridCapital"), {"btnCapitalAfegir", "btnCapitalEliminar", "btnCapitalEditar"}, {}, 110);
+    m.Tabla(QStringLiteral("GridCapital"), {"btnCapitalAfegir", "btnCapitalEliminar", "btnCapitalEditar"}, {"BitBtn2"},
+            110);
 
     m.Seccion(QStringLiteral("Dades del projecte"));
     m.Fila({C{"projtipus", "Tipus de projecte", 2, {"BitBtn11"}}, C{{}, {}, 1}});
@@ -576,7 +583,7 @@ void Pagina2(TMaquetador& m)
                {{"innovacio_si", "Sí"}, {"innovacio_no", "No"}});
     m.Pregunta(QStringLiteral("És una empresa pública?"), {{"ep_si", "Sí"}, {"ep_no", "No"}},
                QStringLiteral("Només per als projectes de tipus col·lectiu."));
-    m.Fila({C{"dadestipussol", "Tipus de sol·licitant", 2, {"BitBtndadestipussol", "BitBtn2"}}, C{{}, {}, 1}});
+    m.Fila({C{"dadestipussol", "Tipus de sol·licitant", 2, {"BitBtndadestipussol"}}, C{{}, {}, 1}});
 }
 
 void Pagina2b(TMaquetador& m)

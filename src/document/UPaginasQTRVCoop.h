@@ -48,6 +48,9 @@ public:
         QStringList Botones;
     };
 
+    // The height of one line of the pages' text.
+    static int AltoLinea();
+
     // The page heading and the page's code field (with the bar-code image
     // beside it on the first page).
     void Cabecera(const QString& titulo, const QString& subtitulo, const QString& campoCodigo,

@@ -222,6 +222,8 @@ void TFQTRVCoop::CrearPaginas()
         sc->setFrameShape(QFrame::NoFrame);
         sc->setWidgetResizable(true);
         sc->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The scroll bar's arrows move one line of the page's text.
+        sc->verticalScrollBar()->setSingleStep(TMaquetador::AltoLinea());
         lp->addWidget(sc);
 
         // Grey behind a sheet of the printed page's width; landscape pages,
@@ -564,16 +566,24 @@ bool TFQTRVCoop::RuedaPagina(QScrollArea* scroll, const TDefPagina& pagina, QWhe
     const int dy = e->angleDelta().y();
     if (dy == 0)
         return false;
+    // A notch is 120; finer wheels and touch pads send parts of one.
+    int paso = qRound(qAbs(dy) / 120.0 * PasoRueda());
+    paso = qMax(paso, 1);
     QScrollBar* barra = scroll->verticalScrollBar();
     if (dy < 0) {
         if (barra->value() <= height())
-            barra->setValue(barra->value() + PasoRueda);
+            barra->setValue(barra->value() + paso);
     } else {
         if (barra->value() >= 0)
-            barra->setValue(barra->value() - PasoRueda);
+            barra->setValue(barra->value() - paso);
     }
     e->accept();
     return true;
+}
+
+int TFQTRVCoop::PasoRueda()
+{
+    return QApplication::wheelScrollLines() * TMaquetador::AltoLinea();
 }
 
 // ---------------------------------------------------------------------------

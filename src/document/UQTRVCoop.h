@@ -56,8 +56,9 @@ public:
     // The size the window is designed for (it is shown maximized).
     static constexpr int AnchoDiseno = 1071;
     static constexpr int AltoDiseno = 831;
-    // Pixels a page moves per wheel notch.
-    static constexpr int PasoRueda = 5;
+    // Pixels a page moves per wheel notch: the desktop's lines per notch
+    // (QApplication::wheelScrollLines) times a line of the pages' text.
+    static int PasoRueda();
 
     // The project type last accepted; set when an application is opened.
     QString TipoProyectoAnterior;

@@ -20,8 +20,8 @@ TSelDir::TSelDir(QWidget* parent)
     setObjectName(QStringLiteral("SelDir"));
     setWindowTitle(QStringLiteral("Exportar"));
 
-    // Folders only, from the root of the file system, opened at the user's
-    // home folder.
+    // Folders only, from the root of the file system, opened at the start
+    // folder.
     modelo_ = new QFileSystemModel(this);
     modelo_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     modelo_->setRootPath(QDir::rootPath());
@@ -39,11 +39,16 @@ TSelDir::TSelDir(QWidget* parent)
         if (i.isValid())
             Ruta->setText(QDir::toNativeSeparators(modelo_->filePath(i)));
     });
-    const QModelIndex casa = modelo_->index(QDir::homePath());
-    ArbolDir->setCurrentIndex(casa);
-    ArbolDir->scrollTo(casa);
-    ArbolDir->expand(casa);
-    Ruta->setText(QDir::toNativeSeparators(QDir::homePath()));
+    inicio_ = CarpetaInicial();
+    Ruta->setText(QDir::toNativeSeparators(inicio_));
+    MostrarInicio();
+    connect(modelo_, &QFileSystemModel::directoryLoaded, this, [this](const QString& carpeta) {
+        if (!elegido_ && (inicio_ == carpeta || inicio_.startsWith(carpeta)))
+            MostrarInicio();
+    });
+    // Once the user clicks or types, the tree is theirs.
+    connect(ArbolDir, &QTreeView::pressed, this, [this] { elegido_ = true; });
+    connect(Ruta, &QLineEdit::textEdited, this, [this] { elegido_ = true; });
 
     Accepta = new QAction(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Accepta"), this);
     Accepta->setObjectName(QStringLiteral("Accepta"));
@@ -58,6 +63,37 @@ TSelDir::TSelDir(QWidget* parent)
     capa->addWidget(Ruta);
     capa->addWidget(BarraDialogo(this, QStringLiteral("ActionToolBar1"), {Accepta, cancelar2}));
     resize(380, 420);
+}
+
+namespace {
+
+// The folder last accepted in this session.
+QString& UltimaCarpeta()
+{
+    static QString carpeta;
+    return carpeta;
+}
+
+} // namespace
+
+QString TSelDir::CarpetaInicial()
+{
+    const QString ultima = UltimaCarpeta();
+    if (!ultima.isEmpty() && QFileInfo(ultima).isDir())
+        return QDir::cleanPath(ultima);
+    return QDir::cleanPath(QDir::homePath());
+}
+
+void TSelDir::MostrarInicio()
+{
+    const QModelIndex i = modelo_->index(inicio_);
+    if (!i.isValid())
+        return;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+        ArbolDir->expand(p);
+    ArbolDir->expand(i);
+    ArbolDir->setCurrentIndex(i);
+    ArbolDir->scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 void TSelDir::AceptarExecute()
@@ -82,5 +118,7 @@ void TSelDir::done(int resultado)
             return;
         }
     }
+    if (SelDirAceptado)
+        UltimaCarpeta() = QDir::fromNativeSeparators(Ruta->text().trimmed());
     QDialog::done(resultado);
 }

@@ -27,6 +27,16 @@ public:
     // otherwise the user is told and the dialog stays open.
     void done(int resultado) override;
 
+    // Where the chooser opens: the folder last accepted in this session
+    // while it still exists, otherwise the user's home folder.
+    static QString CarpetaInicial();
+
 private:
+    // Opens the tree down to the start folder and shows it selected; the
+    // tree reads folders in the background, so this runs again as each
+    // folder on the way is read, until the user picks something.
+    void MostrarInicio();
     QFileSystemModel* modelo_ = nullptr;
+    QString inicio_;
+    bool elegido_ = false;
 };

@@ -25,6 +25,8 @@ private slots:
     void memoLongitudMaxima();
     void enterYEscapeNoLleganAlDialogo();
     void pinturaDeshabilitada();
+    void textoDeshabilitadoCentrado_data();
+    void textoDeshabilitadoCentrado();
     void referenciasPorNombre();
     void calcular();
     void calcularTextoNoNumerico();
@@ -285,6 +287,58 @@ void tst_ControlesEx::pinturaDeshabilitada()
         for (int y = 1; y < 21 && !hayTexto; ++y)
             hayTexto = img.pixelColor(x, y).red() > 0x40 && img.pixelColor(x, y).green() < 0x40;
     QVERIFY(hayTexto);
+}
+
+void tst_ControlesEx::textoDeshabilitadoCentrado_data()
+{
+    QTest::addColumn<int>("alto");
+    QTest::addColumn<int>("alineacion");
+    for (int alto : {20, 24, 32}) {
+        QTest::addRow("%d izquierda", alto) << alto << int(Qt::AlignLeft);
+        QTest::addRow("%d derecha", alto) << alto << int(Qt::AlignRight);
+    }
+}
+
+namespace {
+
+// The first and last rows with dark pixels inside the frame.
+QPair<int, int> FilasConTinta(const QImage& img)
+{
+    int primera = -1, ultima = -1;
+    for (int y = 2; y < img.height() - 2; ++y) {
+        for (int x = 3; x < img.width() - 3; ++x) {
+            if (img.pixelColor(x, y).lightness() < 110) {
+                if (primera < 0)
+                    primera = y;
+                ultima = y;
+                break;
+            }
+        }
+    }
+    return {primera, ultima};
+}
+
+} // namespace
+
+// A disabled field draws its text at the height an enabled one does: in the
+// middle, not against the top border.
+void tst_ControlesEx::textoDeshabilitadoCentrado()
+{
+    QFETCH(int, alto);
+    QFETCH(int, alineacion);
+    TPBEditEx e;
+    e.resize(140, alto);
+    e.setAlignment(Qt::Alignment(alineacion));
+    e.setText(QStringLiteral("MJgq 12,50"));
+    const QPair<int, int> habilitado = FilasConTinta(e.grab().toImage());
+    QVERIFY(habilitado.first > 0);
+    e.setEnabled(false);
+    const QPair<int, int> deshabilitado = FilasConTinta(e.grab().toImage());
+    QVERIFY(deshabilitado.first > 0);
+    QVERIFY2(qAbs(deshabilitado.first - habilitado.first) <= 1 && qAbs(deshabilitado.second - habilitado.second) <= 1,
+             qPrintable(QStringLiteral("enabled rows %1-%2, disabled %3-%4")
+                            .arg(habilitado.first).arg(habilitado.second)
+                            .arg(deshabilitado.first).arg(deshabilitado.second)));
 }
 
 void tst_ControlesEx::referenciasPorNombre()

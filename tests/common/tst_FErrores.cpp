@@ -1,6 +1,7 @@
 // The shared error list: rows and their markers, row heights by the wrap
 // rule, row colours, the double click that reaches the application's window,
-// the hint, and the printed report (checked with xmllint).
+// the hint, the printed report (checked with xmllint), and the list as a
+// window of its own: its size and its place on the screen.
 
 #include "DockPanel.h"
 #include "UAjusteLineas.h"
@@ -11,6 +12,8 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -53,6 +56,7 @@ private slots:
     void dobleClick();
     void hint();
     void imprimir();
+    void flotante();
 
 private:
     QMainWindow* principal_ = nullptr;
@@ -246,6 +250,57 @@ void tst_FErrores::imprimir()
     QCOMPARE(QString::fromUtf8(filas).trimmed(),
              QString::fromUtf8("[Error] Import < 0 & \"negatiu\"-Sol\u00B7licitud: R&D <nova>"));
     FijarCarpetaPrograma(QString());
+}
+
+// Docked at the bottom of a window wider than the screen, the list is as
+// wide as the window; taken out, it is a window of its own size (487 × 228)
+// inside the screen, and it comes back onto the screen when it is moved
+// partly off it. A size the user gives it is kept for the next time.
+void tst_FErrores::flotante()
+{
+    QMainWindow ventana;
+    ventana.setCentralWidget(new QTextEdit);
+    auto* panel = new TDockPanel(&ventana, Qt::BottomDockWidgetArea, QStringLiteral("DockPanel3"));
+    const QRect pantalla = ventana.screen()->availableGeometry();
+    ventana.resize(pantalla.width() + 300, 700);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    // The double clicks of the tests above leave a button down as far as
+    // the application knows; a list being dragged is not moved.
+    QTest::mouseRelease(&ventana, Qt::LeftButton);
+    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    auto* lista = new TFErrores(&ventana);
+    panel->ManualDock(lista);
+    lista->ShowDockable(true);
+    TDockHandler::GetDockHandler()->RefreshLayout();
+    QTRY_VERIFY(lista->isVisible() && lista->width() > pantalla.width());
+
+    // As when the user drags it out of its panel.
+    lista->setFloating(true);
+    QTRY_COMPARE(lista->size(), QSize(487, 228));
+    QTRY_VERIFY(pantalla.contains(lista->frameGeometry()));
+
+    const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
+    if (!capturas.isEmpty()) {
+        QDir().mkpath(capturas);
+        ventana.resize(pantalla.size() - QSize(40, 60));
+        QApplication::processEvents();
+        ventana.screen()->grabWindow(0).save(capturas + "/llista_errors_flotant.png");
+    }
+
+    lista->move(pantalla.right() - 100, pantalla.bottom() - 60);
+    QTRY_VERIFY2_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()),
+                              qPrintable(QStringLiteral("%1,%2 %3x%4 floating %5 window %6").arg(lista->frameGeometry().x()).arg(lista->frameGeometry().y()).arg(lista->width()).arg(lista->height()).arg(lista->isFloating()).arg(lista->isWindow())), 10000);
+    QCOMPARE(lista->size(), QSize(487, 228));
+    lista->move(pantalla.left() - 200, pantalla.top() - 100);
+    QTRY_VERIFY_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()), 10000);
+
+    lista->resize(560, 300);
+    lista->setFloating(false);
+    QTRY_VERIFY(!lista->isFloating() && lista->Panel() == panel);
+    lista->setFloating(true);
+    QTRY_COMPARE(lista->size(), QSize(560, 300));
+    delete lista;
 }
 
 QTEST_MAIN(tst_FErrores)

@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -842,8 +843,9 @@ void TestQTRVCoop::ficheroCambiadoFuera()
     }
 }
 
-// Five pixels a notch, down while the page is not past the window's height,
-// up while not above the top; the wheel over a field moves its page.
+// A notch moves the page by the desktop's lines per notch, each line one of
+// the page's text; down while the page is not past the window's height, up
+// while not above the top; the wheel over a field moves its page.
 void TestQTRVCoop::rueda()
 {
     Escribir("prova");
@@ -856,29 +858,43 @@ void TestQTRVCoop::rueda()
     f.ControlPaginas()->setCurrentWidget(f.Pagina("pagina2"));
     QApplication::processEvents();
     QScrollBar* barra = f.ScrollDePagina("pagina2")->verticalScrollBar();
-    QVERIFY2(barra->maximum() > f.height() + 20, "the page is long enough to test");
     QWidget* campo = f.Control("dadesdirecc");
-    QCOMPARE(barra->value(), 0);
-    Rueda(campo, -1);
-    QCOMPARE(barra->value(), 5);
-    Rueda(campo, -1);
-    QCOMPARE(barra->value(), 10);
-    Rueda(campo, 1);
-    QCOMPARE(barra->value(), 5);
-    Rueda(campo, 1);
-    Rueda(campo, 1);
-    QCOMPARE(barra->value(), 0);
-    // Over the empty sheet and over the scroll bar itself, the same.
-    Rueda(f.findChild<QWidget*>("full_pagina2"), -1);
-    QCOMPARE(barra->value(), 5);
-    Rueda(barra, -1);
-    QCOMPARE(barra->value(), 10);
-    // Past the window's height it goes no further down, but up.
-    barra->setValue(f.height() + 1);
-    Rueda(campo, -1);
-    QCOMPARE(barra->value(), f.height() + 1);
-    Rueda(campo, 1);
-    QCOMPARE(barra->value(), f.height() - 4);
+    QLabel* etiqueta = nullptr;
+    for (QLabel* l : f.findChildren<QLabel*>())
+        if (l->buddy() == campo)
+            etiqueta = l;
+    QVERIFY(etiqueta);
+    const int linea = etiqueta->fontMetrics().lineSpacing();
+    const int lineasAntes = QApplication::wheelScrollLines();
+    const auto restaurar = qScopeGuard([lineasAntes] { QApplication::setWheelScrollLines(lineasAntes); });
+    for (int lineas : {3, 1}) {
+        QApplication::setWheelScrollLines(lineas);
+        const int paso = lineas * linea;
+        QVERIFY2(barra->maximum() > f.height() + 2 * paso, "the page is long enough to test");
+        barra->setValue(0);
+        Rueda(campo, -1);
+        QCOMPARE(barra->value(), paso);
+        Rueda(campo, -1);
+        QCOMPARE(barra->value(), 2 * paso);
+        Rueda(campo, 1);
+        QCOMPARE(barra->value(), paso);
+        Rueda(campo, 1);
+        Rueda(campo, 1);
+        QCOMPARE(barra->value(), 0);
+        // Over the empty sheet and over the scroll bar itself, the same.
+        Rueda(f.findChild<QWidget*>("full_pagina2"), -1);
+        QCOMPARE(barra->value(), paso);
+        Rueda(barra, -1);
+        QCOMPARE(barra->value(), 2 * paso);
+        // Past the window's height it goes no further down, but up.
+        barra->setValue(f.height() + 1);
+        Rueda(campo, -1);
+        QCOMPARE(barra->value(), f.height() + 1);
+        Rueda(campo, 1);
+        QCOMPARE(barra->value(), f.height() + 1 - paso);
+    }
+    // The scroll bar's arrows move one line.
+    QCOMPARE(barra->singleStep(), linea);
 }
 
 // The wheel over a list that does not have the focus scrolls the page and
@@ -901,7 +917,7 @@ void TestQTRVCoop::ruedaSobreLista()
     QCOMPARE(lista->currentIndex(), 1);
     Rueda(lista, -1);
     QCOMPARE(lista->currentIndex(), 1);
-    QCOMPARE(barra->value(), 5);
+    QCOMPARE(barra->value(), TFQTRVCoop::PasoRueda());
     Rueda(lista, 1);
     QCOMPARE(lista->currentIndex(), 1);
     QCOMPARE(barra->value(), 0);

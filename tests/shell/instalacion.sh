@@ -26,3 +26,15 @@ cmake --install "$build" --prefix "$dest" > /dev/null
 [ "$(cat "$dest/PDF/Empresa.pdf")" = "annex" ] || { echo "PDF lost"; exit 1; }
 [ "$(cat "$dest/conf.bd")" = "configuracio" ] || { echo "settings replaced"; exit 1; }
 cmp -s "$dest/zovan2019" "$build/app/zovan2019" || { echo "program not replaced"; exit 1; }
+
+# Installed stripped: the program, its message library and its tools lose
+# their debugging information and keep working symbols.
+limpio="$(mktemp -d)"
+trap 'rm -rf "$dest" "$limpio"' EXIT
+cmake --install "$build" --prefix "$limpio" --strip > /dev/null
+for f in zovan2019 Errores_ca.so CheckConfig.exe runtime/bin/java; do
+  [ -f "$limpio/$f" ] || { echo "$f not installed"; exit 1; }
+  file -b "$limpio/$f" | grep -q ', stripped' || { echo "$f not stripped: $(file -b "$limpio/$f")"; exit 1; }
+done
+[ "$(stat -c %s "$limpio/zovan2019")" -lt "$(stat -c %s "$build/app/zovan2019")" ] || { echo "stripped program not smaller"; exit 1; }
+nm -D "$limpio/Errores_ca.so" | grep -q ' T devuelvevalor_cat$' || { echo "message library lost its entry point"; exit 1; }

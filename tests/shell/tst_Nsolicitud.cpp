@@ -18,7 +18,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QFileSystemModel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 class TestNsolicitud : public QObject {
@@ -36,6 +39,7 @@ private slots:
     void form4();
     void renombre();
     void selDir();
+    void selDirComencaACasa();
 
 private:
     QString Apps() const { return RutaSolicitudes(); }
@@ -245,6 +249,60 @@ void TestNsolicitud::selDir()
     c.cancelar2->trigger();
     QVERIFY(!c.isVisible());
     QCOMPARE(c.SelDirAceptado, false);
+}
+
+namespace {
+
+// The chooser shows `carpeta` selected, its folders open down to it, on
+// screen in the tree, and names it in its path edit.
+bool MuestraCarpeta(const TSelDir& d, const QString& carpeta)
+{
+    const QModelIndex i = d.ArbolDir->currentIndex();
+    auto* modelo = qobject_cast<QFileSystemModel*>(d.ArbolDir->model());
+    if (!i.isValid() || !modelo || modelo->filePath(i) != carpeta || d.Ruta->text() != carpeta)
+        return false;
+    for (QModelIndex p = i.parent(); p.isValid() && p != d.ArbolDir->rootIndex(); p = p.parent())
+        if (!d.ArbolDir->isExpanded(p))
+            return false;
+    const QRect r = d.ArbolDir->visualRect(i);
+    return !r.isEmpty() && d.ArbolDir->viewport()->rect().contains(r.center());
+}
+
+} // namespace
+
+// The chooser opens at the user's home folder, or at the folder last
+// accepted while it exists, shown in the tree.
+void TestNsolicitud::selDirComencaACasa()
+{
+    const QByteArray casaAntes = qgetenv("HOME");
+    const auto restaurar = qScopeGuard([casaAntes] { qputenv("HOME", casaAntes); });
+    const QString casa = QDir(dir_->path()).canonicalPath() + "/usuaris/maria";
+    const QString ultima = QDir(dir_->path()).canonicalPath() + "/exportacions/2019/gener";
+    QVERIFY(QDir().mkpath(casa + "/Documents"));
+    QVERIFY(QDir().mkpath(ultima));
+    qputenv("HOME", casa.toUtf8());
+
+    {
+        TSelDir d;
+        d.show();
+        d.Ruta->setText(ultima);
+        d.Accepta->trigger();
+        QCOMPARE(d.SelDirAceptado, true);
+    }
+    {
+        TSelDir d;
+        d.show();
+        QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, ultima), 20000);
+        d.cancelar2->trigger();
+    }
+    // Gone: home instead.
+    QVERIFY(QDir(ultima).removeRecursively());
+    TSelDir d;
+    d.show();
+    QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, casa), 20000);
+    const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
+    if (!capturas.isEmpty() && QDir().mkpath(capturas))
+        d.grab().save(capturas + "/selector_carpeta.png");
 }
 
 QTEST_MAIN(TestNsolicitud)

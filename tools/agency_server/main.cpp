@@ -37,18 +37,18 @@
 // https://127.0.0.1:8443. The program checks the server's certificate
 // against the system's trusted authorities and nothing else, so make a test
 // authority, trust it system-wide for the trial, and start the server with a
-// certificate it signs for 127.0.0.1:
-//
-//   openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 30 \
-//       -subj "/CN=ZOVAN trial authority" -addext basicConstraints=critical,CA:TRUE
-//   openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj "/CN=127.0.0.1"
-//   printf 'subjectAltName=IP:127.0.0.1\n' > ext.cnf
-//   openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 30 \
-//       -extfile ext.cnf -out srv.pem
-//   sudo cp ca.pem /usr/local/share/ca-certificates/zovan-trial.crt && sudo update-ca-certificates
-//   agency_server --puerto 8443 --tls --certificado srv.pem --clave srv.key
-//
-// (and remove the authority again afterwards).
+// certificate it signs for 127.0.0.1 (the commands below; remove the
+// authority again afterwards).
+/*
+   openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 30 \
+       -subj "/CN=ZOVAN trial authority" -addext basicConstraints=critical,CA:TRUE
+   openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj "/CN=127.0.0.1"
+   printf 'subjectAltName=IP:127.0.0.1\n' > ext.cnf
+   openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 30 \
+       -extfile ext.cnf -out srv.pem
+   sudo cp ca.pem /usr/local/share/ca-certificates/zovan-trial.crt && sudo update-ca-certificates
+   agency_server --puerto 8443 --tls --certificado srv.pem --clave srv.key
+*/
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
