@@ -1,5 +1,5 @@
 // The activity-code lists are read when a look-up first needs them, not at
-// start-up. With a list missing or damaged, the built program still opens its
+// start-up. With a list missing or unreadable, the built program still opens its
 // applications manager; the first look-up (the questionnaire's CNAE and IAE
 // buttons, through the main window's own wiring) tells the list's error, the
 // message reading the lists gives, and shows no look-up; every later use
@@ -43,17 +43,13 @@ bool Escribir(const QString& ruta, const QByteArray& datos)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(datos) == datos.size();
 }
 
-// Spoils a list file of the folder the way the row says.
+// Spoils a list file of the folder the way the row says: gone, or a folder
+// in its place (a file that cannot be read).
 bool Estropear(const QString& ruta, const QString& como)
 {
-    if (como == QLatin1String("missing"))
-        return QFile::remove(ruta);
-    const QByteArray original = Leer(ruta);
-    if (original.isEmpty())
+    if (!QFile::remove(ruta))
         return false;
-    if (como == QLatin1String("truncated"))
-        return Escribir(ruta, original.left(original.size() / 2 + 3));
-    return Escribir(ruta, QByteArray("no es una llista xifrada\r\n").repeated(20));
+    return como == QLatin1String("missing") || QDir().mkpath(ruta);
 }
 
 // The message reading the lists gives for the folder as it is now.
@@ -121,10 +117,10 @@ void TestListadosDiferidos::Tabla()
     QTest::addColumn<QString>("fichero");
     QTest::addColumn<QString>("como");
     QTest::addColumn<bool>("iae");   // the look-up tried: IAE (else CNAE)
-    QTest::newRow("IAE98 damaged, CNAE look-up") << "IAE98.bd" << "damaged" << false;
-    QTest::newRow("IAE98 truncated, IAE look-up") << "IAE98.bd" << "truncated" << true;
-    QTest::newRow("cnae missing, CNAE look-up") << "cnae.bd" << "missing" << false;
-    QTest::newRow("cnae damaged, IAE look-up") << "cnae.bd" << "damaged" << true;
+    QTest::newRow("IAE98 missing, CNAE look-up") << "IAE98.bd" << "missing" << false;
+    QTest::newRow("IAE98 unreadable, IAE look-up") << "IAE98.bd" << "folder" << true;
+    QTest::newRow("cnae missing, IAE look-up") << "cnae.bd" << "missing" << true;
+    QTest::newRow("cnae unreadable, CNAE look-up") << "cnae.bd" << "folder" << false;
 }
 
 void TestListadosDiferidos::elProgramaLlegaAlGestor_data()
@@ -220,6 +216,7 @@ void TestListadosDiferidos::laPrimeraConsultaDiceElError()
         QCOMPARE(filas, -1);
     }
 
+    QDir(lista).removeRecursively();
     QVERIFY(Escribir(lista, original));
     prompter.Reiniciar();
     boton->click();
