@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <memory>
@@ -55,6 +56,62 @@ private:
     std::shared_ptr<TIconoPendiente> p_;
 };
 
+// One file per size, each read when a size it serves is first drawn. The
+// pictures read so far sit in an ordinary icon, which picks among them and
+// makes the disabled and selected looks as any icon does.
+class TMotorPorTamanos : public QIconEngine {
+public:
+    explicit TMotorPorTamanos(QMap<int, QString> ficheros) : ficheros_(std::move(ficheros)) {}
+
+    void paint(QPainter* pintor, const QRect& rect, QIcon::Mode modo, QIcon::State estado) override
+    {
+        Cargar(rect.size()).paint(pintor, rect, Qt::AlignCenter, modo, estado);
+    }
+    QPixmap pixmap(const QSize& tamano, QIcon::Mode modo, QIcon::State estado) override
+    {
+        return Cargar(tamano).pixmap(tamano, 1.0, modo, estado);
+    }
+    QSize actualSize(const QSize& tamano, QIcon::Mode, QIcon::State) override
+    {
+        const int lado = Lado(tamano);
+        return lado > 0 ? QSize(lado, lado).boundedTo(tamano.expandedTo(QSize(1, 1))) : QSize();
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> r;
+        for (int lado : ficheros_.keys())
+            r << QSize(lado, lado);
+        return r;
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("TMotorPorTamanos"); }
+    QIconEngine* clone() const override { return new TMotorPorTamanos(*this); }
+
+private:
+    // The side of the file that serves a size: the smallest at least as
+    // large, else the largest.
+    int Lado(const QSize& tamano) const
+    {
+        if (ficheros_.isEmpty())
+            return 0;
+        auto it = ficheros_.lowerBound(qMax(tamano.width(), tamano.height()));
+        return it != ficheros_.end() ? it.key() : ficheros_.lastKey();
+    }
+    const QIcon& Cargar(const QSize& tamano)
+    {
+        const int lado = Lado(tamano);
+        if (lado > 0 && !leidos_.contains(lado)) {
+            leidos_.insert(lado);
+            cargado_.addPixmap(QPixmap(ficheros_.value(lado)));
+        }
+        return cargado_;
+    }
+
+    QMap<int, QString> ficheros_;
+    QSet<int> leidos_;
+    QIcon cargado_;
+};
+
 // The application's style, with its standard pictures deferred and kept.
 // Of a style option only the direction chooses the picture (arrows point the
 // other way right to left); the asking widget chooses nothing.
@@ -89,6 +146,11 @@ QIcon IconoDiferido(std::function<QIcon()> crear)
     auto p = std::make_shared<TIconoPendiente>();
     p->crear = std::move(crear);
     return QIcon(new TMotorDiferido(std::move(p)));
+}
+
+QIcon IconoPorTamanos(const QMap<int, QString>& ficheros)
+{
+    return QIcon(new TMotorPorTamanos(ficheros));
 }
 
 void InstalarEstiloPrograma()

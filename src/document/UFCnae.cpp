@@ -169,6 +169,7 @@ void TFCnae::EscribirNota(const QString& parrafo)
 
 void TFCnae::ModoCNAE()
 {
+    AsegurarListados();
     iae_ = false;
     setWindowTitle(QStringLiteral("CCAE"));
     Rellenar(ListadoCNAE);
@@ -176,6 +177,7 @@ void TFCnae::ModoCNAE()
 
 void TFCnae::ModoIAE()
 {
+    AsegurarListados();
     iae_ = true;
     setWindowTitle(QString::fromUtf8("Ep\u00EDgraf IAE"));
     Rellenar(ListadoIAE);

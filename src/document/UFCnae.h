@@ -51,7 +51,9 @@ public:
     static constexpr int AnchoColCodigo = 64;
     static constexpr int AltoLinea = 18;
 
-    // Fills the grid from ListadoCNAE (caption "CCAE").
+    // Fills the grid from ListadoCNAE (caption "CCAE"). Both modes read the
+    // lists first when start-up left them for first use (AsegurarListados)
+    // and throw its error when a list cannot be read.
     void ModoCNAE();
     // Caption "Epígraf IAE", the IAE drawing and wheel rule, the grid filled
     // from ListadoIAE.

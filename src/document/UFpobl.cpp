@@ -33,6 +33,13 @@ QPointer<TFpobl>& Instancia()
     return instancia;
 }
 
+// The owner start-up gave the chooser, until the chooser is made.
+QPointer<QWidget>& PropietarioFpobl()
+{
+    static QPointer<QWidget> propietario;
+    return propietario;
+}
+
 // Upper case for the ASCII letters only; every other character as it is.
 QString MayusculasAscii(const QString& s)
 {
@@ -259,13 +266,13 @@ void CrearFpobl(QWidget* principal)
 {
     if (Instancia())
         return;
-    Instancia() = new TFpobl(principal);
+    PropietarioFpobl() = principal;
 }
 
 TFpobl* FPobl()
 {
     if (!Instancia())
-        Instancia() = new TFpobl(nullptr);
+        Instancia() = new TFpobl(PropietarioFpobl());
     return Instancia();
 }
 
@@ -273,6 +280,7 @@ void LiberarFpobl()
 {
     delete Instancia().data();
     Instancia() = nullptr;
+    PropietarioFpobl() = nullptr;
 }
 
 int NumMunicipios()

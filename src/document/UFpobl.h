@@ -9,8 +9,9 @@
 // with the searched code. The list is deciphered in memory for each look-up;
 // a list that is missing or can't be read counts as empty (nothing is found).
 //
-// Start-up makes the chooser once (CrearFpobl with the main window); it is
-// reused by every look-up and keeps the town and comarca last accepted.
+// Start-up names the chooser's owner (CrearFpobl with the main window); the
+// chooser is made on the first look-up that needs it, then reused by every
+// look-up and keeps the town and comarca last accepted.
 //
 // The questionnaire's postal-code field uses BuscarMunicipioCampo:
 //
@@ -99,8 +100,9 @@ private:
     QAction* cancela_ = nullptr;
 };
 
-// The chooser of the program, made by start-up with the main window as its
-// owner; FPobl makes one without owner when start-up made none.
+// The chooser of the program: start-up gives its owner (the main window),
+// FPobl makes it when first asked (without owner when start-up gave none,
+// or the owner is gone).
 // LiberarFpobl frees it (tests, and the end of a run without main window).
 void CrearFpobl(QWidget* principal);
 TFpobl* FPobl();

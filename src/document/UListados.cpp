@@ -12,6 +12,9 @@ L_registros ListadoCNAE;
 
 namespace {
 
+// Set by start-up: the lists are read when first needed.
+bool listadosPendientes = false;
+
 // The entry of a folder whose name equals `nombre` ignoring case; `nombre`
 // itself when there is none.
 QString EntradaSinMayusculas(const QString& carpeta, const QString& nombre)
@@ -99,4 +102,17 @@ void CargarListados()
 {
     CargarListado(ListadoIAE, QStringLiteral("IAE98"));
     CargarListado(ListadoCNAE, QStringLiteral("cnae"));
+}
+
+void CargarListadosAlUsar()
+{
+    listadosPendientes = true;
+}
+
+void AsegurarListados()
+{
+    if (!listadosPendientes)
+        return;
+    CargarListados();
+    listadosPendientes = false;
 }

@@ -15,14 +15,15 @@
 // form every reader of these lists expects; SinEspacioFinal gives the text
 // back.
 //
-// Start-up calls CargarListados once, before the first window is made:
+// Start-up only says the lists are wanted; they are read the first time a
+// look-up window needs them (no window the program shows first reads them):
 //
-//     try {
-//         CargarListados();
-//     } catch (const std::exception& e) {
-//         Prompter().MostrarError(QString::fromUtf8(e.what()));
-//         return 1;
-//     }
+//     CargarListadosAlUsar();                  // start-up
+//     AsegurarListados();                      // TFCnae, before filling
+//
+// A list that is missing or damaged then fails that first use with the
+// message CargarListados gives (the look-up is not shown, the program and
+// its open applications go on), and every later use tries again.
 //
 // The look-up windows that read these lists: UFCnae.h (activity codes),
 // UFpobl.h (towns by postal code), UFseleccion.h (selection lists). They are
@@ -49,6 +50,14 @@ extern L_registros ListadoCNAE;
 // std::runtime_error (with the file named in its message) when a list is
 // missing or cannot be deciphered; the lists then keep what they held.
 void CargarListados();
+
+// Start-up: the lists are to be read at first use (AsegurarListados).
+void CargarListadosAlUsar();
+
+// Reads the lists now when start-up left them for first use and they have
+// not been read yet; otherwise does nothing (what the lists hold stays).
+// Throws as CargarListados, and then tries again on the next call.
+void AsegurarListados();
 
 // Loads "Llistats/" + nombre + ".bd" into the list, replacing what it held.
 // Throws as CargarListados.

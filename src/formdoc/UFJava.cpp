@@ -66,6 +66,51 @@ std::function<void()>& AccionConfigurarImpresion()
     return accion;
 }
 
+// The launcher of the newest Java the registry names; empty when none.
+QString JavaDelRegistro()
+{
+    if (!ExisteClaveRegistro(HKLM, ClaveJavaSoft))
+        return QString();
+    QString clave;
+    if (ExisteClaveRegistro(HKLM, ClaveJRE))
+        clave = ClaveJRE;
+    else if (ExisteClaveRegistro(HKLM, ClaveJDK))
+        clave = ClaveJDK;
+    else
+        return QString();
+    // A key without versions names no installation.
+    const QString version = TFJava::VersionMayor(SubclavesRegistro(HKLM, clave));
+    if (version.isEmpty())
+        return QString();
+    const QString home = LeerTexto(clave + QLatin1Char('\\') + version + QLatin1Char('\\'), QStringLiteral("JavaHome"));
+    if (home.isEmpty())
+        return QString();
+    return UnirRuta(home, QStringLiteral("bin/java"));
+}
+
+// Stores the launcher in the settings as the dialog's accept button does:
+// false (and the dialog's message) when the text names no launcher. Settings
+// that already hold it are not written again.
+bool GuardarRutaJava(const QString& texto)
+{
+    const QFileInfo fi(texto);
+    const bool valida = (!texto.isEmpty() && fi.exists() && !fi.isDir()) || texto == QLatin1String("java.exe")
+                        || texto == QLatin1String("java");
+    if (!valida) {
+        Prompter().Informar(QStringLiteral("Introduce una ruta completa correcta."));
+        return false;
+    }
+    const QString conf = TConfiguracion::RutaPorDefecto();
+    if (!QFileInfo::exists(conf))
+        return false;
+    TConfiguracion c(conf);
+    if (c.ini().java().valor() != texto) {
+        c.ini().java().Setvalor(texto);
+        c.Guardar();
+    }
+    return true;
+}
+
 } // namespace
 
 QString MensajeSinJava(bool idiomaCatalan)
@@ -184,42 +229,13 @@ QString TFJava::VersionMayor(const QStringList& versiones)
 
 QString TFJava::BuscarJava() const
 {
-    if (!ExisteClaveRegistro(HKLM, ClaveJavaSoft))
-        return QString();
-    QString clave;
-    if (ExisteClaveRegistro(HKLM, ClaveJRE))
-        clave = ClaveJRE;
-    else if (ExisteClaveRegistro(HKLM, ClaveJDK))
-        clave = ClaveJDK;
-    else
-        return QString();
-    // A key without versions names no installation.
-    const QString version = VersionMayor(SubclavesRegistro(HKLM, clave));
-    if (version.isEmpty())
-        return QString();
-    const QString home = LeerTexto(clave + QLatin1Char('\\') + version + QLatin1Char('\\'), QStringLiteral("JavaHome"));
-    if (home.isEmpty())
-        return QString();
-    return UnirRuta(home, QStringLiteral("bin/java"));
+    return JavaDelRegistro();
 }
 
 void TFJava::BitBtn1Click()
 {
-    const QString texto = Edit1->text();
-    const QFileInfo fi(texto);
-    const bool valida = (!texto.isEmpty() && fi.exists() && !fi.isDir()) || texto == QLatin1String("java.exe")
-                        || texto == QLatin1String("java");
-    if (!valida) {
-        Prompter().Informar(QStringLiteral("Introduce una ruta completa correcta."));
-        return;
-    }
-    const QString conf = TConfiguracion::RutaPorDefecto();
-    if (!QFileInfo::exists(conf))
-        return;
-    TConfiguracion c(conf);
-    c.ini().java().Setvalor(texto);
-    c.Guardar();
-    accept();
+    if (GuardarRutaJava(Edit1->text()))
+        accept();
 }
 
 void TFJava::BitBtn2Click()
@@ -258,18 +274,14 @@ void TFJava::BJavaClick()
 
 QString BuscarJavaInstalada()
 {
-    TFJava f;
-    return f.BuscarJava();
+    // Only the registry is read: the dialog itself is not made.
+    return JavaDelRegistro();
 }
 
 void GuardarJavaInstalada(const QString& java)
 {
     // Start-up goes on whatever happens here.
-    Protegido([&java] {
-        TFJava f;
-        f.Edit1->setText(java);
-        f.BitBtn1Click();
-    });
+    Protegido([&java] { GuardarRutaJava(java); });
 }
 
 void MostrarConfiguracionImpresion(bool idiomaCatalan)

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,14 +18,12 @@ void PrepararAplicacion()
 
 QIcon IconoPrograma(const QString& nombre)
 {
-    return IconoDiferido([nombre] {
-        QIcon i;
-        for (int tam : {ZOVAN_TAMANOS_ICONOS}) {
-            QImageReader lector(QStringLiteral(":/iconos/png/%1-%2.png").arg(nombre).arg(tam), "png");
-            i.addPixmap(QPixmap::fromImage(lector.read()));
-        }
-        return i;
-    });
+    // Each size is read only when drawn at that size: a tool bar reads one
+    // picture, not all of them.
+    QMap<int, QString> ficheros;
+    for (int tam : {ZOVAN_TAMANOS_ICONOS})
+        ficheros.insert(tam, QStringLiteral(":/iconos/png/%1-%2.png").arg(nombre).arg(tam));
+    return IconoPorTamanos(ficheros);
 }
 
 QTranslator* CargarTraduccionQt()

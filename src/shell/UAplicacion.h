@@ -18,5 +18,5 @@ void PrepararAplicacion();
 QTranslator* CargarTraduccionQt();
 
 // One of the program's pictures (data/iconos/NOMBRE.svg), drawn from the PNG
-// copies made at build time and read only when first drawn.
+// copies made at build time; each size is read only when first drawn.
 QIcon IconoPrograma(const QString& nombre);

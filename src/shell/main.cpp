@@ -70,14 +70,10 @@ int main(int argc, char* argv[])
     LimpiarTrabajoAnexos(UnirRuta(CarpetaPrograma(), QStringLiteral("java")));
     TAlmacenSolicitudes::LimpiarCopiasInterrumpidas();
 
-    // The activity-code lists stay in memory for the whole run; without them
-    // the installation is broken, and the user is told which file is missing.
-    try {
-        CargarListados();
-    } catch (const std::exception& e) {
-        Prompter().MostrarError(QString::fromUtf8(e.what()));
-        return 1;
-    }
+    // The activity-code lists are read when a look-up first needs them (the
+    // manager shown first needs none); a missing or damaged list is told
+    // then, naming its file.
+    CargarListadosAlUsar();
 
     TFPrincipal* principal = CrearVentanas();
     principal->showMaximized();
