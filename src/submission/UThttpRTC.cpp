@@ -1,5 +1,6 @@
 #include "UThttpRTC.h"
 
+#include "UConfProxy.h"
 #include "UCp1252.h"
 #include "UGuarda.h"
 #include "UPlataforma.h"
@@ -131,16 +132,26 @@ struct TSinConexion {
     QString motivo;
 };
 
-// Hosts of the system's exception list, separated by "," ";" or blanks: a
-// name or address (its domain's hosts too: "example.org" and ".example.org"
-// both cover www.example.org), "*" for every host; a ":port" is ignored.
-bool Exceptuado(const QString& host, const QString& lista)
+} // namespace
+
+bool ProxyExceptuado(const QString& host, const QString& lista)
 {
     static const QRegularExpression separadores(QStringLiteral("[,;\\s]+"));
     const QString h = host.toLower();
+    QHostAddress direccion;
+    const bool esDireccion = direccion.setAddress(h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))
+                                                      ? h.mid(1, h.size() - 2)
+                                                      : h);
     for (QString e : lista.toLower().split(separadores, Qt::SkipEmptyParts)) {
         if (e == QLatin1String("*"))
             return true;
+        // An address range: 192.0.2.0/24, 2001:db8::/32.
+        if (e.contains(QLatin1Char('/'))) {
+            const auto red = QHostAddress::parseSubnet(e);
+            if (esDireccion && red.second >= 0 && !red.first.isNull() && direccion.isInSubnet(red))
+                return true;
+            continue;
+        }
         if (!e.startsWith(QLatin1Char('[')) && e.count(QLatin1Char(':')) == 1)
             e.truncate(e.indexOf(QLatin1Char(':')));
         e.remove(QRegularExpression(QStringLiteral("^\\*?\\.+")));
@@ -149,6 +160,8 @@ bool Exceptuado(const QString& host, const QString& lista)
     }
     return false;
 }
+
+namespace {
 
 QString MotivoCancelado()
 {
@@ -403,9 +416,16 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
                 peticion.setRawHeader("Proxy-Authorization",
                                       "Basic " + (proxyUsuario_ + QLatin1Char(':') + proxyClave_).toUtf8().toBase64());
         } else if (const auto p = ProxyDelSistema(ProxySistema().ListaProxy(), url.scheme());
-                   p && !EsBucleLocal(host) && !Exceptuado(host, ProxySistema().Excepciones())) {
-            cliente_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p->host, quint16(p->puerto)));
+                   p && !EsBucleLocal(host) && !ProxyExceptuado(host, ProxySistema().Excepciones())) {
+            // Credentials written in the desktop's proxy variable go as the
+            // explicit proxy's do.
+            const TCredencialesProxy c = CredencialesProxyEntorno(url.scheme(), p->host, p->puerto);
+            cliente_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p->host, quint16(p->puerto), c.usuario,
+                                             c.clave));
             conProxy_ = true;
+            if (!UseSSL && !c.usuario.isEmpty())
+                peticion.setRawHeader("Proxy-Authorization",
+                                      "Basic " + (c.usuario + QLatin1Char(':') + c.clave).toUtf8().toBase64());
         } else {
             cliente_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         }
@@ -643,6 +663,12 @@ bool EjecutarRegistro(tfConexion& registro, IhttpGrafico* observador,
             registro.CodigoError.clear();
             registro.MotivoError.clear();
             exito = true;
+            if (registro.AlResponder) {
+                try {
+                    registro.AlResponder(*registro.Respuesta);
+                } catch (...) {
+                }
+            }
         }
     } catch (...) {
     }

@@ -89,6 +89,10 @@ struct tfConexion {
     // The exchange's time-out in seconds, counted once from the request; 0
     // or less keeps the default of 20.
     int TiempoRecepcion = 0;
+    // Run with the reply the moment a successful exchange has it, before
+    // the progress window does anything else; may be empty. What it throws
+    // is swallowed.
+    std::function<void(const QByteArray&)> AlResponder;
 };
 
 // The parameters as the body (POST) or the query (GET) carries them: for each
@@ -100,6 +104,13 @@ QByteArray CodificarParametros(const std::optional<QStringList>& parametros);
 // One value, byte for byte: letters, digits and $()*,-./:@_ stay as they are,
 // a blank becomes "+", every other byte "%" and two upper-case hex digits.
 QByteArray CodificarValor(const QByteArray& valor);
+
+// Whether `host` is reached without the system's proxy by the exception
+// list `lista` (entries separated by "," ";" or blanks): a name or address
+// (its domain's hosts too: "example.org" and ".example.org" both cover
+// www.example.org; a ":port" is ignored), an address range in CIDR form
+// ("192.0.2.0/24", "2001:db8::/32"), or "*" for every host.
+bool ProxyExceptuado(const QString& host, const QString& lista);
 
 // The bounds of every exchange. Tests shrink them so that a misbehaving
 // server is cut off quickly.
