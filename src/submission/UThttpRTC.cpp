@@ -192,10 +192,14 @@ QString MotivoCertificado(const QList<QSslError>& errores)
 
 // Why no connection was made, from the network error. Through a proxy a
 // plain request connects to the proxy, so a refusal or an unknown host is
-// the proxy's.
-QString MotivoRed(QNetworkReply::NetworkError e, bool conProxy)
+// the proxy's. A secure one first asks the proxy for a tunnel; Qt reports
+// a proxy that refuses the connection, or answers the tunnel's request with
+// an error, as an unknown network error.
+QString MotivoRed(QNetworkReply::NetworkError e, bool conProxy, bool tunel)
 {
-    if (conProxy && e == QNetworkReply::ConnectionRefusedError)
+    if (conProxy && tunel && e == QNetworkReply::UnknownNetworkError)
+        e = QNetworkReply::ProxyConnectionRefusedError;
+    else if (conProxy && e == QNetworkReply::ConnectionRefusedError)
         e = QNetworkReply::ProxyConnectionRefusedError;
     else if (conProxy && e == QNetworkReply::HostNotFoundError)
         e = QNetworkReply::ProxyNotFoundError;
@@ -597,7 +601,7 @@ void ThttpRTC::Terminado()
         else if (agotado_)
             motivo_ = QString::fromUtf8("El servidor no ha respost dins del temps d'espera.");
         else if (motivo_.isEmpty())
-            motivo_ = MotivoRed(error, conProxy_);
+            motivo_ = MotivoRed(error, conProxy_, UseSSL);
     }
     leido_.clear();
     if (espera_)
