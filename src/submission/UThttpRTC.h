@@ -22,15 +22,19 @@
 //   cancels the exchange, which then counts as failed.
 // - The request asks for the reply as it is (Accept-Encoding: identity,
 //   the one value that asks for no coding; without it Qt would ask for
-//   compressed replies). A reply that comes coded anyway, or whose length
-//   differs from its Content-Length, counts as failed.
+//   compressed replies). A reply that comes coded anyway, or shorter than
+//   its Content-Length, counts as failed. One longer than announced cannot
+//   be told: Qt's HTTP client reads exactly the announced length and never
+//   hands over what follows, so such a reply arrives cut to that length.
 // - Only a reply that arrived whole counts as a reply. One that broke off
 //   after its status line (connection dropped, cut short, cancelled) is a
 //   failure with the code "0", never with the status of the part that came.
 //
 // The proxy: the record's explicit proxy when it names one; otherwise the
 // system's proxy (ProxySistema(), UPlataforma.h) for the request's scheme,
-// except for the hosts its exception list names and for the loopback host
+// with the user and password written in the desktop's proxy variable
+// (CredencialesProxyEntorno, UConfProxy.h), except for the hosts its
+// exception list names (ProxyExceptuado) and for the loopback host
 // (127.0.0.1, localhost), which are always reached directly.
 
 #include <QByteArray>
