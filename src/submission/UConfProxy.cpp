@@ -2,6 +2,8 @@
 
 #include "UPlataforma.h"
 
+#include <QUrl>
+
 QString ListaProxySistema()
 {
     return ProxySistema().ListaProxy();
@@ -37,4 +39,25 @@ TProxyProtocolo ProxyDeProtocolo(const QString& esquema)
 TProxyProtocolo ProxyHttp()
 {
     return ProxyDeProtocolo(QStringLiteral("http"));
+}
+
+TCredencialesProxy CredencialesProxyEntorno(const QString& esquema, const QString& host, int puerto)
+{
+    TCredencialesProxy r;
+    const QByteArray nombre = esquema.toLower().toLatin1() + "_proxy";
+    QString valor = qEnvironmentVariable(nombre.constData());
+    if (valor.isEmpty())
+        valor = qEnvironmentVariable(nombre.toUpper().constData());
+    valor = valor.trimmed();
+    if (valor.isEmpty())
+        return r;
+    if (!valor.contains(QLatin1String("://")))
+        valor.prepend(QLatin1String("http://"));
+    const QUrl url(valor);
+    if (!url.isValid() || url.userName().isEmpty() || url.host().compare(host, Qt::CaseInsensitive) != 0
+        || url.port(80) != puerto)
+        return r;
+    r.usuario = url.userName(QUrl::FullyDecoded);
+    r.clave = url.password(QUrl::FullyDecoded);
+    return r;
 }

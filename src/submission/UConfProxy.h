@@ -23,3 +23,15 @@ TProxyProtocolo ProxyDeProtocolo(const QString& esquema);
 
 // ProxyDeProtocolo("http").
 TProxyProtocolo ProxyHttp();
+
+// The user and password written in the desktop's proxy variable for the
+// scheme ("http_proxy", else "HTTP_PROXY"; "https_proxy" for "https") in
+// the form http://user:password@host:port, percent-escapes decoded. Only
+// when that variable names the proxy `host`:`puerto`, the one in use:
+// empty otherwise. The system's proxy list carries no credentials, so the
+// connection dialog never shows them; nothing logs them.
+struct TCredencialesProxy {
+    QString usuario;
+    QString clave;
+};
+TCredencialesProxy CredencialesProxyEntorno(const QString& esquema, const QString& host, int puerto);

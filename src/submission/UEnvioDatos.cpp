@@ -74,6 +74,20 @@ QString SinRespuesta(const QString& prefijo, const tfConexion& registro)
                                               : prefijo + QLatin1Char(' ') + registro.MotivoError;
 }
 
+// The state "Presentada" into the data file at `ruta`, nothing else
+// changed. A failure leaves the file as it was: the window's save after the
+// exchange writes the state again and tells its own failure.
+void EscribirPresentada(const QString& ruta)
+{
+    try {
+        const TDocumentoSolicitud documento = TFicheroSolicitud::Leer(ruta);
+        documento.Getsolicitud().cabecera().Setestado(Presentada);
+        documento.ActualizarHash();
+        TFicheroSolicitud::Escribir(documento, ruta);
+    } catch (...) {
+    }
+}
+
 // The message of a failure that is not the server's.
 QString TextoExcepcion(const std::exception& e)
 {
@@ -112,6 +126,44 @@ void RellenarRegistro(tfConexion& registro, bool envio, const QString& rutaConf)
     }
     registro.Metodo = QStringLiteral("POST");
     registro.Parametros = QStringList();
+}
+
+QString AcotarTexto(const QString& texto, int lineas, int caracteres)
+{
+    QString r;
+    int linea = 1;
+    int contados = 0;
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    for (; i < n; ++i) {
+        const QChar c = texto.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (linea >= lineas)
+                break;
+            ++linea;
+            r += c;
+            if (c == QLatin1Char('\r') && i + 1 < n && texto.at(i + 1) == QLatin1Char('\n'))
+                r += texto.at(++i);
+            continue;
+        }
+        if (contados >= caracteres)
+            break;
+        r += c;
+        ++contados;
+    }
+    if (i >= n)
+        return r;
+    // Never half a character, nor a break before the mark.
+    if (!r.isEmpty() && r.back().isHighSurrogate())
+        r.chop(1);
+    while (!r.isEmpty() && (r.back() == QLatin1Char('\r') || r.back() == QLatin1Char('\n')))
+        r.chop(1);
+    return r + QString::fromUtf8("…");
+}
+
+QString TextoServidorVisible(const QString& texto)
+{
+    return AcotarTexto(texto, LineasTextoServidor, CaracteresTextoServidor);
 }
 
 bool CodigoValido(const QString& codigo)
@@ -224,9 +276,12 @@ bool ObtenerCodigo(TFQTRVCoop& ventana)
             vNIFCIF(comprobado, error);
             UltimoError = error;
 
+            // The data file gets the code alone: the state "Presentada" is
+            // written only once the server has accepted the package, so a
+            // program killed in between leaves an application that is not
+            // locked as presented.
             const TXMLSolicitudType raiz = documento.Getsolicitud();
             raiz.cabecera().SetcodigoDOLVA(codigo);
-            raiz.cabecera().Setestado(Presentada);
             ventana.Raiz().cabecera().SetcodigoDOLVA(codigo);
             ventana.Raiz().cabecera().Setestado(Presentada);
 
@@ -239,7 +294,7 @@ bool ObtenerCodigo(TFQTRVCoop& ventana)
         } else if (respuesta.linea == QLatin1String("acceso")) {
             UltimoError = MensajeAcceso();
         } else {
-            UltimoError = registro.Respuesta ? PrefijoErrorCodigo() + respuesta.texto
+            UltimoError = registro.Respuesta ? PrefijoErrorCodigo() + TextoServidorVisible(respuesta.texto)
                                              : SinRespuesta(PrefijoErrorCodigo(), registro);
         }
     } catch (const std::exception& e) {
@@ -297,6 +352,14 @@ void EnviarSolicitud(TFQTRVCoop& ventana)
             Parametro(QStringLiteral("comprobacion"), comprobacion),
         };
         registro.TiempoRecepcion = 1800;
+        // The moment the server accepts, the data file says so, before the
+        // progress window waits to close: a program killed after that keeps
+        // the state of an application the server has.
+        const QString ruta = ventana.RutaFichero();
+        registro.AlResponder = [ruta](const QByteArray& cuerpo) {
+            if (LeerRespuesta(cuerpo).linea == QLatin1String("DECATEGORIA"))
+                EscribirPresentada(ruta);
+        };
         const TRespuestaServidor respuesta = Intercambiar(registro);
         if (!registro.CodigoError.isEmpty() || !v)
             return;
@@ -321,7 +384,7 @@ void EnviarSolicitud(TFQTRVCoop& ventana)
         } else if (respuesta.linea == QLatin1String("acceso")) {
             UltimoError = MensajeAcceso();
         } else {
-            UltimoError = registro.Respuesta ? PrefijoErrorEnvio() + respuesta.texto
+            UltimoError = registro.Respuesta ? PrefijoErrorEnvio() + TextoServidorVisible(respuesta.texto)
                                              : SinRespuesta(PrefijoErrorEnvio(), registro);
         }
     } catch (const std::exception& e) {

@@ -77,6 +77,17 @@ QString PrefijoErrorCodigo();     // any other reply to the code request
 QString PrefijoErrorEnvio();      // any other reply to the sending
 QString MensajeEnviada();         // the sending accepted
 
+// What is shown of a text that came from outside (a server's reply): its
+// first `lineas` lines, at most `caracteres` characters in all, then "…"
+// when anything was left out. Line breaks (CR LF, LF or CR) are kept as they
+// are. Laying out a long unbroken text takes a text pane seconds or minutes,
+// so nothing longer is ever handed to one.
+QString AcotarTexto(const QString& texto, int lineas, int caracteres);
+// A server's reply as the exchanges' errors show it.
+constexpr int LineasTextoServidor = 5;
+constexpr int CaracteresTextoServidor = 300;
+QString TextoServidorVisible(const QString& texto);
+
 // The web addresses the two "version" messages send the user to.
 QString DireccionDescargaCodigo();
 QString DireccionDescargaEnvio();

@@ -31,6 +31,11 @@ QString Mensaje;
 const QString PresentadaM = QStringLiteral("PresentadaM");
 const QString PrefijoCodigo = QStringLiteral("codDOLVA_S_");
 
+// The most of the error text the pane shows: room for the exchanges' own
+// sentences with the server's bounded part.
+constexpr int LineasMensaje = 10;
+constexpr int CaracteresMensaje = 1000;
+
 QString Titulo()
 {
     return QString::fromUtf8("Avís: Error a l'obtenir el codi ");
@@ -132,9 +137,16 @@ void TFPresentar::FormShow()
     primera_ = true;
     if (Mensaje.isEmpty())
         Mensaje = QString::fromUtf8("Error de connexió");
+    // Whoever left the text, the pane shows a bounded part of it: a long
+    // unbroken text would freeze the window while it is laid out. Its lines
+    // stay in one paragraph.
+    QString mostrado = AcotarTexto(Mensaje, LineasMensaje, CaracteresMensaje);
+    mostrado.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    mostrado.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    mostrado.replace(QLatin1Char('\n'), QChar::LineSeparator);
     const QStringList lineas = {
         QString::fromUtf8("Ha passat el següent error a l'hora d'obtenir el codi:"),
-        Mensaje,
+        mostrado,
         QString::fromUtf8("Si vostè es connecta a internet mitjançant un servidor Proxy cal que torni al formulari, "
                           "marqui la casella \"Conf.internet\" i indiqui els valors de connexió."),
         QString::fromUtf8("Si vostè decideix intentar-ho més tard, cal que premi el botó \"Tornar al formulari\"."),

@@ -1,5 +1,6 @@
 #include "UThttpRTC.h"
 
+#include "UConfProxy.h"
 #include "UCp1252.h"
 #include "UGuarda.h"
 #include "UPlataforma.h"
@@ -131,16 +132,26 @@ struct TSinConexion {
     QString motivo;
 };
 
-// Hosts of the system's exception list, separated by "," ";" or blanks: a
-// name or address (its domain's hosts too: "example.org" and ".example.org"
-// both cover www.example.org), "*" for every host; a ":port" is ignored.
-bool Exceptuado(const QString& host, const QString& lista)
+} // namespace
+
+bool ProxyExceptuado(const QString& host, const QString& lista)
 {
     static const QRegularExpression separadores(QStringLiteral("[,;\\s]+"));
     const QString h = host.toLower();
+    QHostAddress direccion;
+    const bool esDireccion = direccion.setAddress(h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))
+                                                      ? h.mid(1, h.size() - 2)
+                                                      : h);
     for (QString e : lista.toLower().split(separadores, Qt::SkipEmptyParts)) {
         if (e == QLatin1String("*"))
             return true;
+        // An address range: 192.0.2.0/24, 2001:db8::/32.
+        if (e.contains(QLatin1Char('/'))) {
+            const auto red = QHostAddress::parseSubnet(e);
+            if (esDireccion && red.second >= 0 && !red.first.isNull() && direccion.isInSubnet(red))
+                return true;
+            continue;
+        }
         if (!e.startsWith(QLatin1Char('[')) && e.count(QLatin1Char(':')) == 1)
             e.truncate(e.indexOf(QLatin1Char(':')));
         e.remove(QRegularExpression(QStringLiteral("^\\*?\\.+")));
@@ -149,6 +160,8 @@ bool Exceptuado(const QString& host, const QString& lista)
     }
     return false;
 }
+
+namespace {
 
 QString MotivoCancelado()
 {
@@ -179,10 +192,14 @@ QString MotivoCertificado(const QList<QSslError>& errores)
 
 // Why no connection was made, from the network error. Through a proxy a
 // plain request connects to the proxy, so a refusal or an unknown host is
-// the proxy's.
-QString MotivoRed(QNetworkReply::NetworkError e, bool conProxy)
+// the proxy's. A secure one first asks the proxy for a tunnel; Qt reports
+// a proxy that refuses the connection, or answers the tunnel's request with
+// an error, as an unknown network error.
+QString MotivoRed(QNetworkReply::NetworkError e, bool conProxy, bool tunel)
 {
-    if (conProxy && e == QNetworkReply::ConnectionRefusedError)
+    if (conProxy && tunel && e == QNetworkReply::UnknownNetworkError)
+        e = QNetworkReply::ProxyConnectionRefusedError;
+    else if (conProxy && e == QNetworkReply::ConnectionRefusedError)
         e = QNetworkReply::ProxyConnectionRefusedError;
     else if (conProxy && e == QNetworkReply::HostNotFoundError)
         e = QNetworkReply::ProxyNotFoundError;
@@ -403,9 +420,16 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
                 peticion.setRawHeader("Proxy-Authorization",
                                       "Basic " + (proxyUsuario_ + QLatin1Char(':') + proxyClave_).toUtf8().toBase64());
         } else if (const auto p = ProxyDelSistema(ProxySistema().ListaProxy(), url.scheme());
-                   p && !EsBucleLocal(host) && !Exceptuado(host, ProxySistema().Excepciones())) {
-            cliente_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p->host, quint16(p->puerto)));
+                   p && !EsBucleLocal(host) && !ProxyExceptuado(host, ProxySistema().Excepciones())) {
+            // Credentials written in the desktop's proxy variable go as the
+            // explicit proxy's do.
+            const TCredencialesProxy c = CredencialesProxyEntorno(url.scheme(), p->host, p->puerto);
+            cliente_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, p->host, quint16(p->puerto), c.usuario,
+                                             c.clave));
             conProxy_ = true;
+            if (!UseSSL && !c.usuario.isEmpty())
+                peticion.setRawHeader("Proxy-Authorization",
+                                      "Basic " + (c.usuario + QLatin1Char(':') + c.clave).toUtf8().toBase64());
         } else {
             cliente_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         }
@@ -577,7 +601,7 @@ void ThttpRTC::Terminado()
         else if (agotado_)
             motivo_ = QString::fromUtf8("El servidor no ha respost dins del temps d'espera.");
         else if (motivo_.isEmpty())
-            motivo_ = MotivoRed(error, conProxy_);
+            motivo_ = MotivoRed(error, conProxy_, UseSSL);
     }
     leido_.clear();
     if (espera_)
@@ -643,6 +667,12 @@ bool EjecutarRegistro(tfConexion& registro, IhttpGrafico* observador,
             registro.CodigoError.clear();
             registro.MotivoError.clear();
             exito = true;
+            if (registro.AlResponder) {
+                try {
+                    registro.AlResponder(*registro.Respuesta);
+                } catch (...) {
+                }
+            }
         }
     } catch (...) {
     }

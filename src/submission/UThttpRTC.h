@@ -22,15 +22,19 @@
 //   cancels the exchange, which then counts as failed.
 // - The request asks for the reply as it is (Accept-Encoding: identity,
 //   the one value that asks for no coding; without it Qt would ask for
-//   compressed replies). A reply that comes coded anyway, or whose length
-//   differs from its Content-Length, counts as failed.
+//   compressed replies). A reply that comes coded anyway, or shorter than
+//   its Content-Length, counts as failed. One longer than announced cannot
+//   be told: Qt's HTTP client reads exactly the announced length and never
+//   hands over what follows, so such a reply arrives cut to that length.
 // - Only a reply that arrived whole counts as a reply. One that broke off
 //   after its status line (connection dropped, cut short, cancelled) is a
 //   failure with the code "0", never with the status of the part that came.
 //
 // The proxy: the record's explicit proxy when it names one; otherwise the
 // system's proxy (ProxySistema(), UPlataforma.h) for the request's scheme,
-// except for the hosts its exception list names and for the loopback host
+// with the user and password written in the desktop's proxy variable
+// (CredencialesProxyEntorno, UConfProxy.h), except for the hosts its
+// exception list names (ProxyExceptuado) and for the loopback host
 // (127.0.0.1, localhost), which are always reached directly.
 
 #include <QByteArray>
@@ -89,6 +93,10 @@ struct tfConexion {
     // The exchange's time-out in seconds, counted once from the request; 0
     // or less keeps the default of 20.
     int TiempoRecepcion = 0;
+    // Run with the reply the moment a successful exchange has it, before
+    // the progress window does anything else; may be empty. What it throws
+    // is swallowed.
+    std::function<void(const QByteArray&)> AlResponder;
 };
 
 // The parameters as the body (POST) or the query (GET) carries them: for each
@@ -100,6 +108,13 @@ QByteArray CodificarParametros(const std::optional<QStringList>& parametros);
 // One value, byte for byte: letters, digits and $()*,-./:@_ stay as they are,
 // a blank becomes "+", every other byte "%" and two upper-case hex digits.
 QByteArray CodificarValor(const QByteArray& valor);
+
+// Whether `host` is reached without the system's proxy by the exception
+// list `lista` (entries separated by "," ";" or blanks): a name or address
+// (its domain's hosts too: "example.org" and ".example.org" both cover
+// www.example.org; a ":port" is ignored), an address range in CIDR form
+// ("192.0.2.0/24", "2001:db8::/32"), or "*" for every host.
+bool ProxyExceptuado(const QString& host, const QString& lista);
 
 // The bounds of every exchange. Tests shrink them so that a misbehaving
 // server is cut off quickly.

@@ -221,11 +221,13 @@ private:
 // A small HTTP proxy on 127.0.0.1. Plain requests (absolute URI) are
 // answered by the proxy itself with `respuesta`; CONNECT tunnels go to
 // 127.0.0.1:`destinoTunel` whatever host they name. With `usuario` set, a
-// request without the right Basic credentials gets 407.
+// request without the right Basic credentials gets 407. With `rechazoTunel`
+// set (a status line), a CONNECT gets that answer and the connection closes.
 class TProxyPrueba : public TEscuchaLocal {
 public:
     QString usuario, clave;
     int destinoTunel = 0;
+    QByteArray rechazoTunel;
     QByteArray respuesta = "OK\r\nPROXY";
     QList<QByteArray> lineas;      // the request line of each request
     QList<QByteArray> credenciales; // its Proxy-Authorization value (empty when none)
@@ -261,6 +263,11 @@ private:
                     s->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
                              "Proxy-Authenticate: Basic realm=\"prueba\"\r\nContent-Length: 0\r\n\r\n");
                     continue;
+                }
+                if (linea.startsWith("CONNECT ") && !rechazoTunel.isEmpty()) {
+                    s->write(rechazoTunel + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                    return;
                 }
                 if (linea.startsWith("CONNECT ")) {
                     Tunel(s, buffer);

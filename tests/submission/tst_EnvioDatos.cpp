@@ -197,8 +197,10 @@ private slots:
     }
 
     // The code request: parameters in order, every reply and its last
-    // error; after "OK" the data file holds the code and "Presentada" with a
-    // valid control hash, and so does the window's document.
+    // error; after "OK" the data file holds the code with a valid control
+    // hash but not yet the state "Presentada" (a program killed before the
+    // package is accepted leaves no application locked as presented); the
+    // window's document holds both.
     void codigo_data()
     {
         QTest::addColumn<QString>("nif");
@@ -237,6 +239,9 @@ private slots:
         QTest::newRow("varias lineas") << valido << 200 << "ERROR\r\nsense servei\r\n" << false << ""
                                        << PrefijoErrorCodigo() + "ERROR\r\nsense servei" << "B12345674";
         QTest::newRow("vacia") << valido << 200 << "" << false << "" << PrefijoErrorCodigo() << "B12345674";
+        QTest::newRow("paraula llarga") << valido << 200 << QString(5000, QLatin1Char('z')) << false << ""
+                                        << PrefijoErrorCodigo() + QString(300, QLatin1Char('z')) + QString::fromUtf8("…")
+                                        << "B12345674";
         QTest::newRow("500") << valido << 500 << "OK\r\n1" << false << "" << "Error intern al servidor (500)"
                              << "B12345674";
         QTest::newRow("404") << valido << 404 << "" << false << ""
@@ -279,7 +284,7 @@ private slots:
         if (exito) {
             const TLectura l = LeerConOraculo(RutaDatos("Acme"));
             QVERIFY(l.ok);
-            QCOMPARE(l.estado, QString("Presentada"));
+            QCOMPARE(l.estado, QString());
             QCOMPARE(l.codigo, codigo);
             QCOMPARE(l.almacenado, l.calculado);
             QCOMPARE(f_->HashGuardado, l.almacenado);
@@ -315,6 +320,8 @@ private slots:
             << "tls-nombre" << sinConexion + QString::fromUtf8("El certificat del servidor no correspon al nom del servidor.");
         QTest::newRow("proxy cerrado")
             << "proxy" << sinConexion + QString::fromUtf8("El servidor intermediari (proxy) ha refusat la connexió.");
+        QTest::newRow("proxy cerrado, https")
+            << "proxy https" << sinConexion + QString::fromUtf8("El servidor intermediari (proxy) ha refusat la connexió.");
         QTest::newRow("puerto de proxy imposible")
             << "proxy99999" << sinConexion + QString::fromUtf8("L'adreça o el port del servidor intermediari (proxy) "
                                                                "no són vàlids (el port ha de ser un número de 1 a 65535).");
@@ -349,7 +356,9 @@ private slots:
             c.puerto = QString::number(PuertoCerrado());
             c.activo = "si";
             c.proxy = "127.0.0.1";
-            c.pport = caso == "proxy" ? QString::number(PuertoCerrado()) : QStringLiteral("99999");
+            c.pport = caso == "proxy99999" ? QStringLiteral("99999") : QString::number(PuertoCerrado());
+            if (caso.endsWith("https"))
+                c.modo = "False";
             EscribirConf(c);
         } else if (caso == "tls") {
             // Signed by an authority nobody trusts.
@@ -456,7 +465,28 @@ private slots:
     {
         Abrir(CamposAcme(), QString(), "4711");
         QVERIFY(Servidor());
+        // The data file the moment the progress window has the accepted
+        // reply and begins to wait before it closes: a program killed from
+        // then on keeps the state.
+        TLectura alEsperar;
+        bool visto = false;
+        QTimer sondeo;
+        sondeo.setInterval(2);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TFSocket*>(w); d && !visto && d->Timer2->isActive()) {
+                    visto = true;
+                    alEsperar = LeerConOraculo(RutaDatos("Acme"));
+                }
+        });
+        sondeo.start();
         EnviarSolicitud(*f_);
+        sondeo.stop();
+        QVERIFY(visto);
+        QVERIFY(alEsperar.ok);
+        QCOMPARE(alEsperar.estado, QString("Presentada"));
+        QCOMPARE(alEsperar.codigo, QString("4711"));
+        QCOMPARE(alEsperar.almacenado, alEsperar.calculado);
 
         QCOMPARE(f_->EstadoSolicitud, QString("Presentada"));
         QCOMPARE(ObtenerUltimoError(), QString());
@@ -552,6 +582,16 @@ private slots:
         QTest::newRow("version") << 200 << "version" << "" << MensajeVersionEnvio();
         QTest::newRow("acceso") << 200 << " acceso " << "" << MensajeAcceso();
         QTest::newRow("otra") << 200 << "decategoria" << "" << PrefijoErrorEnvio() + "decategoria";
+        // Of a long reply the last error keeps the first lines, a few
+        // hundred characters, then "…".
+        QString linies;
+        for (int i = 1; i <= 20; ++i)
+            linies += QStringLiteral("linia %1\r\n").arg(i);
+        QTest::newRow("moltes linies") << 200 << linies << ""
+                                       << PrefijoErrorEnvio() + "linia 1\r\nlinia 2\r\nlinia 3\r\nlinia 4\r\nlinia 5"
+                                              + QString::fromUtf8("…");
+        QTest::newRow("paraula llarga") << 200 << "ERROR" + QString(100000, 'x') << ""
+                                        << PrefijoErrorEnvio() + "ERROR" + QString(295, 'x') + QString::fromUtf8("…");
         QTest::newRow("DECATEGORIA con 500") << 500 << "DECATEGORIA" << "" << "Error intern al servidor (500)";
         QTest::newRow("503") << 503 << "" << "" << "Servici no disponible (503)";
         QTest::newRow("cortada") << 200 << "DECATEGORIA" << "cerrar" << MensajeError("0", "cat") + " (0)";

@@ -290,6 +290,66 @@ private slots:
         }
     }
 
+    // A long reply that is not a keyword: the failed request's window shows
+    // at once, with the first lines of the reply, a few hundred characters
+    // and "…", whatever the server sent (a long unbroken text used to keep
+    // the window laying it out for minutes).
+    void respuestaLarga_data()
+    {
+        QTest::addColumn<QJsonArray>("guion");
+        QTest::addColumn<QString>("prefijo");
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<int>("saltos");
+        const QString palabra(1000000, QLatin1Char('w'));
+        QString lineas;
+        for (int i = 0; lineas.size() < 4000000; ++i)
+            lineas += QStringLiteral("error %1 del servidor\r\n").arg(i, 6, 10, QLatin1Char('0'));
+        QTest::newRow("codi: una paraula d'1 MB")
+            << QJsonArray{Respuesta(200, palabra)} << PrefijoErrorCodigo() << QString(300, QLatin1Char('w')) << 0;
+        QTest::newRow("codi: 4 MB de linies")
+            << QJsonArray{Respuesta(200, lineas)} << PrefijoErrorCodigo()
+            << QStringLiteral("error 000000 del servidor") << LineasTextoServidor - 1;
+        QTest::newRow("enviament: una paraula d'1 MB")
+            << QJsonArray{Respuesta(200, "OK\r\n557"), Respuesta(200, palabra)} << PrefijoErrorEnvio()
+            << QString(300, QLatin1Char('w')) << 0;
+        QTest::newRow("enviament: 4 MB de linies")
+            << QJsonArray{Respuesta(200, "OK\r\n558"), Respuesta(200, lineas)} << PrefijoErrorEnvio()
+            << QStringLiteral("error 000000 del servidor") << LineasTextoServidor - 1;
+    }
+    void respuestaLarga()
+    {
+        QFETCH(QJsonArray, guion);
+        QFETCH(QString, prefijo);
+        QFETCH(QString, inicio);
+        QFETCH(int, saltos);
+        QVERIFY(Servidor(guion));
+        Abrir();
+        Confirmar(true);
+        QString mostrado;
+        qint64 alPintar = -1;
+        QElapsedTimer reloj;
+        guion_.guiones << [&](QDialog& d) {
+            auto& p = static_cast<TFPresentar&>(d);
+            // Laid out and painted whole, as the user sees it.
+            p.grab();
+            QCoreApplication::processEvents();
+            alPintar = reloj.elapsed();
+            mostrado = p.Parrafos().value(2);
+        };
+        // From the action to the window painted: two exchanges of a few
+        // megabytes on the loopback and the progress window's pauses.
+        reloj.start();
+        Enviar();
+        QCOMPARE(guion_.clases, QStringList({"TFConfirmacion", "TFPresentar"}));
+        QVERIFY2(alPintar >= 0 && alPintar < 20000, qPrintable(QString::number(alPintar)));
+        QVERIFY2(mostrado.startsWith(prefijo + inicio), qPrintable(mostrado.left(400)));
+        QVERIFY(mostrado.endsWith(QString::fromUtf8("…")));
+        QCOMPARE(mostrado.count(QChar::LineSeparator), saltos);
+        QVERIFY2(mostrado.size() <= prefijo.size() + CaracteresTextoServidor + 2 * saltos + 1,
+                 qPrintable(QString::number(mostrado.size())));
+        QCOMPARE(f_->EstadoSolicitud, QString());
+    }
+
     // Start-up installs the action's handler.
     void arranque()
     {

@@ -454,6 +454,13 @@ private slots:
         const QByteArray ok = "HTTP/1.1 200 OK\r\n";
         QTest::newRow("whole reply") << int(TServidorHostil::Bytes) << ok + "Content-Length: 7\r\n\r\n"
                                      << QByteArray("OK\r\n471") << true << true;
+        // A limit, kept here so that it shows: Qt's HTTP client reads
+        // exactly the announced length and never hands over what follows
+        // it, so a reply longer than announced comes cut to that length and
+        // counts as whole. The transport cannot see the excess.
+        QTest::newRow("longer than announced (limit)") << int(TServidorHostil::Bytes)
+                                                       << ok + "Content-Length: 6\r\n\r\n"
+                                                       << QByteArray("OK\r\n4711") << true << true;
         QTest::newRow("body cut") << int(TServidorHostil::Bytes) << ok + "Content-Length: 100\r\n\r\n"
                                   << QByteArray("OK\r\n47") << true << false;
         QTest::newRow("500 cut") << int(TServidorHostil::Bytes)
@@ -501,7 +508,11 @@ private slots:
         QCOMPARE(hostil.peticiones, 1);
         if (exito) {
             QVERIFY(r.Respuesta.has_value());
-            QVERIFY(r.Respuesta->startsWith("OK\r\n"));
+            bool ok = false;
+            const qsizetype anunciada =
+                cabecera.mid(cabecera.indexOf("Content-Length: ") + 16).split('\r').value(0).toLongLong(&ok);
+            QVERIFY(ok);
+            QCOMPARE(*r.Respuesta, cuerpo.left(anunciada));
         } else {
             QVERIFY(!r.Respuesta);
             QCOMPARE(r.CodigoError, QStringLiteral("0"));
@@ -549,8 +560,14 @@ private slots:
             << "nombre" << QString::fromUtf8("El certificat del servidor no correspon al nom del servidor.");
         QTest::newRow("silent TLS server")
             << "mudo" << QString::fromUtf8("El servidor no ha respost dins del temps d'espera.");
-        QTest::newRow("proxy refuses")
-            << "proxy" << QString::fromUtf8("El servidor intermediari (proxy) ha refusat la connexió.");
+        const QString rechazo = QString::fromUtf8("El servidor intermediari (proxy) ha refusat la connexió.");
+        QTest::newRow("proxy refuses") << "proxy" << rechazo;
+        // A secure request opens a tunnel through the proxy first: the
+        // proxy's refusal is named as for a plain one.
+        QTest::newRow("proxy refuses, https") << "proxy https" << rechazo;
+        QTest::newRow("tunnel refused 403") << "tunel 403 Forbidden" << rechazo;
+        QTest::newRow("tunnel refused 502") << "tunel 502 Bad Gateway" << rechazo;
+        QTest::newRow("tunnel refused 503") << "tunel 503 Service Unavailable" << rechazo;
         QTest::newRow("impossible proxy port")
             << "proxy99999" << QString::fromUtf8("L'adreça o el port del servidor intermediari (proxy) no són "
                                                  "vàlids (el port ha de ser un número de 1 a 65535).");
@@ -565,6 +582,8 @@ private slots:
         TServidorHostil mudo;
         mudo.cerrar = false;
         QVERIFY(mudo.Iniciar());
+        TProxyPrueba proxy;
+        QVERIFY(proxy.Iniciar());
         tfConexion r = Registro(QString::number(PuertoCerrado()));
         r.TextoError = QStringLiteral("anterior");
         if (caso == "ip" || caso == "nombre") {
@@ -575,10 +594,17 @@ private slots:
         } else if (caso == "mudo") {
             r.Puerto = mudo.TextoPuerto();
             r.SSL = true;
-        } else if (caso == "proxy") {
+        } else if (caso.startsWith("proxy") && caso != "proxy99999") {
             r.Servidor = QStringLiteral("agencia.invalid");
+            r.SSL = caso.endsWith("https");
             r.ProxyServidor = QStringLiteral("127.0.0.1");
             r.ProxyPuerto = QString::number(PuertoCerrado());
+        } else if (caso.startsWith("tunel")) {
+            proxy.rechazoTunel = "HTTP/1.1 " + caso.mid(6).toLatin1();
+            r.Servidor = QStringLiteral("agencia.invalid");
+            r.SSL = true;
+            r.ProxyServidor = QStringLiteral("127.0.0.1");
+            r.ProxyPuerto = QString::number(proxy.Puerto());
         } else if (caso == "proxy99999") {
             r.ProxyServidor = QStringLiteral("127.0.0.1");
             r.ProxyPuerto = QStringLiteral("99999");
@@ -593,6 +619,8 @@ private slots:
         QCOMPARE(r.TextoError, QStringLiteral("anterior"));
         QCOMPARE(r.MotivoError, motivo);
         QVERIFY(!r.Respuesta);
+        if (caso.startsWith("tunel"))
+            QVERIFY(proxy.lineas.value(0).startsWith("CONNECT agencia.invalid:"));
     }
 
     // The desktop's proxy variables, read by the program's own provider:
@@ -634,6 +662,135 @@ private slots:
         QCOMPARE(excluido.CodigoError, QString());
         QCOMPARE(dialogo.host, QStringLiteral("127.0.0.1"));
         QCOMPARE(dialogo.puerto, http.Puerto());
+    }
+
+    // The hosts the exception list sends directly: names, domains, every
+    // host, and address ranges in CIDR form (only literal addresses fall in
+    // a range; a name is not looked up).
+    void ExcepcionesDelProxy_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<bool>("directo");
+        QTest::newRow("name") << "agencia.invalid" << "example.org, agencia.invalid" << true;
+        QTest::newRow("domain") << "www.example.org" << ".example.org" << true;
+        QTest::newRow("not the domain") << "badexample.org" << "example.org" << false;
+        QTest::newRow("with port") << "agencia.invalid" << "agencia.invalid:8080" << true;
+        QTest::newRow("every host") << "agencia.invalid" << "*" << true;
+        QTest::newRow("range /24") << "192.0.2.77" << "example.org,192.0.2.0/24" << true;
+        QTest::newRow("outside /24") << "192.0.3.1" << "192.0.2.0/24" << false;
+        QTest::newRow("range /8") << "10.20.30.40" << "localhost;10.0.0.0/8" << true;
+        QTest::newRow("range /32") << "198.51.100.7" << "198.51.100.7/32" << true;
+        QTest::newRow("range v6") << "2001:db8::5" << "2001:db8::/32" << true;
+        QTest::newRow("v6 in brackets") << "[2001:db8::5]" << "2001:db8::/32" << true;
+        QTest::newRow("v4 host, v6 range") << "192.0.2.1" << "2001:db8::/32" << false;
+        QTest::newRow("name, range") << "agencia.invalid" << "192.0.2.0/24" << false;
+        QTest::newRow("bad range") << "192.0.2.1" << "192.0.2.0/99, 192.0.2.x/24" << false;
+    }
+    void ExcepcionesDelProxy()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, lista);
+        QFETCH(bool, directo);
+        QCOMPARE(ProxyExceptuado(host, lista), directo);
+    }
+
+    // The desktop's no_proxy in CIDR form, read by the program's own
+    // provider: an address in the range is reached directly (192.0.2.0/24
+    // is reserved for documentation; nothing answers there), one outside it
+    // through the proxy.
+    void ExcepcionCidrDelEntorno()
+    {
+        FijarProxySistema(nullptr);
+        TProxyPrueba http;
+        QVERIFY(http.Iniciar());
+        TVariablePrueba v1("http_proxy", "http://127.0.0.1:" + QByteArray::number(http.Puerto()));
+        TVariablePrueba v2("HTTP_PROXY", QByteArray());
+        TVariablePrueba v3("no_proxy", "example.org,192.0.2.0/24");
+        TVariablePrueba v4("NO_PROXY", QByteArray());
+        TLimitesPrueba limites(100, 1 << 20);
+        tfConexion fuera = Registro(QStringLiteral("80"));
+        fuera.Servidor = QStringLiteral("198.51.100.7");
+        const bool okFuera = Ejecutar(fuera);
+        tfConexion dentro = Registro(QStringLiteral("80"));
+        dentro.Servidor = QStringLiteral("192.0.2.7");
+        const bool okDentro = Ejecutar(dentro);
+        FijarProxySistema(&sinProxy_);
+        QVERIFY(okFuera);
+        QCOMPARE(http.lineas.value(0), QByteArray("POST http://198.51.100.7:80/zovan/ObtenerCodigo HTTP/1.1"));
+        QVERIFY(!okDentro);
+        QCOMPARE(http.lineas.size(), 1);
+        QVERIFY(!dentro.MotivoError.contains(QLatin1String("proxy")));
+    }
+
+    // Credentials written in the desktop's proxy variable
+    // (http://user:password@host:port, escapes decoded) go to the proxy,
+    // for a plain request and for a secure one's tunnel; the dialog's
+    // system proxy and every message and log line stay without them.
+    void CredencialesDelEntorno_data()
+    {
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<QByteArray>("clave");
+        QTest::addColumn<bool>("exito");
+        QTest::newRow("http") << false << QByteArray("p%40ss%3Aw0rd") << true;
+        QTest::newRow("http, wrong password") << false << QByteArray("s3cret-wrong") << false;
+        QTest::newRow("https tunnel") << true << QByteArray("p%40ss%3Aw0rd") << true;
+        QTest::newRow("https, wrong password") << true << QByteArray("s3cret-wrong") << false;
+    }
+    void CredencialesDelEntorno()
+    {
+        QFETCH(bool, https);
+        QFETCH(QByteArray, clave);
+        QFETCH(bool, exito);
+        if (https) {
+            QVERIFY(servidor_.Iniciar({Respuesta(200, "OK\r\nTUNEL")}, certificados_.OpcionesTls("nombre")));
+            FijarCertificadosConfianza(certificados_.Autoridad());
+        }
+        FijarProxySistema(nullptr);
+        TProxyPrueba proxy;
+        proxy.usuario = QStringLiteral("usu");
+        proxy.clave = QStringLiteral("p@ss:w0rd");
+        proxy.destinoTunel = servidor_.Puerto();
+        QVERIFY(proxy.Iniciar());
+        const QByteArray variable = "http://usu:" + clave + "@127.0.0.1:" + QByteArray::number(proxy.Puerto());
+        TVariablePrueba v1(https ? "https_proxy" : "http_proxy", variable);
+        TVariablePrueba v2(https ? "http_proxy" : "https_proxy", QByteArray());
+        TVariablePrueba v3("HTTP_PROXY", QByteArray());
+        TVariablePrueba v4("HTTPS_PROXY", QByteArray());
+        TVariablePrueba v5("no_proxy", QByteArray());
+        TVariablePrueba v6("NO_PROXY", QByteArray());
+        TLimitesPrueba limites(200, 1 << 20);
+
+        static QStringList registro;
+        registro.clear();
+        const QtMessageHandler anterior = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) { registro << m; });
+        tfConexion r = Registro(https ? QStringLiteral("443") : QStringLiteral("8080"));
+        r.Servidor = QStringLiteral("agencia.invalid");
+        r.SSL = https;
+        const bool ok = Ejecutar(r);
+        const TProxyProtocolo dialogo = ProxyDeProtocolo(https ? "https" : "http");
+        const QString lista = ListaProxySistema();
+        qInstallMessageHandler(anterior);
+        FijarProxySistema(&sinProxy_);
+
+        QCOMPARE(ok, exito);
+        QVERIFY(!proxy.lineas.isEmpty());
+        QCOMPARE(proxy.lineas.first(), https ? QByteArray("CONNECT agencia.invalid:443 HTTP/1.1")
+                                             : QByteArray("POST http://agencia.invalid:8080/zovan/ObtenerCodigo HTTP/1.1"));
+        const QByteArray correctas = "Basic " + QByteArray("usu:p@ss:w0rd").toBase64();
+        QCOMPARE(proxy.credenciales.contains(correctas), exito);
+        if (exito) {
+            QCOMPARE(*r.Respuesta, https ? QByteArray("OK\r\nTUNEL") : QByteArray("OK\r\nPROXY"));
+        } else {
+            QCOMPARE(r.CodigoError, QStringLiteral("407"));
+        }
+        QCOMPARE(dialogo.host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(dialogo.puerto, proxy.Puerto());
+        const QString secreto = QString::fromLatin1(clave);
+        for (const QString& texto : QStringList{r.TextoError, r.MotivoError, r.CodigoError, registro.join('\n'), lista}) {
+            QVERIFY2(!texto.contains(secreto) && !texto.contains(QLatin1String("p@ss")), qPrintable(texto));
+        }
     }
 
     // Without an explicit proxy the system's proxy for the scheme is used,
