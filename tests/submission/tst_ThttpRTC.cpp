@@ -696,9 +696,10 @@ private slots:
     }
 
     // The desktop's no_proxy in CIDR form, read by the program's own
-    // provider: an address in the range is reached directly (192.0.2.0/24
-    // is reserved for documentation; nothing answers there), one outside it
-    // through the proxy.
+    // provider: an address in the range is reached directly (nothing listens
+    // there, so the direct connection is refused), one outside it through the
+    // proxy. Both are loopback addresses: nothing leaves the machine, whatever
+    // the outcome.
     void ExcepcionCidrDelEntorno()
     {
         FijarProxySistema(nullptr);
@@ -706,18 +707,18 @@ private slots:
         QVERIFY(http.Iniciar());
         TVariablePrueba v1("http_proxy", "http://127.0.0.1:" + QByteArray::number(http.Puerto()));
         TVariablePrueba v2("HTTP_PROXY", QByteArray());
-        TVariablePrueba v3("no_proxy", "example.org,192.0.2.0/24");
+        TVariablePrueba v3("no_proxy", "example.org,127.0.0.0/24");
         TVariablePrueba v4("NO_PROXY", QByteArray());
         TLimitesPrueba limites(100, 1 << 20);
         tfConexion fuera = Registro(QStringLiteral("80"));
-        fuera.Servidor = QStringLiteral("198.51.100.7");
+        fuera.Servidor = QStringLiteral("127.0.1.7");
         const bool okFuera = Ejecutar(fuera);
         tfConexion dentro = Registro(QStringLiteral("80"));
-        dentro.Servidor = QStringLiteral("192.0.2.7");
+        dentro.Servidor = QStringLiteral("127.0.0.7");
         const bool okDentro = Ejecutar(dentro);
         FijarProxySistema(&sinProxy_);
         QVERIFY(okFuera);
-        QCOMPARE(http.lineas.value(0), QByteArray("POST http://198.51.100.7:80/zovan/ObtenerCodigo HTTP/1.1"));
+        QCOMPARE(http.lineas.value(0), QByteArray("POST http://127.0.1.7:80/zovan/ObtenerCodigo HTTP/1.1"));
         QVERIFY(!okDentro);
         QCOMPARE(http.lineas.size(), 1);
         QVERIFY(!dentro.MotivoError.contains(QLatin1String("proxy")));
