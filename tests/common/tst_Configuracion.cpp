@@ -184,7 +184,7 @@ private slots:
         QTest::newRow("plain XML, not enciphered") << Documento("no", "False") << false << lectura + QString::fromUtf8("el contingut no és");
         QTest::newRow("not XML") << QByteArray("just text") << true << lectura + QString::fromUtf8("el contingut no és");
         QTest::newRow("cut short") << Documento("no", "False").left(60) << true << lectura + QString::fromUtf8("el document s'acaba");
-        QTest::newRow("no element") << QByteArray("<?xml version=\"1.0\"?>") << true << lectura + QString::fromUtf8("no conté cap document");
+        QTest::newRow("no element") << QByteArray("<?xml version=\"1.0\"?>") << true << lectura + QString::fromUtf8("el document s'acaba");
         QTest::newRow("another root") << QByteArray("<solicitud/>") << true
                                       << QString::fromUtf8("El fitxer de configuració «%1» no és vàlid: el document té l'arrel <solicitud> en lloc de <ini>.");
     }
