@@ -35,7 +35,7 @@ private slots:
     void localePorDefecto()
     {
         QCOMPARE(QLocale().language(), QLocale::Catalan);
-        QCOMPARE(QLocale().toString(QDate(2019, 12, 13), QStringLiteral("d MMMM")), QStringLiteral("13 desembre"));
+        QCOMPARE(QLocale().toString(QDate(2019, 12, 13), QStringLiteral("d MMMM")), QStringLiteral("13 de desembre"));
     }
 
     // The user's environment and the C library's locale are given back.
