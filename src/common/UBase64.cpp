@@ -1,5 +1,7 @@
 #include "UBase64.h"
 
+#include "UMotivoFichero.h"
+
 #include <QBuffer>
 #include <QFile>
 
@@ -158,7 +160,7 @@ QString ComprimirFicheroB64(const QString& ruta)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        Fallar(QStringLiteral("Cannot open file \"%1\". %2").arg(ruta, f.errorString()));
+        Fallar(ErrorLecturaFichero(ruta));
     return ComprimirStreamB64(f);
 }
 

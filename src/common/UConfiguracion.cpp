@@ -2,7 +2,9 @@
 
 #include "UConstantes.h"
 #include "UCrypto.h"
+#include "UMotivoFichero.h"
 
+#include <QDir>
 #include <QDomProcessingInstruction>
 #include <QDomText>
 #include <QSaveFile>
@@ -28,14 +30,16 @@ QDomDocument Analizar(const QByteArray& xml, const QString& ruta)
     QString blancos;
     bool hayRaiz = false;
     auto error = [&](const QString& causa) {
-        Fallar(QStringLiteral("The settings file \"%1\" cannot be read: %2 (line %3, column %4)")
-                   .arg(ruta, causa).arg(r.lineNumber()).arg(r.columnNumber()));
+        Fallar(QString::fromUtf8("No s'ha pogut llegir el fitxer de configuració «%1»: %2 (línia %3, columna %4).")
+                   .arg(QDir::toNativeSeparators(ruta), causa)
+                   .arg(r.lineNumber())
+                   .arg(r.columnNumber()));
     };
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartElement: {
             if (actual.isNull() && hayRaiz)
-                error(QStringLiteral("more than one root element"));
+                error(QString::fromUtf8("té més d'un element arrel"));
             hayRaiz = true;
             blancos.clear();
             QDomElement e = d.createElement(r.name().toString());
@@ -66,10 +70,14 @@ QDomDocument Analizar(const QByteArray& xml, const QString& ruta)
             break;
         }
     }
+    // The reader's own text is English: the reason is told in the program's
+    // words.
     if (r.hasError())
-        error(r.errorString());
+        error(r.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                  ? QString::fromUtf8("el document s'acaba abans d'hora; el fitxer és incomplet o malmès")
+                  : QString::fromUtf8("el contingut no és un document XML vàlid; el fitxer és malmès"));
     if (!hayRaiz)
-        error(QStringLiteral("no root element"));
+        error(QString::fromUtf8("no conté cap document"));
     return d;
 }
 
@@ -82,7 +90,7 @@ TXMLIniType Getini(QDomDocument& documento)
         raiz = documento.createElement(QStringLiteral("ini"));
         documento.appendChild(raiz);
     } else if (raiz.tagName() != QLatin1String("ini")) {
-        Fallar(QStringLiteral("The settings document has the root <%1> instead of <ini>").arg(raiz.tagName()));
+        Fallar(QString::fromUtf8("El document de configuració té l'arrel <%1> en lloc de <ini>.").arg(raiz.tagName()));
     }
     return TXMLIniType(raiz);
 }
@@ -105,8 +113,24 @@ QString TConfiguracion::RutaPorDefecto()
 TConfiguracion::TConfiguracion(const QString& rutaBd)
     : ruta_(rutaBd)
 {
-    doc_ = Analizar(TCrypto().DescifrarDeFichero(ruta_), ruta_);
-    Getini(doc_); // a foreign root fails here, not at the first access
+    QByteArray xml;
+    try {
+        xml = TCrypto().DescifrarDeFichero(ruta_);
+    } catch (const std::runtime_error& e) {
+        // A file that cannot be opened is already told in Catalan with its
+        // path; the container's own text for a file too short is not.
+        if (QString::fromUtf8(e.what()) != QLatin1String("Stream read error"))
+            throw;
+        Fallar(QString::fromUtf8("No s'ha pogut llegir el fitxer de configuració «%1»: és massa curt; el fitxer és "
+                                 "incomplet o malmès.")
+                   .arg(QDir::toNativeSeparators(ruta_)));
+    }
+    doc_ = Analizar(xml, ruta_);
+    // A foreign root fails here, not at the first access.
+    const QDomElement raiz = doc_.documentElement();
+    if (raiz.tagName() != QLatin1String("ini"))
+        Fallar(QString::fromUtf8("El fitxer de configuració «%1» no és vàlid: el document té l'arrel <%2> en lloc de <ini>.")
+                   .arg(QDir::toNativeSeparators(ruta_), raiz.tagName()));
 }
 
 QByteArray TConfiguracion::AXml() const
@@ -130,10 +154,7 @@ void TConfiguracion::Guardar()
     // of the file it replaces.
     const QByteArray cifrado = TCrypto().CifrarBytes(AXml());
     QSaveFile f(ruta_);
-    if (!f.open(QIODevice::WriteOnly))
-        Fallar(QStringLiteral("Cannot create file \"%1\". %2").arg(ruta_, f.errorString()));
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        Fallar(QStringLiteral("Cannot protect file \"%1\". %2").arg(ruta_, f.errorString()));
-    if (f.write(cifrado) != cifrado.size() || !f.commit())
-        Fallar(QStringLiteral("Cannot write file \"%1\". %2").arg(ruta_, f.errorString()));
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write(cifrado) != cifrado.size() || !f.commit())
+        Fallar(ErrorEscrituraFichero(ruta_));
 }

@@ -79,7 +79,7 @@ public:
 };
 
 // The `ini` binding of a document; a document without a root gets one.
-// Throws std::runtime_error when the root is another element.
+// Throws std::runtime_error (in Catalan) when the root is another element.
 TXMLIniType Getini(QDomDocument& documento);
 
 // A proxy is used only when `activo` is exactly "si".
@@ -95,9 +95,9 @@ public:
     static QString RutaPorDefecto();
 
     // Reads and deciphers the file in memory. Throws std::runtime_error with
-    // the file error ("Cannot open file ..."), "Stream read error" for a
-    // file too short to be a container, or a parse error for a file that
-    // does not hold a settings document.
+    // a Catalan message naming the file: it cannot be opened or read, it is
+    // too short to be a container, or it does not hold a settings document
+    // (damaged, not XML, another root).
     explicit TConfiguracion(const QString& rutaBd = RutaPorDefecto());
 
     TXMLIniType ini() { return Getini(doc_); }
@@ -109,7 +109,7 @@ public:
 
     // Enciphers the document and replaces the file through a temporary file
     // in its folder; a failure leaves the previous file whole. Throws
-    // std::runtime_error.
+    // std::runtime_error with a Catalan message naming the file.
     void Guardar();
 
 private:

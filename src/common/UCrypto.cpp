@@ -31,7 +31,7 @@ constexpr qsizetype kTrozo = qsizetype(1) << 20;
 
 [[noreturn]] void FallarCifrado()
 {
-    Fallar(QStringLiteral("Cipher error"));
+    Fallar(QString::fromUtf8("Error intern del xifratge (OpenSSL)."));
 }
 
 struct TContexto {

@@ -2,7 +2,7 @@
 
 #include "UConstantes.h"
 #include "UGuarda.h"
-#include "UPlataforma.h"
+#include "UServicios.h"
 
 #include <QAction>
 #include <QDir>
@@ -177,7 +177,7 @@ void TFAyuda00::EnlacePulsado(const QUrl& url)
 {
     const QString esquema = url.scheme().toLower();
     if (esquema == QLatin1String("http") || esquema == QLatin1String("https") || esquema == QLatin1String("mailto")) {
-        Shell().AbrirUrl(url.toString());
+        AbrirUrlAvisando(url.toString());
         return;
     }
     // Another help page.

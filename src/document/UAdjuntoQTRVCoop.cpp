@@ -10,9 +10,9 @@
 #include "UFJava.h"
 #include "UGuarda.h"
 #include "ULibPDF.h"
-#include "UPlataforma.h"
 #include "UPrompter.h"
 #include "UQTRVCoop.h"
+#include "UServicios.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -256,7 +256,7 @@ void TFQTRVCoop::bt_visorClick()
     // Only the file-name part counts: a stored name never leads outside the
     // companion folder.
     if (AdjuntoPresente(NombreSolicitud(), ruta))
-        Shell().AbrirDocumento(UnirRuta(CarpetaSolicitud(NombreSolicitud()), NombreFinal(ruta)));
+        AbrirPDFAvisando(UnirRuta(CarpetaSolicitud(NombreSolicitud()), NombreFinal(ruta)));
     else
         Prompter().Avisar(QStringLiteral("L'arxiu que ha adjuntat no existeix."));
 }

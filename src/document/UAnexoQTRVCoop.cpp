@@ -14,10 +14,10 @@
 #include "UEjecutar.h"
 #include "UExportacionQTRVCoop.h"
 #include "UFJava.h"
-#include "UPlataforma.h"
 #include "UPrompter.h"
 #include "UQTRVCoop.h"
 #include "URellenoAnexo.h"
+#include "UServicios.h"
 #include "UStringGrid.h"
 #include "UUtilidades.h"
 #include "UXMLKORVIS.h"
@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -279,10 +278,9 @@ void GenerarAnexoPDF(TFQTRVCoop& f, bool borrador, std::unique_ptr<TXMLKORVIS> d
 
         // With no reader found, nothing is opened. When the desktop cannot
         // open it, the user learns where it was written.
-        if (!lector.isEmpty() && !Shell().AbrirDocumento(salida))
-            Prompter().Informar(Texto(catalan, "No s'ha pogut obrir el PDF amb el visor del sistema.\nS'ha desat a:\n",
-                                      "No se ha podido abrir el PDF con el visor del sistema.\nSe ha guardado en:\n")
-                                + QDir::toNativeSeparators(salida));
+        if (!lector.isEmpty())
+            AbrirPDFAvisando(salida, Texto(catalan, "No s'ha pogut obrir el PDF amb el visor del sistema.\nS'ha desat a:",
+                                           "No se ha podido abrir el PDF con el visor del sistema.\nSe ha guardado en:"));
 
         // Plain copies of the templates that an earlier version left, and the
         // bar-code picture of the lists folder.

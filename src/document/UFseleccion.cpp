@@ -4,6 +4,7 @@
 #include "UGuarda.h"
 #include "UDialogosModales.h"
 #include "UListados.h"
+#include "UMotivoFichero.h"
 #include "UPrompter.h"
 #include "UStringGrid.h"
 #include "UXMLSeleccion.h"
@@ -125,9 +126,7 @@ bool TFseleccion::CargarSeleccion(const QString& fichero)
     return Protegido([&] {
         QFile f(fichero);
         if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("No es pot llegir el fitxer \"%1\". %2")
-                                         .arg(fichero, f.errorString())
-                                         .toStdString());
+            throw std::runtime_error(ErrorLecturaFichero(fichero).toStdString());
         Cargar(f.readAll());
     });
 }

@@ -198,7 +198,9 @@ TDocumentoSolicitud TDocumentoSolicitud::DesdeXml(const QByteArray& xml)
         }
     }
     if (r.hasError())
-        throw ESolicitudInvalida(r.errorString().toStdString());
+        throw ESolicitudInvalida(r.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                                     ? "el document s'acaba abans d'hora"
+                                     : "el contingut no és XML vàlid");
     if (d.documentElement().isNull() || d.documentElement().tagName() != kRaiz)
         throw ESolicitudInvalida("no és un document de sol·licitud");
     return TDocumentoSolicitud(d);

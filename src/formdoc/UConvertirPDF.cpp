@@ -3,6 +3,7 @@
 #include "UComApp.h"
 #include "UConstantes.h"
 #include "UEjecutar.h"
+#include "UMotivoFichero.h"
 #include "UPlataforma.h"
 #include "UPrompter.h"
 #include "UUtilidades.h"
@@ -103,7 +104,7 @@ public:
     {
         if (!carpeta_.isValid())
             Lanzar(QStringLiteral("No s'ha pogut crear la carpeta de treball a '%1': %2")
-                       .arg(temporals, carpeta_.errorString()));
+                       .arg(temporals, MotivoEscrituraFichero(UnirRuta(temporals, QStringLiteral("x")))));
         bloqueo_ = std::make_unique<QLockFile>(UnirRuta(carpeta_.path(), QLatin1String(BloqueoCarpetaGeneracion)));
         bloqueo_->setStaleLockTime(0);
         if (!bloqueo_->tryLock(0))

@@ -1,5 +1,7 @@
 #include "UEjecutar.h"
 
+#include "UMotivoFichero.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -102,9 +104,9 @@ void EscribirFicheroPrivado(const QString& ruta, const QByteArray& bytes)
         fallo(QStringLiteral("no s'ha pogut substituir"));
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fallo(f.errorString());
+        fallo(MotivoEscrituraFichero(ruta));
     if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const QString motivo = f.errorString();
+        const QString motivo = MotivoEscrituraFichero(ruta);
         f.close();
         QFile::remove(ruta);
         fallo(motivo);
@@ -112,7 +114,7 @@ void EscribirFicheroPrivado(const QString& ruta, const QByteArray& bytes)
     f.close();
     if (f.error() != QFileDevice::NoError) {
         QFile::remove(ruta);
-        fallo(f.errorString());
+        fallo(MotivoEscrituraFichero(ruta));
     }
 }
 

@@ -3,9 +3,9 @@
 #include "UConfiguracion.h"
 #include "UConstantes.h"
 #include "UGuarda.h"
-#include "UPlataforma.h"
 #include "UPrompter.h"
 #include "URegistro.h"
+#include "UServicios.h"
 #include "UUtilidades.h"
 
 #include <QDialogButtonBox>
@@ -264,12 +264,12 @@ QString TFJava::DireccionDescargaLector()
 
 void TFJava::BadobeClick()
 {
-    Shell().AbrirUrl(DireccionDescargaLector());
+    AbrirUrlAvisando(DireccionDescargaLector());
 }
 
 void TFJava::BJavaClick()
 {
-    Shell().AbrirUrl(DireccionDescargaJava());
+    AbrirUrlAvisando(DireccionDescargaJava());
 }
 
 QString BuscarJavaInstalada()

@@ -1,5 +1,7 @@
 #include "UXMLDades.h"
 
+#include "UMotivoFichero.h"
+
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -42,6 +44,5 @@ void TDocumentoDades::Guardar(const QString& ruta) const
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(
-            QStringLiteral("No s'ha pogut escriure el fitxer %1: %2").arg(ruta, f.errorString()).toStdString());
+        throw std::runtime_error(ErrorEscrituraFichero(ruta).toStdString());
 }

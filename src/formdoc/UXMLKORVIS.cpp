@@ -2,6 +2,7 @@
 
 #include "UBase64.h"
 #include "UCp1252.h"
+#include "UMotivoFichero.h"
 #include "UUtilidades.h"
 
 #include <QDomDocument>
@@ -284,5 +285,5 @@ void TXMLKORVIS::guardar(const QString& ruta, int tipo) const
     const QByteArray bytes = TextoGuardado(tipo);
     QSaveFile f(destino);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        Lanzar(QStringLiteral("No s'ha pogut escriure el fitxer %1: %2").arg(destino, f.errorString()));
+        Lanzar(ErrorEscrituraFichero(destino));
 }

@@ -1,13 +1,14 @@
 #include "UPlataforma.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 
 #include <sys/sysinfo.h>
@@ -48,15 +49,6 @@ public:
         r.codigoSalida = proceso.exitCode();
         return r;
     }
-};
-
-class TShellQt : public TShell {
-public:
-    bool AbrirDocumento(const QString& ruta) override
-    {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
-    }
-    bool AbrirUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
 };
 
 class TImpresionQt : public TServicioImpresion {
@@ -131,7 +123,7 @@ struct Ranura {
 };
 
 Ranura<TEjecutor, TEjecutorQt>& RanuraEjecutor() { static Ranura<TEjecutor, TEjecutorQt> r; return r; }
-Ranura<TShell, TShellQt>& RanuraShell() { static Ranura<TShell, TShellQt> r; return r; }
+Ranura<TShell, TShellEscritorio>& RanuraShell() { static Ranura<TShell, TShellEscritorio> r; return r; }
 Ranura<TServicioImpresion, TImpresionQt>& RanuraImpresion() { static Ranura<TServicioImpresion, TImpresionQt> r; return r; }
 Ranura<TMemoriaFisica, TMemoriaSistema>& RanuraMemoria() { static Ranura<TMemoriaFisica, TMemoriaSistema> r; return r; }
 Ranura<TProxySistema, TProxyEntorno>& RanuraProxy() { static Ranura<TProxySistema, TProxyEntorno> r; return r; }
@@ -148,3 +140,46 @@ TMemoriaFisica& MemoriaFisica() { return RanuraMemoria().Get(); }
 void FijarMemoriaFisica(TMemoriaFisica* m) { RanuraMemoria().Set(m); }
 TProxySistema& ProxySistema() { return RanuraProxy().Get(); }
 void FijarProxySistema(TProxySistema* p) { RanuraProxy().Set(p); }
+
+bool TShellEscritorio::AbrirDocumento(const QString& ruta)
+{
+    // The path itself: every desktop's proceso takes it, and, being absolute,
+    // it can never be read as an option.
+    return !ruta.isEmpty() && Abrir(QFileInfo(ruta).absoluteFilePath());
+}
+
+bool TShellEscritorio::AbrirUrl(const QString& url)
+{
+    const QUrl u(url);
+    return u.isValid() && !u.isRelative() && Abrir(u.toString(QUrl::FullyEncoded));
+}
+
+bool TShellEscritorio::Abrir(const QString& destino)
+{
+    // No parent: an opener still running when the program ends is not
+    // killed with it, nor is the program it started.
+    auto* proceso = new QProcess;
+    proceso->setProgram(QStringLiteral("xdg-open"));
+    proceso->setArguments({destino});
+    proceso->setStandardInputFile(QProcess::nullDevice());
+    proceso->setStandardOutputFile(QProcess::nullDevice());
+    proceso->setStandardErrorFile(QProcess::nullDevice());
+    proceso->start(QIODevice::NotOpen);
+    if (!proceso->waitForStarted(10000)) {
+        delete proceso;
+        return false;
+    }
+    if (proceso->state() != QProcess::NotRunning && esperaMaxima_ > 0) {
+        QEventLoop espera;
+        QObject::connect(proceso, &QProcess::finished, &espera, &QEventLoop::quit);
+        QTimer::singleShot(esperaMaxima_, &espera, &QEventLoop::quit);
+        espera.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (proceso->state() != QProcess::NotRunning) {
+        QObject::connect(proceso, &QProcess::finished, proceso, &QObject::deleteLater);
+        return true;
+    }
+    const bool abierto = proceso->exitStatus() == QProcess::NormalExit && proceso->exitCode() == 0;
+    delete proceso;
+    return abierto;
+}

@@ -33,12 +33,32 @@ public:
                                        const std::function<void()>& esperando) = 0;
 };
 
-// Opens documents and addresses with the desktop's handler.
+// Opens documents and addresses with the desktop's handler. False when no
+// program opened it.
 class TShell {
 public:
     virtual ~TShell() = default;
     virtual bool AbrirDocumento(const QString& ruta) = 0;
     virtual bool AbrirUrl(const QString& url) = 0;
+};
+
+// The desktop's opener, "xdg-open" found on PATH, started from an argument
+// list so that its exit status says whether a program took the file or the
+// address. A desktop's own opener ends as soon as the program has started;
+// on a bare desktop xdg-open runs the program itself and ends only when it
+// closes, so an opener still running after `esperaMaxima` ms has found its
+// program: it counts as opened and is left running. Meanwhile the windows
+// keep painting but take no input, so no other command starts in between.
+class TShellEscritorio : public TShell {
+public:
+    static constexpr int kEsperaMaxima = 5000;
+    explicit TShellEscritorio(int esperaMaxima = kEsperaMaxima) : esperaMaxima_(esperaMaxima) {}
+    bool AbrirDocumento(const QString& ruta) override;
+    bool AbrirUrl(const QString& url) override;
+
+private:
+    bool Abrir(const QString& destino);
+    int esperaMaxima_;
 };
 
 // Prints an HTML file (the system's print verb).

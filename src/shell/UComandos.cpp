@@ -11,6 +11,7 @@
 #include "UPrompter.h"
 #include "UQTRVCoop.h"
 #include "URegistro.h"
+#include "UServicios.h"
 
 #include <QAction>
 #include <QDir>
@@ -208,7 +209,7 @@ void InstalarComandos(TFPrincipal& principal)
                                                   "la clau %1 del fitxer %2).")
                                     .arg(ClaveDireccionesWeb(), QDir::toNativeSeparators(FicheroRegistro())));
         else
-            Shell().AbrirUrl(web);
+            AbrirUrlAvisando(web);
     });
     principal.FijarManejador(QStringLiteral("Acercade"), [p] { VentanasComandos().QuantA(p); });
 }

@@ -3,7 +3,7 @@
 #include "UFAyuda00.h"
 #include "UFNotaTexto.h"
 #include "UGuarda.h"
-#include "UPlataforma.h"
+#include "UServicios.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -116,5 +116,5 @@ void TFAjudaWeb::EnlacePulsado(const QUrl& url)
         }
         return;
     }
-    Shell().AbrirUrl(url.toString());
+    AbrirUrlAvisando(url.toString());
 }

@@ -434,7 +434,7 @@ void TUPanel::ObrirExecute()
             if (v == 0) {
                 Almacen::PrepararApertura(nombre);
                 if (!DocumentosPanel().Abrir)
-                    throw std::runtime_error("No document window");
+                    throw std::runtime_error("No hi ha cap finestra per obrir la sol·licitud.");
                 DocumentosPanel().Abrir(nombre);
             } else {
                 Prompter().Informar(Texto(v < 0 ? kNoPertany : kAnterior));

@@ -11,6 +11,7 @@
 #include "UFPrincipal.h"
 #include "UFpobl.h"
 #include "UListados.h"
+#include "ULocaleCatalan.h"
 #include "UMedidaArranque.h"
 #include "UPrompter.h"
 
@@ -39,9 +40,12 @@ TFPrincipal* CrearVentanas()
 
 int main(int argc, char* argv[])
 {
+    FechasSistemaEnCatalan();
     QApplication app(argc, argv);
-    // Name, icon and Qt's own texts in Catalan.
+    // Name, icon and Qt's own texts in Catalan; Catalan dates and numbers in
+    // Qt's own widgets and dialogs.
     PrepararAplicacion();
+    FijarLocaleCatalan();
 
     // scripts/bench measures start-up until the applications manager shows.
     if (qEnvironmentVariableIsSet("ZOVAN_BENCH_ARRANQUE"))

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -150,7 +151,9 @@ private slots:
         f.write(texto);
         f.close();
         QCOMPARE(DescomprimirB64(ComprimirFicheroB64(f.fileName()))->data(), texto);
-        QVERIFY(ErrorDe([&] { ComprimirFicheroB64(dir.filePath(QStringLiteral("missing"))); }).startsWith(QStringLiteral("Cannot open file")));
+        QCOMPARE(ErrorDe([&] { ComprimirFicheroB64(dir.filePath(QStringLiteral("missing"))); }),
+                 QString::fromUtf8("No s'ha pogut llegir el fitxer «%1»: el fitxer no existeix.")
+                     .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing")))));
         QCOMPARE(DescomprimirB64(ComprimirCadenaB64(QByteArray()))->data(), QByteArray());
     }
 

@@ -178,12 +178,15 @@ private slots:
         QTest::addColumn<QByteArray>("contenido"); // written as it stands, not enciphered
         QTest::addColumn<bool>("cifrar");
         QTest::addColumn<QString>("inicio");
-        QTest::newRow("missing") << QByteArray() << false << "No s'ha pogut llegir el fitxer";
-        QTest::newRow("shorter than a container") << QByteArray(20, 'x') << false << "Stream read error";
-        QTest::newRow("plain XML, not enciphered") << Documento("no", "False") << false << "The settings file";
-        QTest::newRow("not XML") << QByteArray("just text") << true << "The settings file";
-        QTest::newRow("cut short") << Documento("no", "False").left(60) << true << "The settings file";
-        QTest::newRow("another root") << QByteArray("<solicitud/>") << true << "The settings document has the root <solicitud>";
+        const QString lectura = QString::fromUtf8("No s'ha pogut llegir el fitxer de configuració «%1»: ");
+        QTest::newRow("missing") << QByteArray() << false << QString::fromUtf8("No s'ha pogut llegir el fitxer «%1»: el fitxer no existeix.");
+        QTest::newRow("shorter than a container") << QByteArray(20, 'x') << false << lectura + QString::fromUtf8("és massa curt");
+        QTest::newRow("plain XML, not enciphered") << Documento("no", "False") << false << lectura + QString::fromUtf8("el contingut no és");
+        QTest::newRow("not XML") << QByteArray("just text") << true << lectura + QString::fromUtf8("el contingut no és");
+        QTest::newRow("cut short") << Documento("no", "False").left(60) << true << lectura + QString::fromUtf8("el document s'acaba");
+        QTest::newRow("no element") << QByteArray("<?xml version=\"1.0\"?>") << true << lectura + QString::fromUtf8("el document s'acaba");
+        QTest::newRow("another root") << QByteArray("<solicitud/>") << true
+                                      << QString::fromUtf8("El fitxer de configuració «%1» no és vàlid: el document té l'arrel <solicitud> en lloc de <ini>.");
     }
 
     void Errores()
@@ -199,7 +202,8 @@ private slots:
             f.write(contenido);
         }
         const QString error = ErrorDe([] { TConfiguracion c; });
-        QVERIFY2(error.startsWith(inicio), qPrintable(error));
+        // In Catalan, naming the file.
+        QVERIFY2(error.startsWith(inicio.arg(QDir::toNativeSeparators(Bd()))), qPrintable(error));
         QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("conf.xml"))));
     }
 

@@ -4,6 +4,7 @@
 // verdicts and the program's own PDF check, hostile PDFs from the public
 // corpus, replacing a report, viewing through the shell and removing.
 
+#include "AbridorPrueba.h"
 #include "EntornoFormulario.h"
 #include "FakePrompter.h"
 #include "ULibPDF.h"
@@ -496,6 +497,34 @@ private slots:
         QCOMPARE(shell_.documentos.size(), 1);
         QCOMPARE(prompter_.Textos(), QStringList{"L'arxiu que ha adjuntat no existeix."});
         QCOMPARE(prompter_.mensajes[0].tipo, TPrompter::Aviso);
+    }
+
+    // Through the desktop's real opener (a stand-in "xdg-open"): when
+    // nothing opens the attached report, the user is told where it is.
+    void verSinVisor_data()
+    {
+        QTest::addColumn<int>("salida");
+        QTest::newRow("viewer") << 0;
+        QTest::newRow("no viewer") << 3;
+    }
+    void verSinVisor()
+    {
+        QFETCH(int, salida);
+        EscribirFichero(Usuario("bo.pdf"), PdfBueno());
+        Adjuntar(Usuario("bo.pdf"));
+        prompter_.Reiniciar();
+        TAbridorPrueba abridor(salida);
+        FijarShell(nullptr);
+        QTest::mouseClick(f_->Control<QPushButton>("bt_visor"), Qt::LeftButton);
+        FijarShell(&shell_);
+        const QString pdf = Carpeta() + "/bo.pdf";
+        QCOMPARE(abridor.Abiertos(), QStringList{pdf});
+        if (salida == 0)
+            QCOMPARE(prompter_.Textos(), QStringList());
+        else
+            QCOMPARE(prompter_.Textos(),
+                     QStringList{QString::fromUtf8("No s'ha pogut obrir el PDF amb el visor del sistema.\nEl fitxer és a:\n")
+                                 + QDir::toNativeSeparators(pdf)});
     }
 
     // A stored name that climbs out of the companion folder opens nothing

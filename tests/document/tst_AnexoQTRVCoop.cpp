@@ -6,6 +6,7 @@
 // pdftotext; failures end in the messages the user must see and leave the
 // work folder empty and an earlier PDF whole.
 
+#include "AbridorPrueba.h"
 #include "EntornoFormulario.h"
 #include "FakePrompter.h"
 #include "SolicitudRellena.h"
@@ -146,6 +147,7 @@ private slots:
     void valoresHostiles_data();
     void valoresHostiles();
     void duradaComALaPantalla();
+    void sinVisorDePdf_data();
     void sinVisorDePdf();
 
 private:
@@ -668,19 +670,42 @@ void TestAnexoQTRVCoop::duradaComALaPantalla()
     QVERIFY(!p2.contains("mesos"));
 }
 
-// When the desktop cannot open the PDF, the user is told where it is.
+// Through the desktop's real opener (a stand-in "xdg-open"): when nothing
+// opens the PDF, draft or final, the user is told where it was written.
+void TestAnexoQTRVCoop::sinVisorDePdf_data()
+{
+    QTest::addColumn<bool>("borrador");
+    QTest::addColumn<int>("salida");
+    QTest::newRow("draft, no viewer") << true << 3;
+    QTest::newRow("draft, viewer") << true << 0;
+    QTest::newRow("final, no viewer") << false << 3;
+    QTest::newRow("final, viewer") << false << 0;
+}
+
 void TestAnexoQTRVCoop::sinVisorDePdf()
 {
-    shell_.abre = false;
+    QFETCH(bool, borrador);
+    QFETCH(int, salida);
+    TAbridorPrueba abridor(salida);
+    FijarShell(nullptr);
     TFQTRVCoop f;
     Rellenar(f, false, false);
-    f.GenerarPDF(true, nullptr);
-    shell_.abre = true;
-    const QString pdf = dir_->path() + "/PDF/Esborrany_Acme.pdf";
-    QCOMPARE(shell_.abiertos, QStringList{pdf});
-    QCOMPARE(prompter_.Textos(),
-             QStringList{"No s'ha pogut obrir el PDF amb el visor del sistema.\nS'ha desat a:\n" + pdf});
-    QCOMPARE(int(prompter_.mensajes[0].tipo), int(TPrompter::Informacion));
+    if (borrador) {
+        f.GenerarPDF(true, nullptr);
+    } else {
+        f.Raiz().cabecera().SetcodigoDOLVA(Codigo);
+        f.GenerarPDFFinal();
+    }
+    FijarShell(&shell_);
+    const QString pdf = dir_->path() + (borrador ? "/PDF/Esborrany_Acme.pdf" : "/PDF/Acme.pdf");
+    QCOMPARE(abridor.Abiertos(), QStringList{pdf});
+    if (salida == 0) {
+        QCOMPARE(prompter_.Textos(), QStringList());
+    } else {
+        QCOMPARE(prompter_.Textos(),
+                 QStringList{"No s'ha pogut obrir el PDF amb el visor del sistema.\nS'ha desat a:\n" + pdf});
+        QCOMPARE(int(prompter_.mensajes[0].tipo), int(TPrompter::Informacion));
+    }
     QVERIFY(QFileInfo(pdf).size() > 0);
     QVERIFY(f.isEnabled());
     QVERIFY(!f.VentanaEspera);

@@ -111,7 +111,9 @@ private slots:
         QCOMPARE(lineas[0], QString::fromUtf8("Connexió directa a internet"));
         QVERIFY2(lineas[1].startsWith("Obtenir codi KALDE") && lineas[1].endsWith("servidor accessible (HTTP 200)"),
                  qPrintable(lineas[1]));
-        QVERIFY2(lineas[2].contains(QString::fromUtf8("no s'ha pogut contactar")), qPrintable(lineas[2]));
+        // The reason in the program's own words, not Qt's English.
+        QVERIFY2(lineas[2].endsWith(QString::fromUtf8("no s'ha pogut contactar. El servidor ha refusat la connexió.")),
+                 qPrintable(lineas[2]));
         QCOMPARE(servidor_.Peticiones().size(), 1);
         QCOMPARE(servidor_.Peticiones()[0].value("metodo").toString(), QStringLiteral("GET"));
 
@@ -138,6 +140,49 @@ private slots:
         QVERIFY2(texto.contains("servidor accessible (HTTP 200)"), texto.constData());
         QVERIFY(!texto.contains("clau-secreta"));
         QCOMPARE(proxy.lineas.value(0), QByteArray("GET http://agencia.invalid:80/o HTTP/1.1"));
+    }
+
+    // A proxy that cannot be reached is named as the reason, in Catalan.
+    void ComprobadorProxyCerrado()
+    {
+        QTcpServer cerrado;
+        cerrado.listen(QHostAddress::LocalHost, 0);
+        const int puertoCerrado = cerrado.serverPort();
+        cerrado.close();
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("check.xml")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet><proxy>S</proxy>"
+                    "<servidor>127.0.0.1</servidor><port>%1</port></conf_internet><urls><url><servidor>agencia.invalid"
+                    "</servidor><descripcion>A</descripcion><port>80</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo>"
+                    "</url></urls></CheckConfig>\n")
+                    .arg(puertoCerrado)
+                    .toUtf8());
+        f.close();
+        QProcess p;
+        IniciarComprobador(p, dir);
+        QVERIFY(p.waitForFinished(180000));
+        QFile informe(dir.filePath(QStringLiteral("informe.txt")));
+        QVERIFY(informe.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(informe.readAll());
+        QVERIFY2(texto.contains(QString::fromUtf8(
+                     "no s'ha pogut contactar. El servidor intermediari (proxy) ha refusat la connexió.")),
+                 qPrintable(texto));
+    }
+
+    // An unreadable check document is told in Catalan, naming it.
+    void ComprobadorSinDocumento()
+    {
+        QTemporaryDir dir;
+        QProcess p;
+        IniciarComprobador(p, dir);
+        QVERIFY(p.waitForFinished(180000));
+        QCOMPARE(p.exitCode(), 1);
+        QFile informe(dir.filePath(QStringLiteral("informe.txt")));
+        QVERIFY(informe.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(informe.readAll()),
+                 QString::fromUtf8("No s'ha pogut llegir el fitxer «check.xml»: el fitxer no existeix.\n"));
     }
 
     // A proxy that refuses the user and password answers 407 itself: the

@@ -10,7 +10,11 @@
 //
 // The document holds the proxy password: it is used for the proxy only and
 // never shown or written. HTTPS addresses are checked with certificate and
-// host-name verification on; redirects are not followed.
+// host-name verification on; redirects are not followed. Why an address
+// cannot be reached is told in the program's own Catalan words.
+
+#include "UMotivoFichero.h"
+#include "UMotivoRed.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -54,7 +58,7 @@ bool Leer(const QString& ruta, Comprobacion& c, QString& error)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("No s'ha pogut llegir %1: %2").arg(ruta, f.errorString());
+        error = ErrorLecturaFichero(ruta);
         return false;
     }
     QDomDocument d;
@@ -117,6 +121,9 @@ QString Probar(const Comprobacion& c, const Direccion& d)
     QNetworkReply* r = d.metodo.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0
         ? red.post(p, QByteArray())
         : red.get(p);
+    QString motivoCertificado;
+    QObject::connect(r, &QNetworkReply::sslErrors, r,
+                     [&motivoCertificado](const QList<QSslError>& errores) { motivoCertificado = MotivoCertificado(errores); });
     QEventLoop espera;
     QObject::connect(r, &QNetworkReply::finished, &espera, &QEventLoop::quit);
     if (!r->isFinished())
@@ -131,7 +138,8 @@ QString Probar(const Comprobacion& c, const Direccion& d)
     else if (estado.isValid())
         resultado = QStringLiteral(": servidor accessible (HTTP %1)").arg(estado.toInt());
     else
-        resultado = QStringLiteral(": no s'ha pogut contactar (%1)").arg(r->errorString());
+        resultado = QStringLiteral(": no s'ha pogut contactar. ")
+            + (motivoCertificado.isEmpty() ? MotivoRed(r->error(), c.proxy, p.url().scheme() == QLatin1String("https")) : motivoCertificado);
     delete r;
     return nom + resultado;
 }
