@@ -578,7 +578,10 @@ bool TFSolicitud::FormClose()
         return true;
     }
     QWidget* foco = QApplication::focusWidget();
-    if (!paginas || foco == paginas || !isAncestorOf(foco)) {
+    // A tab widget hands its focus on to its tab bar (its focus proxy): the
+    // page control holds the focus then too.
+    const bool focoEnPaginas = paginas && foco && (foco == paginas || foco == paginas->focusProxy());
+    if (!paginas || focoEnPaginas || !isAncestorOf(foco)) {
         principal.FijarCierreRechazado(false);
         return true;
     }

@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPointer>
 #include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -156,6 +157,7 @@ private slots:
     void adjuntoAlAbrir();
     void adjuntoConCarpeta();
     void cambioFueraDeAnsi();
+    void cerrarSinGuardar();
     void ficheroCambiadoFuera_data();
     void ficheroCambiadoFuera();
     void rueda();
@@ -743,6 +745,31 @@ void TestQTRVCoop::cambioFueraDeAnsi()
     QCOMPARE(prompter_.Textos(), QStringList{"Desitja guardar les dades de prova?"});
     QCOMPARE(TFicheroSolicitud::Leer(Ruta("prova")).Getsolicitud().datos().campos().ValorDe("solemp"),
              QString::fromUtf8("ŻÓŁW"));
+}
+
+// "No" to the save question closes the active window without saving: the
+// focus the close puts on the page control (its tab bar, in fact) is not
+// another control keeping the window open.
+void TestQTRVCoop::cerrarSinGuardar()
+{
+    Escribir("prova", {{"solemp", "ABANS"}});
+    const QByteArray antes = Bytes(Ruta("prova"));
+    QMdiArea area;
+    TFQTRVCoop* f = CrearFormularioSolicitud();
+    QMdiSubWindow* sub = MostrarEnAreaMdi(&area, f);
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    f->AbrirSolicitud("prova");
+    f->Control<TPBEditEx>("solemp")->setText("DESPRES");
+    prompter_.Reiniciar();
+    prompter_.respuestas << TPrompter::No;
+    QPointer<QMdiSubWindow> finestra(sub);
+    QVERIFY(sub->close());
+    QCOMPARE(prompter_.Textos(), QStringList{"Desitja guardar les dades de prova?"});
+    QVERIFY(!finestra || !finestra->isVisible());
+    QVERIFY(!principal_.rechazado);
+    QCOMPARE(Bytes(Ruta("prova")), antes);
 }
 
 // The answer to the replace question: a button, Enter on the scripted box
