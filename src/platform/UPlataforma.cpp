@@ -10,7 +10,11 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <sys/prctl.h>
 #include <sys/sysinfo.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +29,16 @@ public:
         if (!carpetaTrabajo.isEmpty())
             proceso.setWorkingDirectory(carpetaTrabajo);
         proceso.setProcessChannelMode(QProcess::ForwardedChannels);
+        // The program never outlives the program that started it: when the
+        // starting thread ends (the program quits, crashes or is killed)
+        // the system kills it. The thread waits here until it has ended,
+        // so this is the program's life. A program whose parent died
+        // before the request took hold ends at once.
+        const pid_t padre = ::getpid();
+        proceso.setChildProcessModifier([padre] {
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != padre)
+                ::_exit(127);
+        });
         proceso.start(programa, argumentos, QIODevice::ReadOnly);
         if (!proceso.waitForStarted(10000))
             return r;
