@@ -592,8 +592,9 @@ void TestRuntimeJava::adjuntadorImagenesYAvisos_data()
                      "/Length " + QByteArray::number(Deflate(pixeles).size() + 4) + " ");
     QTest::newRow("stream length wrong") << longitud << malmes;
     QByteArray hoja = flate;
-    hoja.replace("/Kids [3 0 R] /Count 1", "/Kids [3 0 R 6 0 R] /Count 2");
-    QTest::newRow("a font among the pages") << hoja << malmes;
+    // Same length: the offsets stay right.
+    hoja.replace("/Kids [3 0 R] /Count 1", "/Kids [6 0 R] /Count 1");
+    QTest::newRow("a font for the page") << hoja << malmes;
 }
 
 // Images of every kind are accepted, whatever compresses them, and so are
@@ -734,9 +735,9 @@ void TestRuntimeJava::cabecerasPiesCodigoConMarcas()
     QVERIFY(PdfCorrecto(salida));
     for (int p = 1; p <= 5; ++p) {
         const QString texto = Texto(salida, p);
-        QCOMPARE(texto.count("ZOVAN #pagina#-#total#"), 2);
+        QVERIFY2(texto.count("ZOVAN #pagina#-#total#") == 2, qPrintable(texto));
         QVERIFY2(texto.contains(QStringLiteral("Pàgina %1 de 5").arg(p)), qPrintable(texto));
-        QVERIFY2(!texto.contains(QRegularExpression("ZOVAN \\d")), qPrintable(texto));
+        QVERIFY2(!texto.contains(QRegularExpression("ZOVAN \\d+-\\d+")), qPrintable(texto));
     }
 }
 

@@ -55,7 +55,8 @@ qint64 TamanoMonton(const QString& valor)
     if (!m.hasMatch())
         return 0;
     qint64 n = m.captured(1).toLongLong();
-    switch (m.captured(2).toLower().value(0).unicode()) {
+    const QString unidad = m.captured(2).toLower();
+    switch (unidad.isEmpty() ? u'\0' : unidad[0].unicode()) {
     case 'g': n *= 1024;
         [[fallthrough]];
     case 'm': n *= 1024;
