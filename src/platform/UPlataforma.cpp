@@ -29,10 +29,10 @@ public:
         if (!carpetaTrabajo.isEmpty())
             proceso.setWorkingDirectory(carpetaTrabajo);
         proceso.setProcessChannelMode(QProcess::ForwardedChannels);
-        // The program never outlives the program that started it: when the
-        // starting thread ends (the program quits, crashes or is killed)
-        // the system kills it. The thread waits here until it has ended,
-        // so this is the program's life. A program whose parent died
+        // A program started here never outlives this one: when the thread
+        // that starts it ends (this program quits, crashes or is killed)
+        // the system kills it. That thread waits here until it has ended,
+        // so its life is this program's. A program whose parent died
         // before the request took hold ends at once.
         const pid_t padre = ::getpid();
         proceso.setChildProcessModifier([padre] {

@@ -55,6 +55,9 @@ qint64 TamanoMonton(const QString& valor)
     if (!m.hasMatch())
         return 0;
     qint64 n = m.captured(1).toLongLong();
+    // Beyond any memory a machine has: no limit worth setting.
+    if (n > (qint64(1) << 32))
+        n = qint64(1) << 32;
     const QString unidad = m.captured(2).toLower();
     switch (unidad.isEmpty() ? u'\0' : unidad[0].unicode()) {
     case 'g': n *= 1024;
@@ -101,11 +104,6 @@ void LimitarMemoria(const QStringList& opciones)
     nuevo.rlim_cur = actual.rlim_max != RLIM_INFINITY && actual.rlim_max < deseado ? actual.rlim_max : deseado;
     if (::setrlimit(RLIMIT_AS, &nuevo) == 0)
         limiteMemoria = qint64(nuevo.rlim_cur);
-}
-
-qint64 LimiteMemoria()
-{
-    return limiteMemoria;
 }
 
 bool MemoriaAgotada()

@@ -76,8 +76,6 @@ void Traza(const QString& texto);
 // main class; a tool that then runs out of memory fails with
 // MensajeMemoria() where its caller reads its reasons.
 void LimitarMemoria(const QStringList& opciones);
-// The limit in bytes (the heap plus the room); 0 before LimitarMemoria.
-qint64 LimiteMemoria();
 // Whether an allocation has failed in this run.
 bool MemoriaAgotada();
 // "L'eina ha superat el límit de memòria de N MB i no ha pogut acabar."
