@@ -708,7 +708,9 @@ void TestRuntimeJava::limiteMemoria()
     QVERIFY(p.waitForFinished(180000));
     QVERIFY(!QFileInfo::exists(resultado));
     const QString texto = QString::fromUtf8(Leer(resultado + ".txt"));
-    QVERIFY2(texto.contains(QStringLiteral("L'eina ha superat el límit de memòria de 320 MB")), qPrintable(texto));
+    // 64 MB and the runtime's room, unless the process was given less.
+    QVERIFY2(texto.contains(QStringLiteral("L'eina ha superat el límit de memòria de ")), qPrintable(texto));
+    QVERIFY2(texto.endsWith(QStringLiteral(" MB i no ha pogut acabar.\n")), qPrintable(texto));
 }
 
 // A code put into the templates is text: "#pagina#-#total#" in it is
