@@ -18,10 +18,21 @@ QString Nombre(const QString& ruta)
     return n.isEmpty() ? ruta : n;
 }
 
-[[noreturn]] void Rechazar(const char* plantilla, const QString& ruta, const QString& detalle = QString())
+[[noreturn]] void Rechazar(const QString& plantilla, const QString& ruta, const QString& detalle = QString())
 {
-    const QString texto = QString::fromUtf8(plantilla);
-    throw EFicheroDatos(detalle.isEmpty() ? texto.arg(Nombre(ruta)) : texto.arg(Nombre(ruta), detalle));
+    // One pass: a name that holds "%2" stays as it is.
+    QString texto;
+    for (qsizetype i = 0; i < plantilla.size(); ++i) {
+        const QChar c = plantilla[i];
+        const QChar n = i + 1 < plantilla.size() ? plantilla[i + 1] : QChar();
+        if (c == QLatin1Char('%') && (n == QLatin1Char('1') || n == QLatin1Char('2'))) {
+            texto += n == QLatin1Char('1') ? Nombre(ruta) : detalle;
+            ++i;
+        } else {
+            texto += c;
+        }
+    }
+    throw EFicheroDatos(texto);
 }
 
 class TDescriptor {
@@ -40,29 +51,63 @@ private:
     int fd_;
 };
 
+// Opened without waiting: a named pipe with no writer would otherwise block
+// here for good. What was opened is then checked, not the path, so nothing
+// can be swapped in between.
+int AbrirSinEsperar(const QString& ruta)
+{
+    return ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+const TReglaFichero& ReglaDatos()
+{
+    static const TReglaFichero regla{
+        kTamanoMaximoFicheroDatos,
+        QString::fromUtf8("No s'ha trobat el fitxer %1."),
+        QString::fromUtf8("No s'ha pogut llegir el fitxer %1: %2."),
+        QString::fromUtf8("El fitxer %1 no és un fitxer normal i no es pot llegir com a sol·licitud."),
+        QString::fromUtf8("El fitxer %1 és massa gran per ser una sol·licitud (més de %2 MB)."),
+    };
+    return regla;
+}
+
 } // namespace
 
 QByteArray LeerFicheroDatos(const QString& ruta)
 {
+    return LeerFicheroRegular(ruta, ReglaDatos());
+}
+
+qint64 TamanoFicheroRegular(const QString& ruta)
+{
     if (ruta.isEmpty())
-        Rechazar("No s'ha trobat el fitxer %1.", ruta);
-    // Opened without waiting: a named pipe with no writer would otherwise
-    // block here for good. What was opened is then checked, not the path,
-    // so nothing can be swapped in between.
-    const TDescriptor fd(::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        return -1;
+    const TDescriptor fd(AbrirSinEsperar(ruta));
+    struct stat st;
+    if (fd.fd() < 0 || ::fstat(fd.fd(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return st.st_size;
+}
+
+QByteArray LeerFicheroRegular(const QString& ruta, const TReglaFichero& regla)
+{
+    const qint64 maximo = regla.tamanoMaximo;
+    const QString limite = QString::number(maximo / (1024 * 1024));
+    if (ruta.isEmpty())
+        Rechazar(regla.noEncontrado, ruta);
+    const TDescriptor fd(AbrirSinEsperar(ruta));
     if (fd.fd() < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            Rechazar("No s'ha trobat el fitxer %1.", ruta);
-        Rechazar("No s'ha pogut llegir el fitxer %1: %2.", ruta, MotivoLecturaFichero(ruta));
+            Rechazar(regla.noEncontrado, ruta);
+        Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta));
     }
     struct stat st;
     if (::fstat(fd.fd(), &st) != 0)
-        Rechazar("No s'ha pogut llegir el fitxer %1: %2.", ruta, MotivoLecturaFichero(ruta));
+        Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta));
     if (!S_ISREG(st.st_mode))
-        Rechazar("El fitxer %1 no és un fitxer normal i no es pot llegir com a sol·licitud.", ruta);
-    if (st.st_size > kTamanoMaximoFicheroDatos)
-        Rechazar("El fitxer %1 és massa gran per ser una sol·licitud (més de %2 MB).", ruta,
-                 QString::number(kTamanoMaximoFicheroDatos / (1024 * 1024)));
+        Rechazar(regla.noNormal, ruta);
+    if (st.st_size > maximo)
+        Rechazar(regla.demasiadoGrande, ruta, limite);
     const int banderas = ::fcntl(fd.fd(), F_GETFL);
     if (banderas >= 0)
         ::fcntl(fd.fd(), F_SETFL, banderas & ~O_NONBLOCK);
@@ -70,28 +115,26 @@ QByteArray LeerFicheroDatos(const QString& ruta)
     // Read up to one byte past the limit: a file that grew meanwhile is
     // refused like one that was too large from the start.
     QByteArray datos;
-    datos.resize(qMin<qint64>(st.st_size, kTamanoMaximoFicheroDatos) + 1);
+    datos.resize(qMin<qint64>(st.st_size, maximo) + 1);
     qint64 leidos = 0;
     for (;;) {
         if (leidos == datos.size()) {
-            if (datos.size() > kTamanoMaximoFicheroDatos)
-                Rechazar("El fitxer %1 és massa gran per ser una sol·licitud (més de %2 MB).", ruta,
-                         QString::number(kTamanoMaximoFicheroDatos / (1024 * 1024)));
-            datos.resize(qMin<qint64>(datos.size() * 2, kTamanoMaximoFicheroDatos + 1));
+            if (datos.size() > maximo)
+                Rechazar(regla.demasiadoGrande, ruta, limite);
+            datos.resize(qMin<qint64>(datos.size() * 2, maximo + 1));
         }
         const ssize_t n = ::read(fd.fd(), datos.data() + leidos, size_t(datos.size() - leidos));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            Rechazar("No s'ha pogut llegir el fitxer %1: %2.", ruta, MotivoLecturaFichero(ruta));
+            Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta));
         }
         if (n == 0)
             break;
         leidos += n;
     }
-    if (leidos > kTamanoMaximoFicheroDatos)
-        Rechazar("El fitxer %1 és massa gran per ser una sol·licitud (més de %2 MB).", ruta,
-                 QString::number(kTamanoMaximoFicheroDatos / (1024 * 1024)));
+    if (leidos > maximo)
+        Rechazar(regla.demasiadoGrande, ruta, limite);
     datos.truncate(leidos);
     return datos;
 }

@@ -6,6 +6,7 @@
 #include "UConstantes.h"
 #include "UControlesEx.h"
 #include "UEjecutar.h"
+#include "UFicheroDatos.h"
 #include "UConvertirPDF.h"
 #include "UFJava.h"
 #include "UGuarda.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <exception>
@@ -70,13 +72,35 @@ QChar VocalSimple(QChar c)
 }
 
 // The program's own PDF library reads the file, and it is not enciphered.
-bool PDFLegibleSinClave(const QString& ruta)
+bool PDFLegibleSinClave(const QByteArray& contenido)
 {
     try {
-        return !TLibPDF::CreateArchivo(QFile::encodeName(ruta).toStdString())->Documento().Cifrado();
+        return !TLibPDF::CreateMemoria(std::string_view(contenido.constData(), size_t(contenido.size())))->Documento().Cifrado();
     } catch (...) {
         return false;
     }
+}
+
+// The report is read as data files are: only a regular file (reached
+// directly or through a link), of at most TamanoMaximoAdjunto bytes, so
+// that a named pipe or a device never hangs the program nor feeds the
+// checker without end.
+const TReglaFichero& ReglaAdjunto()
+{
+    static const TReglaFichero regla{
+        TamanoMaximoAdjunto,
+        QStringLiteral("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni caràcters especials ni accents."),
+        QStringLiteral("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni caràcters especials ni accents."),
+        QStringLiteral("El fitxer %1 no és un fitxer normal i no es pot adjuntar."),
+        QStringLiteral("El fitxer adjuntat és més gran de 15 Mb."),
+    };
+    return regla;
+}
+
+bool EscribirAdjunto(const QString& destino, const QByteArray& contenido)
+{
+    QSaveFile f(destino);
+    return f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size() && f.commit();
 }
 
 } // namespace
@@ -136,10 +160,7 @@ bool TFQTRVCoop::PDFValido(const QString& ruta)
 
 qint64 TFQTRVCoop::TamanoFichero(const QString& ruta)
 {
-    QFile f(ruta);
-    if (QFileInfo(ruta).isDir() || !f.open(QIODevice::ReadOnly))
-        return -1;
-    return f.size();
+    return TamanoFicheroRegular(ruta);
 }
 
 void TFQTRVCoop::ConectarAdjunto()
@@ -188,13 +209,12 @@ void TFQTRVCoop::bt_rutaClick()
         parar(QStringLiteral("El fitxer que desitja adjuntar no és un fitxer PDF."));
         return;
     }
-    const qint64 tamano = TamanoFichero(elegido);
-    if (tamano == -1) {
-        parar(QStringLiteral("El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni caràcters especials ni accents."));
-        return;
-    }
-    if (tamano > TamanoMaximoAdjunto) {
-        parar(QStringLiteral("El fitxer adjuntat és més gran de 15 Mb."));
+    // Read once: what is checked is what is stored.
+    QByteArray contenido;
+    try {
+        contenido = LeerFicheroRegular(elegido, ReglaAdjunto());
+    } catch (const EFicheroDatos& e) {
+        parar(e.Texto());
         return;
     }
 
@@ -215,7 +235,11 @@ void TFQTRVCoop::bt_rutaClick()
             const QString copia = trabajo.filePath(QStringLiteral("pdf_") + nombreElegido);
             const QString resultado = trabajo.filePath(QStringLiteral("tmp_") + nombreElegido);
             const QString error = resultado + QStringLiteral(".txt");
-            QFile::copy(elegido, copia);
+            try {
+                EscribirFicheroPrivado(copia, contenido);
+            } catch (const std::exception&) {
+                // No copy: the checker reads the chosen file all the same.
+            }
             const QString java = TFJava().BuscarJava();
             try {
                 EjecutarYEsperar(java, ArgumentosAdjuntador(resultado, elegido, copia), TModoVentana::Oculta,
@@ -231,7 +255,7 @@ void TFQTRVCoop::bt_rutaClick()
         // PDF library decides. The library does not decipher, so it cannot
         // tell whether an enciphered file opens without a password: such a
         // file stays refused.
-        if (!aceptado && !PDFLegibleSinClave(elegido)) {
+        if (!aceptado && !PDFLegibleSinClave(contenido)) {
             parar(QStringLiteral("El fitxer PDF seleccionat no és vàlid"));
             return;
         }
@@ -239,7 +263,7 @@ void TFQTRVCoop::bt_rutaClick()
 
     terminarEspera();
 
-    if (QFile::copy(elegido, destino)) {
+    if (EscribirAdjunto(destino, contenido)) {
         FijarTextoControl(Control(CampoRuta), nombre);
         GuardarSolicitud();
         Prompter().Informar(QStringLiteral("Fitxer adjuntat correctament."));

@@ -6,7 +6,10 @@
 // bt_visorClick and BitBtn3Click, defined with these helpers in
 // UAdjuntoQTRVCoop.cpp.
 //
-// Attaching checks the file with the outside attachment checker (run by the
+// Only a regular file (directly or through a link) of at most
+// TamanoMaximoAdjunto bytes is read, once, by the rule data files are read
+// by (UFicheroDatos.h); the checks and the stored copy all work on those
+// bytes. Attaching checks the file with the outside attachment checker (run by the
 // Java launcher in a private temporary folder) and, when the checker rejects
 // it or gives no verdict, with the program's own PDF library; a file that
 // neither can read is refused, and so is an enciphered file the checker

@@ -310,7 +310,8 @@ public:
     virtual void BitBtn3Click();
     // Whether the program's PDF library reads the file; never throws.
     static bool PDFValido(const QString& ruta);
-    // The file's size, or -1 when it cannot be opened for reading.
+    // The file's size, or -1 when it cannot be opened for reading or is no
+    // regular file (a named pipe is never waited on).
     static qint64 TamanoFichero(const QString& ruta);
 
     // --- annex (UAnexoQTRVCoop.cpp) -----------------------------------------

@@ -75,8 +75,11 @@ QByteArray CopiaPlantillaCabecerasPies(const QByteArray& plantilla, const QStrin
 {
     // The templates are UTF-8 text; the marker is plain ASCII.
     const QByteArray marca("#codigoDOLVA#");
-    // The templates are XML: the code is written as text.
-    const QByteArray valor = EscaparXML(codigo).toUtf8();
+    // The templates are XML: the code is written as text. Its "#" goes in
+    // as a character reference, so that the header-and-footer tool, which
+    // finds its page markers ("#pagina#", "#total#") in the template as
+    // written, never takes part of the code for one.
+    const QByteArray valor = EscaparXML(codigo).replace(QLatin1Char('#'), QLatin1String("&#35;")).toUtf8();
     QByteArray r;
     QList<QByteArray> lineas = plantilla.split('\n');
     // A final line break ends the last line; it does not start another.

@@ -68,5 +68,6 @@ QStringList PlantillasCabecerasPies();     // xml_p_ini_codigo.xtf, xml_p_par_co
 QStringList CopiasCabecerasPies();         // ini_t.xtf, par_t.xtf, imp_t.xtf
 
 // A template's text with every "#codigoDOLVA#" replaced by the code, escaped
-// for XML ("&" becomes "&amp;", "<" "&lt;"...), its lines ending in CR LF.
+// for XML ("&" becomes "&amp;", "<" "&lt;"..., "#" "&#35;"), its lines
+// ending in CR LF.
 QByteArray CopiaPlantillaCabecerasPies(const QByteArray& plantilla, const QString& codigo);

@@ -11,7 +11,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/prctl.h>
 #include <sys/sysinfo.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +30,16 @@ public:
         if (!carpetaTrabajo.isEmpty())
             proceso.setWorkingDirectory(carpetaTrabajo);
         proceso.setProcessChannelMode(QProcess::ForwardedChannels);
+        // A program started here never outlives this one: when the thread
+        // that starts it ends (this program quits, crashes or is killed)
+        // the system kills it. That thread waits here until it has ended,
+        // so its life is this program's. A program whose parent died
+        // before the request took hold ends at once.
+        const pid_t padre = ::getpid();
+        proceso.setChildProcessModifier([padre] {
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != padre)
+                ::_exit(127);
+        });
         proceso.start(programa, argumentos, QIODevice::ReadOnly);
         if (!proceso.waitForStarted(10000))
             return r;

@@ -22,6 +22,7 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
@@ -31,6 +32,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,6 +109,26 @@ QByteArray PdfBueno()
         w.setPageSize(QPageSize(QPageSize::A4));
         QPainter p(&w);
         p.drawText(100, 100, QStringLiteral("Memòria tècnica"));
+    }
+    return bytes;
+}
+
+// A PDF with a photograph, which Qt's PDF writer compresses as JPEG.
+QByteArray PdfConFoto()
+{
+    QImage foto(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < foto.height(); ++y)
+        for (int x = 0; x < foto.width(); ++x)
+            foto.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (y * 11) % 256));
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter w(&b);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        QPainter p(&w);
+        p.drawImage(QRect(100, 100, 4000, 3000), foto);
+        p.drawText(100, 3500, QStringLiteral("Memòria amb fotografia"));
     }
     return bytes;
 }
@@ -371,6 +394,9 @@ private slots:
         const QByteArray clasico = PorQpdf(flujos, {"--object-streams=disable"});
         const QByteArray conClave = PorQpdf(qt, {"--encrypt", "usuari", "propietari", "256", "--"});
         const QByteArray soloPropietario = PorQpdf(qt, {"--encrypt", "", "propietari", "256", "--"});
+        const QByteArray foto = PdfConFoto();
+        const QByteArray fotoFlujos = PorQpdf(foto, {"--object-streams=generate"});
+        QVERIFY(foto.contains("/DCTDecode") && fotoFlujos.contains("/ObjStm"));
         QVERIFY(!flujos.isEmpty() && !clasico.isEmpty() && !conClave.isEmpty() && !soloPropietario.isEmpty());
         QVERIFY(flujos.contains("/ObjStm") && !clasico.contains("/ObjStm"));
         QByteArray aleatorio(4096, '\0');
@@ -382,6 +408,8 @@ private slots:
         QTest::newRow("qpdf, object and cross-reference streams") << flujos << true << false;
         QTest::newRow("qpdf, classic table") << clasico << true << true;
         QTest::newRow("owner password only") << soloPropietario << true << true;
+        QTest::newRow("JPEG photograph") << foto << true << true;
+        QTest::newRow("JPEG photograph, object streams") << fotoFlujos << true << false;
         QTest::newRow("user password") << conClave << false << true;
         QTest::newRow("truncated") << qt.left(qt.size() / 2) << false << false;
         QTest::newRow("streams, truncated") << flujos.left(flujos.size() - 200) << false << false;
@@ -432,6 +460,50 @@ private slots:
         QCOMPARE(Arbol(usuario_->path()), QStringList{"Memoria.pdf"});
         QVERIFY(!f_->VentanaEspera);
         QVERIFY(f_->window()->isEnabled());
+    }
+
+    // Only a regular file is read: a named pipe, a link to a device and a
+    // folder are refused at once, before anything is read or the checker
+    // runs, with the rule data files are read by.
+    void noNormales_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("named pipe") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("folder") << "carpeta";
+    }
+    void noNormales()
+    {
+        QFETCH(QString, tipo);
+        const QString ruta = Usuario("memoria.pdf");
+        if (tipo == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0);
+        else if (tipo == "zero")
+            QVERIFY(QFile::link("/dev/zero", ruta));
+        else
+            QVERIFY(QDir().mkpath(ruta));
+        Adjuntar(ruta);
+        QCOMPARE(prompter_.Textos(), QStringList{"El fitxer memoria.pdf no és un fitxer normal i no es pot adjuntar."});
+        QVERIFY(ejecutor_.llamadas.isEmpty());
+        QCOMPARE(Ruta(), QString());
+        QVERIFY(Arbol(Carpeta()).isEmpty());
+        QVERIFY(!f_->VentanaEspera);
+        QVERIFY(f_->window()->isEnabled());
+        QCOMPARE(TFQTRVCoop::TamanoFichero(ruta), qint64(-1));
+    }
+
+    // A link to a regular file is followed, as for data files: the file it
+    // leads to is attached, as a regular file of the link's name.
+    void enlaceAFichero()
+    {
+        const QByteArray pdf = PdfBueno();
+        EscribirFichero(Usuario("original.pdf"), pdf);
+        QVERIFY(QFile::link(Usuario("original.pdf"), Usuario("enllac.pdf")));
+        Adjuntar(Usuario("enllac.pdf"));
+        QCOMPARE(prompter_.Textos(), QStringList{"Fitxer adjuntat correctament."});
+        QCOMPARE(Ruta(), QString("enllac.pdf"));
+        QVERIFY(!QFileInfo(Carpeta() + "/enllac.pdf").isSymLink());
+        QCOMPARE(Leer(Carpeta() + "/enllac.pdf"), pdf);
     }
 
     void yaExiste()

@@ -6,12 +6,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -42,6 +45,18 @@ public:
         return r;
     }
 };
+
+// The process is running: it exists and has not ended (an ended process
+// whose parent is gone may stay as a zombie until it is reaped).
+bool Vivo(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    const qsizetype fin = stat.lastIndexOf(')');
+    return fin > 0 && stat.size() > fin + 2 && stat[fin + 2] != 'Z' && stat[fin + 2] != 'X';
+}
 
 } // namespace
 
@@ -157,6 +172,40 @@ private slots:
         FijarLimiteEjecucion(std::chrono::seconds(30));
         EjecutarYEsperar(sh, {QStringLiteral("-c"), QStringLiteral("sleep 0.2")}, TModoVentana::Oculta, QString());
         FijarLimiteEjecucion(std::chrono::milliseconds(0));
+    }
+
+    // A tool started by a program that is then killed dies with it: a real
+    // parent (a small program that runs the tool through the program's
+    // runner) is killed while the tool waits.
+    void herramientaMuereConElPrograma()
+    {
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        if (sh.isEmpty())
+            QSKIP("sh not found");
+        const QString pid = tmp_.filePath(QStringLiteral("pid-herramienta"));
+        QProcess padre;
+        padre.start(QStringLiteral(ZOVAN_LANZADOR),
+                    {sh, QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"; exec sleep 600"),
+                     pid});
+        QVERIFY(padre.waitForStarted(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pid).size() > 0, 60000);
+        const qint64 herramienta = LeerFichero(pid).trimmed().toLongLong();
+        QVERIFY(herramienta > 1);
+        // Whatever happens, the tool this test started does not stay.
+        struct TMatar {
+            qint64 pid;
+            ~TMatar()
+            {
+                if (Vivo(pid))
+                    ::kill(pid_t(pid), SIGKILL);
+            }
+        } matar{herramienta};
+        QVERIFY(Vivo(herramienta));
+
+        ::kill(pid_t(padre.processId()), SIGKILL);
+        QVERIFY(padre.waitForFinished(60000));
+        QCOMPARE(padre.exitStatus(), QProcess::CrashExit);
+        QTRY_VERIFY_WITH_TIMEOUT(!Vivo(herramienta), 60000);
     }
 
     void mensajeDelLimite_data()

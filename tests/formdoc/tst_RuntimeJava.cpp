@@ -5,17 +5,23 @@
 // the output or its reason beside it. PDFs are checked with qpdf, pdfinfo
 // and pdftotext.
 
+#include "UConvertirPDF.h"
 #include "common/Oraculo.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <zlib.h>
 
 namespace {
 
@@ -104,6 +110,99 @@ QString ComApp(const QStringList& paginas)
     return t + "</inFiles></workPaths></comApp>\n";
 }
 
+// A PDF of one page that shows an image: `imagen` holds the image's
+// dictionary entries (filter, size, colours) and `datos` its stream data;
+// classic cross-reference table. `ajusteSize` is added to the trailer's
+// /Size; `finStream` is what follows the keyword "stream" in the page's
+// content stream.
+QByteArray PdfConImagen(const QByteArray& imagen, const QByteArray& datos, int ajusteSize = 0,
+                        const QByteArray& finStream = "\n")
+{
+    const QByteArray contenido = "q 200 0 0 200 50 50 cm /Im1 Do Q BT /F1 14 Tf 50 300 Td (MEMORIA) Tj ET";
+    const QList<QByteArray> objetos{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R"
+        " /Resources << /XObject << /Im1 5 0 R >> /Font << /F1 6 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(contenido.size()) + " >>\nstream" + finStream + contenido + "\nendstream",
+        "<< /Type /XObject /Subtype /Image " + imagen + " /Length " + QByteArray::number(datos.size())
+            + " >>\nstream\n" + datos + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> posiciones;
+    for (qsizetype i = 0; i < objetos.size(); ++i) {
+        posiciones << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype p : posiciones)
+        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1 + ajusteSize) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// A small photograph-like picture compressed as JPEG by Qt.
+QByteArray Jpeg()
+{
+    QImage imagen(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+            imagen.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    imagen.save(&b, "JPG", 90);
+    return bytes;
+}
+
+QByteArray Deflate(const QByteArray& datos)
+{
+    // qCompress puts the length in front of a zlib stream.
+    return qCompress(datos).mid(4);
+}
+
+// What qpdf makes of the PDF with the options; empty when it fails (it
+// ends with 3 when it wrote the file with warnings).
+QByteArray PorQpdf(const QByteArray& pdf, const QStringList& opciones)
+{
+    QTemporaryDir d;
+    QFile f(d.filePath("in.pdf"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        return {};
+    f.close();
+    QProcess p;
+    p.start("qpdf", opciones + QStringList{d.filePath("in.pdf"), d.filePath("out.pdf")});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || (p.exitCode() != 0 && p.exitCode() != 3))
+        return {};
+    return Leer(d.filePath("out.pdf"));
+}
+
+// The PDF updated in place, as an editor saves: a new object and a new
+// cross-reference section appended, the earlier ones left as they were.
+QByteArray ConActualizacion(const QByteArray& pdf)
+{
+    const QRegularExpressionMatch size = QRegularExpression("/Size (\\d+)").match(QString::fromLatin1(pdf));
+    const QRegularExpressionMatch raiz = QRegularExpression("/Root (\\d+ \\d+ R)").match(QString::fromLatin1(pdf));
+    const qsizetype ultimo = pdf.lastIndexOf("startxref");
+    if (!size.hasMatch() || !raiz.hasMatch() || ultimo < 0)
+        return {};
+    const QByteArray previo = pdf.mid(ultimo + 9).trimmed().split('\n').value(0).trimmed();
+    const QByteArray n = size.captured(1).toLatin1();
+    QByteArray r = pdf;
+    if (!r.endsWith('\n'))
+        r += '\n';
+    const qsizetype objeto = r.size();
+    r += n + " 0 obj\n<< /Title (Memoria tecnica) >>\nendobj\n";
+    const qsizetype xref = r.size();
+    r += "xref\n0 1\n0000000000 65535 f \n" + n + " 1\n" + QByteArray::number(objeto).rightJustified(10, '0')
+        + " 00000 n \ntrailer\n<< /Size " + QByteArray::number(n.toInt() + 1) + " /Root " + raiz.captured(1).toLatin1()
+        + " /Info " + n + " 0 R /Prev " + previo + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return r;
+}
+
 struct TRespuesta {
     QString estado, codigo, descripcion;
 };
@@ -138,6 +237,11 @@ private slots:
     void cabecerasPiesFallos();
     void adjuntador_data();
     void adjuntador();
+    void adjuntadorImagenesYAvisos_data();
+    void adjuntadorImagenesYAvisos();
+    void adjuntadorNoNormal();
+    void limiteMemoria();
+    void cabecerasPiesCodigoConMarcas();
 
 private:
     QScopedPointer<QTemporaryDir> dir_;
@@ -436,6 +540,207 @@ void TestRuntimeJava::adjuntador()
     // The checked file is only read.
     if (caso == "qt")
         QCOMPARE(Leer(pdf), qt);
+}
+
+void TestRuntimeJava::adjuntadorImagenesYAvisos_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QString>("motivo"); // empty: accepted
+    const QByteArray rgb = "/Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8";
+    QByteArray pixeles;
+    for (int i = 0; i < 64; ++i)
+        pixeles += QByteArray("\xff\x80\x00", 3);
+    // RunLength: runs of up to 128 literal bytes, then the end mark.
+    QByteArray tiradas;
+    for (qsizetype i = 0; i < pixeles.size(); i += 128)
+        tiradas += char(qMin<qsizetype>(128, pixeles.size() - i) - 1) + pixeles.mid(i, 128);
+    tiradas += '\x80';
+    const QByteArray jpeg = PdfConImagen("/Width 64 /Height 48 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
+                                         Jpeg());
+    QVERIFY(Jpeg().startsWith("\xff\xd8"));
+    const QByteArray flate = PdfConImagen(rgb + " /Filter /FlateDecode", Deflate(pixeles));
+    const QByteArray flujos = PorQpdf(jpeg, {"--object-streams=generate"});
+    const QByteArray linealizado = PorQpdf(flate, {"--linearize"});
+    QVERIFY(flujos.contains("/ObjStm") && flujos.contains("/DCTDecode"));
+    QVERIFY(linealizado.contains("/Linearized"));
+
+    const QString flujo = "El fitxer PDF té un flux de dades que no es pot llegir.";
+    const QString malmes = "El fitxer PDF està malmès";
+    QTest::newRow("JPEG, classic table") << jpeg << "";
+    QTest::newRow("JPEG, object streams") << flujos << "";
+    QTest::newRow("RunLength") << PdfConImagen(rgb + " /Filter /RunLengthDecode", tiradas) << "";
+    // All white, in Group 4: one vertical-mode bit for each row.
+    QTest::newRow("CCITT Group 4")
+        << PdfConImagen("/Width 8 /Height 8 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode"
+                        " /DecodeParms << /K -1 /Columns 8 /Rows 8 >>",
+                        QByteArray("\xff\x00\x10\x01", 4))
+        << "";
+    QTest::newRow("Flate") << flate << "";
+    // The slips every reader passes over.
+    QTest::newRow("/Size one too many") << PdfConImagen(rgb + " /Filter /FlateDecode", Deflate(pixeles), 1) << "";
+    QTest::newRow("/Size one too few") << PdfConImagen(rgb + " /Filter /FlateDecode", Deflate(pixeles), -1) << "";
+    QTest::newRow("stream keyword ends with CR")
+        << PdfConImagen(rgb + " /Filter /FlateDecode", Deflate(pixeles), 0, "\r") << "";
+    QTest::newRow("linearized, then updated: stale hints") << ConActualizacion(linealizado) << "";
+    // What cannot be read.
+    QTest::newRow("corrupt Flate") << PdfConImagen(rgb + " /Filter /FlateDecode", "esto no es zlib") << flujo;
+    QTest::newRow("Flate cut short") << PdfConImagen(rgb + " /Filter /FlateDecode", Deflate(pixeles).chopped(6))
+                                    << malmes;
+    QTest::newRow("corrupt LZW") << PdfConImagen(rgb + " /Filter /LZWDecode", "\xff\xff\xff\xff") << flujo;
+    QByteArray longitud = flate;
+    longitud.replace("/Length " + QByteArray::number(Deflate(pixeles).size()) + " ",
+                     "/Length " + QByteArray::number(Deflate(pixeles).size() + 4) + " ");
+    QTest::newRow("stream length wrong") << longitud << malmes;
+    QByteArray hoja = flate;
+    // Same length: the offsets stay right.
+    hoja.replace("/Kids [3 0 R] /Count 1", "/Kids [6 0 R] /Count 1");
+    QTest::newRow("a font for the page") << hoja << malmes;
+}
+
+// Images of every kind are accepted, whatever compresses them, and so are
+// the slips every reader passes over; what libqpdf cannot decode or reach
+// is refused. pdfinfo agrees on the files accepted.
+void TestRuntimeJava::adjuntadorImagenesYAvisos()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, motivo);
+    QVERIFY(!pdf.isEmpty());
+    const QString fichero = j_ + "/Memoria.pdf";
+    Escribir(fichero, pdf);
+    const QString resultado = j_ + "/tmp_Memoria.pdf";
+    const TSalida s = Ejecutar(j_, "cat.zovan.adjuntador.Adjuntador", {resultado, fichero, j_ + "/pdf_Memoria.pdf"});
+    QCOMPARE(s.codigo, 0);
+    if (motivo.isEmpty()) {
+        QVERIFY2(!QFileInfo::exists(resultado + ".txt"), qPrintable(QString::fromUtf8(Leer(resultado + ".txt"))));
+        QVERIFY(Leer(resultado).contains("pàgines: 1"));
+        QCOMPARE(Paginas(fichero), 1);
+    } else {
+        QVERIFY(!QFileInfo::exists(resultado));
+        const QString texto = QString::fromUtf8(Leer(resultado + ".txt"));
+        QVERIFY2(texto.contains(motivo), qPrintable(texto));
+    }
+}
+
+// A named pipe given as the PDF is refused at once: the checker does not
+// wait on it.
+void TestRuntimeJava::adjuntadorNoNormal()
+{
+    const QString tuberia = j_ + "/Memoria.pdf";
+    QCOMPARE(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    const QString resultado = j_ + "/tmp_Memoria.pdf";
+    const TSalida s = Ejecutar(j_, "Adjuntador", {resultado, tuberia, j_ + "/pdf_Memoria.pdf"});
+    QCOMPARE(s.codigo, 0);
+    QVERIFY(!QFileInfo::exists(resultado));
+    const QString texto = QString::fromUtf8(Leer(resultado + ".txt"));
+    QVERIFY2(texto.contains("no és un fitxer normal"), qPrintable(texto));
+}
+
+// The runtime takes no more memory than its heap option allows, plus room
+// for its own code: a file that needs more fails with the Catalan message,
+// where the checker's caller reads its reasons. Here an object stream that
+// inflates to 600 MB, checked with a 64 MB heap.
+void TestRuntimeJava::limiteMemoria()
+{
+    QByteArray comprimido;
+    {
+        z_stream z{};
+        QVERIFY(deflateInit(&z, Z_BEST_COMPRESSION) == Z_OK);
+        const QByteArray cabecera = "7 0 << /Nota (sense fi) >>";
+        const QByteArray blancos(1 << 20, ' ');
+        QByteArray salida(1 << 16, '\0');
+        const auto escribir = [&](const QByteArray& bloque, int modo) {
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bloque.constData()));
+            z.avail_in = uInt(bloque.size());
+            do {
+                z.next_out = reinterpret_cast<Bytef*>(salida.data());
+                z.avail_out = uInt(salida.size());
+                deflate(&z, modo);
+                comprimido.append(salida.constData(), salida.size() - qsizetype(z.avail_out));
+            } while (z.avail_out == 0);
+        };
+        escribir(cabecera, Z_NO_FLUSH);
+        for (int i = 0; i < 600; ++i)
+            escribir(blancos, Z_NO_FLUSH);
+        escribir(QByteArray(), Z_FINISH);
+        deflateEnd(&z);
+    }
+    // Objects 1 to 4 plain, 5 the object stream holding 7, 6 the
+    // cross-reference stream.
+    QByteArray pdf = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> posiciones;
+    const QList<QByteArray> objetos{
+        "<< /Type /Catalog /Pages 2 0 R /Nota 7 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R >>",
+        "<< /Length 0 >>\nstream\n\nendstream",
+        "<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode /Length " + QByteArray::number(comprimido.size())
+            + " >>\nstream\n" + comprimido + "\nendstream",
+    };
+    for (qsizetype i = 0; i < objetos.size(); ++i) {
+        posiciones << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    posiciones << pdf.size();
+    QByteArray filas;
+    const auto fila = [&filas](int tipo, qint64 campo2, int campo3) {
+        filas += char(tipo);
+        for (int b = 3; b >= 0; --b)
+            filas += char((campo2 >> (8 * b)) & 0xff);
+        filas += char((campo3 >> 8) & 0xff);
+        filas += char(campo3 & 0xff);
+    };
+    fila(0, 0, 0xffff);
+    for (const qsizetype p : posiciones)
+        fila(1, p, 0);
+    fila(2, 5, 0);
+    pdf += "6 0 obj\n<< /Type /XRef /Size 8 /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(filas.size())
+        + " >>\nstream\n" + filas + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(posiciones.last())
+        + "\n%%EOF\n";
+    QVERIFY(pdf.size() < 2 * 1024 * 1024);
+    const QString fichero = j_ + "/Memoria.pdf";
+    Escribir(fichero, pdf);
+
+    const QString resultado = j_ + "/tmp_Memoria.pdf";
+    QProcess p;
+    p.setWorkingDirectory(j_);
+    p.start(Runtime(), {"-Djava.ext.dirs=" + j_, "-Xmx64M", "-cp", ".;Adjuntador2.jar;", "cat.zovan.adjuntador.Adjuntador",
+                        resultado, fichero, j_ + "/pdf_Memoria.pdf"});
+    QVERIFY(p.waitForFinished(180000));
+    QVERIFY(!QFileInfo::exists(resultado));
+    const QString texto = QString::fromUtf8(Leer(resultado + ".txt"));
+    // 64 MB and the runtime's room, unless the process was given less.
+    QVERIFY2(texto.contains(QStringLiteral("L'eina ha superat el límit de memòria de ")), qPrintable(texto));
+    QVERIFY2(texto.endsWith(QStringLiteral(" MB i no ha pogut acabar.\n")), qPrintable(texto));
+}
+
+// A code put into the templates is text: "#pagina#-#total#" in it is
+// printed as it is, while the template's own markers give the page and the
+// last page. The copies are made by the program's own code, the PDF by the
+// real tool, and read back by pdftotext.
+void TestRuntimeJava::cabecerasPiesCodigoConMarcas()
+{
+    const QString app = qEnvironmentVariable("ZOVAN_APP_DIR") + "/java/";
+    const QString codigo = QStringLiteral("ZOVAN #pagina#-#total#");
+    const QStringList copias = CopiasCabecerasPies();
+    const QStringList fuentes = PlantillasCabecerasPies();
+    for (int i = 0; i < 3; ++i)
+        Escribir(j_ + "/" + copias[i], CopiaPlantillaCabecerasPies(Leer(app + fuentes[i]), codigo));
+    const QString t = j_ + "/temporals/";
+    for (int i = 0; i < 5; ++i)
+        PdfDePagina(t + QStringLiteral("Atemp0%1.pdf").arg(i), i);
+    QCOMPARE(Ejecutar(j_, "PdfMerge", {j_ + "/temporals", t + "AtempTotal.pdf"}).codigo, 0);
+    const QString salida = j_ + "/A.pdf";
+    const TSalida s = Ejecutar(j_, "PostProcesoCabsPies",
+                               {"", "", "", "", copias[0], copias[1], copias[2], "2.5", "1", "0", t + "AtempTotal.pdf",
+                                salida, "/usr/share/fonts/"});
+    QCOMPARE(s.codigo, 0);
+    QVERIFY(PdfCorrecto(salida));
+    for (int p = 1; p <= 5; ++p) {
+        const QString texto = Texto(salida, p);
+        QVERIFY2(texto.count("ZOVAN #pagina#-#total#") == 2, qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("Pàgina %1 de 5").arg(p)), qPrintable(texto));
+        QVERIFY2(!texto.contains(QRegularExpression("ZOVAN \\d+-\\d+")), qPrintable(texto));
+    }
 }
 
 QTEST_MAIN(TestRuntimeJava)

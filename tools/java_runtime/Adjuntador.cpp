@@ -4,10 +4,18 @@
 //
 // Decides whether the PDF file can go with an application as its project
 // report: it must be a PDF that opens as it stands (no repair of a damaged
-// cross-reference, no warning while reading), without a password (a file
-// enciphered with an owner password only opens), whose page tree and every
-// stream can be read. Any cross-reference form is read: classic tables,
-// cross-reference streams, object streams and hybrid files.
+// cross-reference), without a password (a file enciphered with an owner
+// password only opens), whose page tree and every stream can be read. Any
+// cross-reference form is read: classic tables, cross-reference streams,
+// object streams and hybrid files.
+//
+// A stream can be read when its bytes come out of the file and every filter
+// that has no loss (Flate, LZW, the ASCII encodings, RunLength) decodes
+// them. Image codecs (DCT, JPX, JBIG2, CCITT) are the viewer's business:
+// their data is read but not decoded.
+//
+// What libqpdf says while reading refuses the file, except the few slips
+// that every PDF reader passes over (Tolerable).
 //
 // The verdict goes where the program looks for it:
 // - accepted: the result file, not empty (a line with the page count);
@@ -19,6 +27,7 @@
 #include "Herramientas.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <qpdf/Constants.h>
 #include <qpdf/Pl_Discard.hh>
@@ -32,12 +41,37 @@
 
 namespace {
 
+// The warnings that do not refuse a file. Every reader opens such a file the
+// same way, and nothing of its content is lost or in doubt:
+// - the trailer's /Size is not one more than the highest object number (a
+//   writer that counted one object too many or too few);
+// - the keyword "stream" ends with a lone carriage return rather than a
+//   line feed or CR LF.
+// Linearization hints that no longer describe the file (a linearized file
+// updated afterwards) raise no warning at all: the hints are only read by a
+// viewer that loads a file page by page, which falls back to the
+// cross-reference. Anything else (a stream that cannot be decoded, a
+// broken page tree, an object of the wrong kind, a dictionary with a key
+// twice, a wrong stream length) refuses the file.
+bool Tolerable(const QPDFExc& aviso)
+{
+    const std::string& texto = aviso.getMessageDetail();
+    const auto empieza = [&texto](const char* prefijo) { return texto.rfind(prefijo, 0) == 0; };
+    return (empieza("reported number of objects (")
+            && texto.find(") is not one plus the highest object number (") != std::string::npos)
+        || texto == "stream keyword followed by carriage return only";
+}
+
 // The reason the file is refused; empty when it is accepted, and then
 // `paginas` holds its page count.
 QString Examinar(const QString& ruta, int& paginas)
 {
     if (!QFile::exists(ruta))
         return QStringLiteral("El fitxer no existeix.");
+    // Asked of the path without opening it: a named pipe or a device would
+    // block the reader or feed it without end.
+    if (!QFileInfo(ruta).isFile())
+        return QStringLiteral("El fitxer no és un fitxer normal.");
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
@@ -50,23 +84,27 @@ QString Examinar(const QString& ruta, int& paginas)
         paginas = static_cast<int>(QPDFPageDocumentHelper(pdf).getAllPages().size());
         if (paginas < 1)
             return QStringLiteral("El fitxer PDF no té cap pàgina.");
-        // Every object, and every stream's data through its filters.
+        // Every object, and every stream's data through its lossless
+        // filters. The answer is whether the data was read and decoded; a
+        // stream whose filters are left alone is read as it stands.
         for (QPDFObjectHandle& objeto : pdf.getAllObjects()) {
             if (!objeto.isStream())
                 continue;
             Pl_Discard descarte;
-            if (!objeto.pipeStreamData(&descarte, 0, qpdf_dl_generalized))
+            bool filtrado = false;
+            if (!objeto.pipeStreamData(&descarte, &filtrado, 0, qpdf_dl_specialized))
                 return QStringLiteral("El fitxer PDF té un flux de dades que no es pot llegir.");
         }
-        if (pdf.anyWarnings())
-            return QStringLiteral("El fitxer PDF està malmès: %1")
-                .arg(QString::fromStdString(pdf.getWarnings().front().what()));
+        for (const QPDFExc& aviso : pdf.getWarnings())
+            if (!Tolerable(aviso))
+                return QStringLiteral("El fitxer PDF està malmès: %1").arg(QString::fromStdString(aviso.what()));
     } catch (const QPDFExc& e) {
         if (e.getErrorCode() == qpdf_e_password)
             return QStringLiteral("El fitxer PDF està protegit amb contrasenya.");
         return QStringLiteral("El fitxer no és un PDF vàlid: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (const std::exception& e) {
-        return QStringLiteral("El fitxer no és un PDF vàlid: %1").arg(QString::fromLocal8Bit(e.what()));
+        const QString texto = TextoExcepcion(e);
+        return MemoriaAgotada() ? texto : QStringLiteral("El fitxer no és un PDF vàlid: %1").arg(texto);
     }
     return QString();
 }
@@ -86,7 +124,11 @@ int EjecutarAdjuntador(const QStringList& argumentos)
     QFile::remove(rechazo);
 
     int paginas = 0;
-    const QString motivo = Examinar(argumentos[1], paginas);
+    QString motivo = Examinar(argumentos[1], paginas);
+    // libqpdf turns a failed allocation while it reads into a warning or a
+    // stream it cannot read: the reason is the memory.
+    if (MemoriaAgotada())
+        motivo = MensajeMemoria();
     QString error;
     if (motivo.isEmpty()) {
         if (EscribirAtomico(resultado, QStringLiteral("PDF correcte (pàgines: %1)\n").arg(paginas).toUtf8(), &error)) {

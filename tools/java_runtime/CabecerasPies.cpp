@@ -25,8 +25,11 @@
 //   </capsipeus>
 //
 // where "#pagina#" stands for the page's number and "#total#" for the
-// number of the last page. A band with text is set off from the page by a
-// thin rule.
+// number of the last page. The markers are found in the template as written,
+// in one pass, before it is read as XML: a "#" written as the character
+// reference "&#35;" is text, so a text put into a template (the program puts
+// the application's code in that way) is never taken for a marker. A band
+// with text is set off from the page by a thin rule.
 //
 // On failure the reason is written to OUTPUT followed by ".txt" (UTF-8) and
 // the exit status is 1; when the output cannot be written the reason starts
@@ -44,6 +47,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <qpdf/QPDF.hh>
@@ -53,6 +57,7 @@
 
 #include <cmath>
 #include <exception>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -70,6 +75,12 @@ struct TPlantilla {
     TBanda cabecera;
     TBanda pie;
     QString marcaAgua;
+};
+
+// A template as written, with its markers still in place.
+struct TFuentePlantilla {
+    QString ruta;
+    QString texto;
 };
 
 struct TFallo : std::runtime_error {
@@ -94,16 +105,16 @@ TBanda LeerBanda(const QDomElement& e)
     return b;
 }
 
-TPlantilla LeerPlantilla(const QString& ruta)
+TPlantilla AnalizarPlantilla(const TFuentePlantilla& fuente, const QString& texto)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        Fallar(QStringLiteral("No s'ha pogut llegir la plantilla '%1': %2").arg(ruta, f.errorString()));
     QDomDocument dom;
     QString error;
     int linea = 0;
-    if (!dom.setContent(TextoDeXml(f.readAll()), &error, &linea))
-        Fallar(QStringLiteral("La plantilla '%1' no és un XML correcte (línia %2): %3").arg(ruta).arg(linea).arg(error));
+    if (!dom.setContent(texto, &error, &linea))
+        Fallar(QStringLiteral("La plantilla '%1' no és un XML correcte (línia %2): %3")
+                   .arg(fuente.ruta)
+                   .arg(linea)
+                   .arg(error));
     const QDomElement raiz = dom.documentElement();
     TPlantilla p;
     p.cabecera = LeerBanda(raiz.firstChildElement(QStringLiteral("capcalera")));
@@ -112,14 +123,41 @@ TPlantilla LeerPlantilla(const QString& ruta)
     return p;
 }
 
-QString Sustituir(QString texto, int pagina, int total)
+// Reads the template and makes sure it is XML, so that a bad template fails
+// before any page is drawn.
+TFuentePlantilla LeerPlantilla(const QString& ruta)
 {
-    texto.replace(QLatin1String("#pagina#"), QString::number(pagina));
-    texto.replace(QLatin1String("#total#"), QString::number(total));
-    return texto;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        Fallar(QStringLiteral("No s'ha pogut llegir la plantilla '%1': %2").arg(ruta, f.errorString()));
+    TFuentePlantilla fuente{ruta, TextoDeXml(f.readAll())};
+    AnalizarPlantilla(fuente, fuente.texto);
+    return fuente;
 }
 
-void DibujarBanda(QPainter& p, const TBanda& b, const QRectF& zona, bool arriba, int pagina, int total)
+// The template's markers replaced, in one pass over the template as
+// written: what a replacement puts in is never looked at again.
+QString Sustituir(const QString& texto, int pagina, int total)
+{
+    static const QRegularExpression marcador(QStringLiteral("#(pagina|total)#"));
+    QString r;
+    qsizetype desde = 0;
+    for (const QRegularExpressionMatch& m : marcador.globalMatch(texto)) {
+        r += QStringView(texto).mid(desde, m.capturedStart() - desde);
+        r += QString::number(m.capturedView(1) == QLatin1String("pagina") ? pagina : total);
+        desde = m.capturedEnd();
+    }
+    r += QStringView(texto).mid(desde);
+    return r;
+}
+
+// The template as it reads on the page of that number.
+TPlantilla PlantillaDePagina(const TFuentePlantilla& fuente, int pagina, int total)
+{
+    return AnalizarPlantilla(fuente, Sustituir(fuente.texto, pagina, total));
+}
+
+void DibujarBanda(QPainter& p, const TBanda& b, const QRectF& zona, bool arriba)
 {
     if (b.Vacia())
         return;
@@ -129,9 +167,9 @@ void DibujarBanda(QPainter& p, const TBanda& b, const QRectF& zona, bool arriba,
     p.setFont(fuente);
     p.setPen(QColor(0x40, 0x40, 0x40));
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    p.drawText(zona, flags | Qt::AlignLeft, Sustituir(b.izquierda, pagina, total));
-    p.drawText(zona, flags | Qt::AlignHCenter, Sustituir(b.centro, pagina, total));
-    p.drawText(zona, flags | Qt::AlignRight, Sustituir(b.derecha, pagina, total));
+    p.drawText(zona, flags | Qt::AlignLeft, b.izquierda);
+    p.drawText(zona, flags | Qt::AlignHCenter, b.centro);
+    p.drawText(zona, flags | Qt::AlignRight, b.derecha);
     // A thin rule between the band and the body.
     const double alto = b.mida * 1.2;
     const double y = arriba ? zona.center().y() + alto * 0.5 + 3 : zona.center().y() - alto * 0.5 - 3;
@@ -183,7 +221,7 @@ QList<QSizeF> TamanosPaginas(const QString& ruta)
             tamanos.append(s);
         }
     } catch (const std::exception& e) {
-        Fallar(QStringLiteral("No s'ha pogut llegir el document '%1': %2").arg(ruta, QString::fromLocal8Bit(e.what())));
+        Fallar(QStringLiteral("No s'ha pogut llegir el document '%1': %2").arg(ruta, TextoExcepcion(e)));
     }
     if (tamanos.isEmpty())
         Fallar(QStringLiteral("El document '%1' no té cap pàgina.").arg(ruta));
@@ -207,10 +245,10 @@ void Finalizar(const QStringList& a)
         Fallar(QStringLiteral("No existeix el document '%1'.").arg(total));
     const QList<QSizeF> tamanos = TamanosPaginas(total);
 
-    const TPlantilla primera = LeerPlantilla(a[4]);
-    const TPlantilla pares = LeerPlantilla(a[5]);
-    const TPlantilla impares = LeerPlantilla(a[6]);
-    QList<TPlantilla> todas;
+    const TFuentePlantilla primera = LeerPlantilla(a[4]);
+    const TFuentePlantilla pares = LeerPlantilla(a[5]);
+    const TFuentePlantilla impares = LeerPlantilla(a[6]);
+    QList<TFuentePlantilla> todas;
     for (int i = 0; i < 4; ++i)
         if (!a[i].isEmpty())
             todas.append(LeerPlantilla(a[i]));
@@ -239,22 +277,24 @@ void Finalizar(const QStringList& a)
                 pdf.newPage();
             }
             p.setRenderHint(QPainter::TextAntialiasing);
+            const int numero = primerNumero + i - saltadas;
             if (i >= saltadas) {
-                const int numero = primerNumero + i - saltadas;
-                const TPlantilla& t = i == 0 ? primera : (numero % 2 == 0 ? pares : impares);
+                const TPlantilla t =
+                    PlantillaDePagina(i == 0 ? primera : (numero % 2 == 0 ? pares : impares), numero, ultimo);
                 const double alto = banda * PuntosPorCm;
                 const double lado = MargenLateralCm * PuntosPorCm;
                 const QRectF arriba(lado, 0, hoja.width() - 2 * lado, alto);
                 const QRectF abajo(lado, hoja.height() - alto, hoja.width() - 2 * lado, alto);
-                DibujarBanda(p, t.cabecera, arriba, true, numero, ultimo);
-                DibujarBanda(p, t.pie, abajo, false, numero, ultimo);
-                for (const TPlantilla& otra : std::as_const(todas)) {
-                    DibujarBanda(p, otra.cabecera, arriba, true, numero, ultimo);
-                    DibujarBanda(p, otra.pie, abajo, false, numero, ultimo);
+                DibujarBanda(p, t.cabecera, arriba, true);
+                DibujarBanda(p, t.pie, abajo, false);
+                for (const TFuentePlantilla& otra : std::as_const(todas)) {
+                    const TPlantilla o = PlantillaDePagina(otra, numero, ultimo);
+                    DibujarBanda(p, o.cabecera, arriba, true);
+                    DibujarBanda(p, o.pie, abajo, false);
                 }
             }
-            for (const TPlantilla& otra : std::as_const(todas))
-                DibujarMarcaAgua(p, otra.marcaAgua, hoja);
+            for (const TFuentePlantilla& otra : std::as_const(todas))
+                DibujarMarcaAgua(p, PlantillaDePagina(otra, numero, ultimo).marcaAgua, hoja);
         }
         p.end();
     }
@@ -280,8 +320,7 @@ void Finalizar(const QStringList& a)
     } catch (const TFallo&) {
         throw;
     } catch (const std::exception& e) {
-        Fallar(QStringLiteral("No s'han pogut afegir les capçaleres i els peus a '%1': %2")
-                   .arg(total, QString::fromLocal8Bit(e.what())));
+        Fallar(QStringLiteral("No s'han pogut afegir les capçaleres i els peus a '%1': %2").arg(total, TextoExcepcion(e)));
     }
     PermisosHabituales(nuevo.fileName());
     QString motivo;
@@ -302,7 +341,10 @@ int EjecutarCabecerasPies(const QStringList& argumentos)
         Finalizar(argumentos);
         return SalidaCorrecta;
     } catch (const std::exception& e) {
-        const QString texto = QString::fromStdString(e.what());
+        QString texto = TextoExcepcion(e);
+        // Out of memory at any step: that is the reason, whatever it broke.
+        if (MemoriaAgotada())
+            texto = MensajeMemoria();
         Traza(texto);
         QString motivo;
         if (!EscribirAtomico(argumentos[11] + QStringLiteral(".txt"), texto.toUtf8(), &motivo))

@@ -6,11 +6,15 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <atomic>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -33,7 +37,94 @@ QString DeCp1252(const QByteArray& bytes)
     return t;
 }
 
+// The heap a virtual machine gets when the command line names none: the
+// largest the program asks for.
+constexpr qint64 MontonPredeterminado = 384LL * 1024 * 1024;
+// Room for the runtime itself beside the heap: its code, Qt's and qpdf's,
+// the fonts it maps, thread stacks and allocator arenas.
+constexpr qint64 MargenMemoria = 256LL * 1024 * 1024;
+
+qint64 limiteMemoria = 0;
+std::atomic<bool> memoriaAgotada{false};
+
+// The size of a "-Xmx" value in bytes; 0 when it is not one.
+qint64 TamanoMonton(const QString& valor)
+{
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,12})([kKmMgG]?)$"));
+    const QRegularExpressionMatch m = forma.match(valor);
+    if (!m.hasMatch())
+        return 0;
+    qint64 n = m.captured(1).toLongLong();
+    // Beyond any memory a machine has: no limit worth setting.
+    if (n > (qint64(1) << 32))
+        n = qint64(1) << 32;
+    const QString unidad = m.captured(2).toLower();
+    switch (unidad.isEmpty() ? u'\0' : unidad[0].unicode()) {
+    case 'g': n *= 1024;
+        [[fallthrough]];
+    case 'm': n *= 1024;
+        [[fallthrough]];
+    case 'k': n *= 1024;
+        break;
+    default: break;
+    }
+    return n;
+}
+
+// Called when operator new finds no memory: noted, and the allocation then
+// fails with std::bad_alloc as usual.
+void SinMemoria()
+{
+    memoriaAgotada = true;
+    std::set_new_handler(nullptr);
+}
+
 } // namespace
+
+void LimitarMemoria(const QStringList& opciones)
+{
+    qint64 monton = 0;
+    for (const QString& o : opciones)
+        if (o.startsWith(QLatin1String("-Xmx")))
+            monton = TamanoMonton(o.mid(4));
+    if (monton <= 0)
+        monton = MontonPredeterminado;
+    limiteMemoria = monton + MargenMemoria;
+    std::set_new_handler(SinMemoria);
+    struct rlimit actual {};
+    if (::getrlimit(RLIMIT_AS, &actual) != 0)
+        return;
+    // Never raised above what the process was given.
+    const rlim_t deseado = rlim_t(limiteMemoria);
+    if (actual.rlim_cur != RLIM_INFINITY && actual.rlim_cur <= deseado) {
+        limiteMemoria = qint64(actual.rlim_cur);
+        return;
+    }
+    struct rlimit nuevo = actual;
+    nuevo.rlim_cur = actual.rlim_max != RLIM_INFINITY && actual.rlim_max < deseado ? actual.rlim_max : deseado;
+    if (::setrlimit(RLIMIT_AS, &nuevo) == 0)
+        limiteMemoria = qint64(nuevo.rlim_cur);
+}
+
+bool MemoriaAgotada()
+{
+    return memoriaAgotada;
+}
+
+QString MensajeMemoria()
+{
+    return QStringLiteral("L'eina ha superat el límit de memòria de %1 MB i no ha pogut acabar.")
+        .arg(limiteMemoria / (1024 * 1024));
+}
+
+QString TextoExcepcion(const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e)) {
+        memoriaAgotada = true;
+        return MensajeMemoria();
+    }
+    return QString::fromLocal8Bit(e.what());
+}
 
 QString TextoDeXml(const QByteArray& bytes)
 {

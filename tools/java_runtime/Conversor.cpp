@@ -39,6 +39,7 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -241,6 +242,12 @@ int EjecutarConversor(const QStringList& argumentos)
         estado = QStringLiteral("1");
         codigo = e.codigo;
         descripcion = QString::fromStdString(e.what());
+    } catch (const std::bad_alloc& e) {
+        for (const QString& pdf : std::as_const(hechos))
+            QFile::remove(pdf);
+        estado = QStringLiteral("1");
+        codigo = QStringLiteral("6");
+        descripcion = TextoExcepcion(e);
     }
 
     QDomElement respuesta = HijoCreado(com.documentElement(), QStringLiteral("response"));

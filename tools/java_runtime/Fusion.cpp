@@ -83,7 +83,7 @@ int EjecutarFusion(const QStringList& argumentos)
         }
     } catch (const std::exception& e) {
         QFile::remove(total);
-        Traza(QStringLiteral("No s'han pogut unir les pàgines a '%1': %2").arg(total, QString::fromLocal8Bit(e.what())));
+        Traza(QStringLiteral("No s'han pogut unir les pàgines a '%1': %2").arg(total, TextoExcepcion(e)));
         return SalidaError;
     }
     return SalidaCorrecta;

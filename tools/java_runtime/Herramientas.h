@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 // Exit statuses of the runtime.
 enum : int {
     SalidaCorrecta = 0,
@@ -64,3 +66,19 @@ void PermisosHabituales(const QString& ruta);
 
 // A message on the standard error, as a Java tool writes its traces.
 void Traza(const QString& texto);
+
+// The runtime's memory: a virtual machine takes at most the heap its
+// command line names ("-Xmx384M"; k, m and g for kilobytes, megabytes and
+// gigabytes; the last option counts), and so does this runtime, with room
+// added for its own code and libraries. Without the option, the heap the
+// program names on its largest machines. LimitarMemoria sets the limit on
+// the process (the address space it may map) from the options before the
+// main class; a tool that then runs out of memory fails with
+// MensajeMemoria() where its caller reads its reasons.
+void LimitarMemoria(const QStringList& opciones);
+// Whether an allocation has failed in this run.
+bool MemoriaAgotada();
+// "L'eina ha superat el límit de memòria de N MB i no ha pogut acabar."
+QString MensajeMemoria();
+// The text of an exception, in Catalan for running out of memory.
+QString TextoExcepcion(const std::exception& e);

@@ -14,6 +14,9 @@
 //   PostProcesoCabsPies  the header-and-footer tool (CabecerasPies.cpp)
 //   Adjuntador           the attachment checker (Adjuntador.cpp)
 //
+// The heap option ("-Xmx") bounds the runtime's memory as it would bound a
+// virtual machine's (LimitarMemoria, Herramientas.h).
+//
 // Exit status: the tool's; 2 when there is no main class or it is unknown.
 
 #include "Herramientas.h"
@@ -62,6 +65,8 @@ int main(int argc, char** argv)
         return SalidaUso;
     }
 
+    LimitarMemoria(linea.mid(0, i));
+
     // The tools draw text (fonts, PDF writer) but never show a window; Qt's
     // own options are not taken from the tools' command line.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -73,7 +78,7 @@ int main(int argc, char** argv)
     try {
         return herramienta(argumentos);
     } catch (const std::exception& e) {
-        Traza(QString::fromLocal8Bit(e.what()));
+        Traza(TextoExcepcion(e));
         return SalidaError;
     }
 }
