@@ -13,6 +13,7 @@
 #include "UListados.h"
 #include "UMedidaArranque.h"
 #include "UPrompter.h"
+#include "URestosGuardado.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,8 +67,11 @@ int main(int argc, char* argv[])
         return 2;
     }
     // What an interrupted annex generation left in the tools' work folder,
-    // and what an interrupted folder copy left among the applications.
+    // what an interrupted save of the settings or of the company export
+    // left beside them, and what an interrupted folder copy left among the
+    // applications.
     LimpiarTrabajoAnexos(UnirRuta(CarpetaPrograma(), QStringLiteral("java")));
+    LimpiarRestosGuardado(CarpetaPrograma(), QStringList{QStringLiteral("conf.bd"), QStringLiteral("xml_envio.xml")});
     TAlmacenSolicitudes::LimpiarCopiasInterrumpidas();
 
     // The activity-code lists stay in memory for the whole run; without them
