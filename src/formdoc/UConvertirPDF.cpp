@@ -1,5 +1,6 @@
 #include "UConvertirPDF.h"
 
+#include "UBloqueoIlegible.h"
 #include "UComApp.h"
 #include "UConstantes.h"
 #include "UEjecutar.h"
@@ -161,11 +162,15 @@ void LimpiarTrabajoAnexos(const QString& carpetaJava)
         if (!e.fileName().startsWith(QLatin1String(PrefijoCarpetaGeneracion)))
             continue;
         // A generation still running holds its lock; one whose program has
-        // ended no longer does. A lock file that cannot be read counts as
-        // left behind once it is older than any generation can last.
-        QLockFile bloqueo(UnirRuta(ruta, QLatin1String(BloqueoCarpetaGeneracion)));
-        bloqueo.setStaleLockTime(std::chrono::hours(6));
-        if (!bloqueo.tryLock(0))
+        // ended no longer does. A lock nobody can read (a kill while it was
+        // being written) is left behind once it is a few seconds old; age
+        // never counts for a readable one, a generation can run for long.
+        const QString rutaBloqueo = UnirRuta(ruta, QLatin1String(BloqueoCarpetaGeneracion));
+        QLockFile bloqueo(rutaBloqueo);
+        bloqueo.setStaleLockTime(0);
+        if (!bloqueo.tryLock(0)
+            && !(bloqueo.error() == QLockFile::LockFailedError && QuitarBloqueoIlegible(rutaBloqueo)
+                 && bloqueo.tryLock(0)))
             continue;
         bloqueo.unlock();
         QDir(ruta).removeRecursively();

@@ -40,7 +40,8 @@ inline constexpr char BloqueoCarpetaGeneracion[] = ".en_uso";
 
 // Removes from the tools' work folder (carpetaJava + "/temporals") what
 // interrupted generations left: every folder of a generation whose lock is
-// no longer held, and any loose file or link; also the template copies
+// no longer held (its owner gone, or a lock nobody can read older than
+// kEdadBloqueoIlegible, UBloqueoIlegible.h), and any loose file or link; also the template copies
 // "ini_t.xtf", "par_t.xtf", "imp_t.xtf" left in carpetaJava. A generation
 // still running is left alone. Never throws.
 void LimpiarTrabajoAnexos(const QString& carpetaJava);

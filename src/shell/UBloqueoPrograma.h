@@ -1,15 +1,10 @@
 #pragma once
 // One running program per program folder: the lock file in that folder.
 
+#include "UBloqueoIlegible.h"
+
 #include <QLockFile>
 #include <QString>
-#include <chrono>
-
-// How old a lock nobody can read (empty, damaged, a link) must be before the
-// program takes it over. A copy that is starting creates its lock file and
-// writes it at once; an unreadable one younger than this may still be that
-// copy on its way.
-inline constexpr std::chrono::seconds kEdadBloqueoIlegible{5};
 
 enum class TResultadoBloqueo { Tomado, OtraCopia, SinPermiso };
 
@@ -23,9 +18,6 @@ public:
     TResultadoBloqueo Tomar();
 
 private:
-    bool EsIlegible() const;
-    bool QuitarIlegible();
-
     QString ruta_;
     QLockFile bloqueo_;
 };

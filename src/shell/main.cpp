@@ -14,6 +14,7 @@
 #include "ULocaleCatalan.h"
 #include "UMedidaArranque.h"
 #include "UPrompter.h"
+#include "URestosGuardado.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,8 +71,11 @@ int main(int argc, char* argv[])
         return 2;
     }
     // What an interrupted annex generation left in the tools' work folder,
-    // and what an interrupted folder copy left among the applications.
+    // what an interrupted save of the settings or of the company export
+    // left beside them, and what an interrupted folder copy left among the
+    // applications.
     LimpiarTrabajoAnexos(UnirRuta(CarpetaPrograma(), QStringLiteral("java")));
+    LimpiarRestosGuardado(CarpetaPrograma(), QStringList{QStringLiteral("conf.bd"), QStringLiteral("xml_envio.xml")});
     TAlmacenSolicitudes::LimpiarCopiasInterrumpidas();
 
     // The activity-code lists are read when a look-up first needs them (the

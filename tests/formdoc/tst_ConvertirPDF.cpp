@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -143,6 +146,8 @@ private slots:
     void respuestas();
     void conLasHerramientasReales();
     void limpiezaAlArrancar();
+    void bloqueoDeCarpeta_data();
+    void bloqueoDeCarpeta();
 
 private:
     QStringList Restos() const;
@@ -459,6 +464,73 @@ void TestConvertirPDF::limpiezaAlArrancar()
     LimpiarTrabajoAnexos(j_);
     QCOMPARE(QDir(t).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"altra"});
     LimpiarTrabajoAnexos(dir_->path() + "/no-hi-es");
+}
+
+// What the start-up clean-up finds as a generation's lock: one nobody can
+// read (a kill while it was being written: empty, cut short, or a link) is
+// left behind once it is a few seconds old, never while a generation may be
+// writing it; one naming a process that has ended at once; a running
+// generation's never, however old.
+void TestConvertirPDF::bloqueoDeCarpeta_data()
+{
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<bool>("viejo");
+    QTest::addColumn<bool>("quitada");
+    QTest::newRow("buit, vell") << "buit" << true << true;
+    QTest::newRow("buit, acabat de crear") << "buit" << false << false;
+    QTest::newRow("brossa, vell") << "brossa" << true << true;
+    QTest::newRow("enllaç penjant, vell") << "enllac" << true << true;
+    QTest::newRow("procés acabat") << "mort" << false << true;
+    QTest::newRow("generació en curs, vella") << "viva" << true << false;
+}
+
+void TestConvertirPDF::bloqueoDeCarpeta()
+{
+    QFETCH(QString, estado);
+    QFETCH(bool, viejo);
+    QFETCH(bool, quitada);
+    const QString carpeta = j_ + "/temporals/anexo-Ab12Cd";
+    QVERIFY(QDir().mkpath(carpeta));
+    Escribir(carpeta + "/Esborrany_Acmetemp00.xml", "<korvi/>");
+    const QString ruta = carpeta + "/" + BloqueoCarpetaGeneracion;
+    QLockFile enCurso(ruta);
+    enCurso.setStaleLockTime(0);
+    if (estado == "buit") {
+        Escribir(ruta, "");
+    } else if (estado == "brossa") {
+        Escribir(ruta, "\x7f\x01zz\n\x02");
+    } else if (estado == "enllac") {
+        QVERIFY(QFile::link(dir_->path() + "/no-hi-es", ruta));
+    } else if (estado == "mort") {
+        QProcess acabado;
+        acabado.start("true", {});
+        QVERIFY(acabado.waitForStarted());
+        const qint64 pid = acabado.processId();
+        QVERIFY(acabado.waitForFinished());
+        QByteArray contenido;
+        {
+            QLockFile propio(dir_->path() + "/modelo.lock");
+            QVERIFY(propio.tryLock(0));
+            contenido = Leer(dir_->path() + "/modelo.lock");
+        }
+        Escribir(ruta, QByteArray::number(pid) + contenido.mid(contenido.indexOf('\n')));
+    } else {
+        QVERIFY(enCurso.tryLock(0));
+    }
+    if (viejo) {
+        const timespec antes{::time(nullptr) - 60, 0};
+        const timespec tiempos[2] = {antes, antes};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), tiempos, AT_SYMLINK_NOFOLLOW), 0);
+    }
+
+    LimpiarTrabajoAnexos(j_);
+
+    QCOMPARE(!QFileInfo::exists(carpeta) && !QFileInfo(carpeta).isSymLink(), quitada);
+    if (!quitada)
+        QCOMPARE(Leer(carpeta + "/Esborrany_Acmetemp00.xml"), QByteArray("<korvi/>"));
+    QVERIFY(!QFileInfo::exists(dir_->path() + "/no-hi-es"));
+    for (const QString& p : PlantillasCabecerasPies())
+        QVERIFY(QFile::exists(j_ + "/" + p));
 }
 
 QTEST_MAIN(TestConvertirPDF)

@@ -103,6 +103,7 @@ private slots:
     void bloqueoAbandonado();
     void bloqueoDejado_data();
     void bloqueoDejado();
+    void restosDeGuardado();
 
 private:
     QString Programa() const { return carpeta_ + QStringLiteral("/zovan2019"); }
@@ -260,6 +261,41 @@ void TestInstancia::bloqueoDejado()
         QVERIFY2(error.contains(QString::fromUtf8("El programa ja s'està executant sobre la carpeta ")), qPrintable(error));
         QCOMPARE(Entrada(ruta), antes);
     }
+}
+
+// What a save of the settings or of the company export killed at its last
+// step left beside its target goes at start-up; a user's files with
+// look-alike names, a folder and a link under a leftover's name stay.
+void TestInstancia::restosDeGuardado()
+{
+    const QStringList restos = {"conf.bd.qWeRtY", "xml_envio.xml.AbCdEf"};
+    const QStringList propios = {"conf.bd.bak", "conf.bd.old1", "xml_envio.xml.copia1", "dades.bd.qWeRtY"};
+    for (const QString& n : restos + propios) {
+        QFile f(carpeta_ + "/" + n);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("contingut");
+    }
+    QVERIFY(QDir().mkpath(carpeta_ + "/xml_envio.xml.ZzYyXx"));
+    QFile fuera(dir_->filePath("fora.txt"));
+    QVERIFY(fuera.open(QIODevice::WriteOnly));
+    fuera.write("de l'usuari");
+    fuera.close();
+    QVERIFY(QFile::link(fuera.fileName(), carpeta_ + "/conf.bd.ZxCvBn"));
+
+    TProceso p;
+    Arrancar(p.p);
+    const auto Quitados = [&] {
+        return !QFileInfo::exists(carpeta_ + "/" + restos[0]) && !QFileInfo::exists(carpeta_ + "/" + restos[1]);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(Quitados() || p.p.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(p.p.state() == QProcess::Running, p.p.readAllStandardError().constData());
+    for (const QString& n : restos)
+        QVERIFY2(!QFileInfo::exists(carpeta_ + "/" + n), qPrintable(n));
+    for (const QString& n : propios)
+        QCOMPARE(Leer(carpeta_ + "/" + n), QByteArray("contingut"));
+    QVERIFY(QFileInfo(carpeta_ + "/xml_envio.xml.ZzYyXx").isDir());
+    QVERIFY(QFileInfo(carpeta_ + "/conf.bd.ZxCvBn").isSymLink());
+    QCOMPARE(Leer(fuera.fileName()), QByteArray("de l'usuari"));
 }
 
 QTEST_GUILESS_MAIN(TestInstancia)
