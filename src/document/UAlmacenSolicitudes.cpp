@@ -4,6 +4,7 @@
 #include "UFicheroDatos.h"
 #include "UGuarda.h"
 #include "UMotivoFichero.h"
+#include "URestosGuardado.h"
 #include "UXMLSolicitud.h"
 
 #include <QDir>
@@ -469,14 +470,6 @@ void InstalarPar(const QString& destino, const QString& final, const QString& ca
 
 // A save cut short leaves its temporary file beside the data file: the
 // data file's name, a dot and six letters or digits.
-bool EsTemporalDeGuardado(const QString& entrada)
-{
-    static const QRegularExpression patron(QStringLiteral("^(.+)") + QRegularExpression::escape(ExtensionDatos())
-                                           + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QRegularExpressionMatch m = patron.match(entrada);
-    return m.hasMatch() && NombreValido(m.captured(1));
-}
-
 int VersionDe(const TDocumentoSolicitud& doc)
 {
     const TXMLCabeceraType c = doc.Getsolicitud().cabecera();
@@ -940,12 +933,10 @@ void LimpiarCopiasInterrumpidas()
         }
         // Aside folders back or away, staging folders away.
         RecuperarRestos(apps, QString());
-        // The temporary files of saves cut short: only regular files of
-        // exactly that name.
-        const QStringList ficheros = QDir(apps).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& f : ficheros)
-            if (EsTemporalDeGuardado(f) && Tipo(UnirRuta(apps, f)) == TTipo::Fichero)
-                QFile::remove(UnirRuta(apps, f));
+        // The temporary files of saves cut short, of data files only.
+        LimpiarRestosGuardado(apps, [](const QString& destino) {
+            return destino.endsWith(ExtensionDatos()) && NombreValido(destino.chopped(ExtensionDatos().size()));
+        });
     } catch (const std::exception& e) {
         qWarning("The applications folder clean-up stopped: %s", e.what());
     }

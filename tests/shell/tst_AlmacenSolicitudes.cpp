@@ -773,7 +773,9 @@ void TestAlmacenSolicitudes::temporalesDeGuardado_data()
     QTest::addColumn<QString>("tipo");   // F file, D folder, L link
     QTest::addColumn<bool>("borrada");
     QTest::newRow("resto de guardado") << "Proj.dlv.UXYypC" << "F" << true;
-    QTest::newRow("resto con cifras") << "Copia (2) de Proj.dlv.a1B2c3" << "F" << true;
+    QTest::newRow("resto de una copia") << "Copia (2) de Proj.dlv.aQbRcS" << "F" << true;
+    // QSaveFile's names are six letters: digits make it a name of the user's.
+    QTest::newRow("con cifras") << "Proj.dlv.a1B2c3" << "F" << false;
     QTest::newRow("sin su fichero") << "Sola.dlv.abcdef" << "F" << true;
     QTest::newRow("cinco letras") << "Proj.dlv.abcde" << "F" << false;
     QTest::newRow("siete letras") << "Proj.dlv.abcdefg" << "F" << false;
