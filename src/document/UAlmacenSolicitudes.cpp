@@ -846,6 +846,10 @@ QStringList ExistentesExportacion(const QString& nombre, const QString& destino)
 void Exportar(const QString& nombre, const QString& destino)
 {
     ExistentesExportacion(nombre, destino);
+    // What a killed export to this same file left (the export folder is the
+    // user's, so no start-up clean-up reaches it).
+    const QFileInfo fiDestino(destino);
+    LimpiarRestosGuardado(fiDestino.absolutePath(), QStringList{fiDestino.fileName()});
     const QByteArray datos = LeerBytes(RutaFichero(nombre));
     const QString carpetaOrigen = RutaCarpeta(nombre);
     if (!EsCarpetaReal(carpetaOrigen)) {

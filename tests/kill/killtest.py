@@ -363,6 +363,10 @@ def estado(frase, carpeta, op, exportacion=None):
             # exchange two folders: the next export there puts it back.
             if nombre.startswith((".zovan-copia-", ".zovan-apart-")):
                 continue
+            # Likewise the enciphered temporary file of a copy killed at its
+            # last step: the next export of that file removes it.
+            if re.fullmatch(r".+\.dlv\.[A-Za-z]{6}", nombre, re.IGNORECASE):
+                continue
             if os.path.isdir(ruta):
                 carpetas[clave] = tuple(sorted(listar(ruta).items()))
             else:

@@ -50,6 +50,7 @@ private slots:
     void restosDeUnaSustitucion();
     void temporalesDeGuardado_data();
     void temporalesDeGuardado();
+    void exportacionQuitaRestos();
 
 private:
     QString Apps() const { return RutaSolicitudes(); }
