@@ -813,5 +813,22 @@ void TestAlmacenSolicitudes::temporalesDeGuardado()
     QCOMPARE(dif, borrada ? QStringList({"- " + rel}) : QStringList());
 }
 
+// An export killed at its last step leaves its temporary file in the user's
+// export folder, where no start-up clean-up looks: the next export to the
+// same file removes it, and nothing else.
+void TestAlmacenSolicitudes::exportacionQuitaRestos()
+{
+    const QString exp = dir_->filePath("exp");
+    SolicitudConAdjunto(Ap("Proj.dlv"), "informe.pdf", "Acme SL");
+    Arbol::Escribir(exp + "/Proj.DLV.AbCdEf", "resto");
+    Arbol::Escribir(exp + "/Proj.DLV.bak1", "copia de l'usuari");
+    Arbol::Escribir(exp + "/Altre.DLV.AbCdEf", "d'una altra");
+    A::Exportar("Proj", exp + "/Proj.DLV");
+    QVERIFY(!QFileInfo::exists(exp + "/Proj.DLV.AbCdEf"));
+    QVERIFY(QFileInfo::exists(exp + "/Proj.DLV.bak1"));
+    QVERIFY(QFileInfo::exists(exp + "/Altre.DLV.AbCdEf"));
+    QCOMPARE(Arbol::Leer(exp + "/Proj.DLV"), Arbol::Leer(Ap("Proj.dlv")));
+}
+
 QTEST_GUILESS_MAIN(TestAlmacenSolicitudes)
 #include "tst_AlmacenSolicitudes.moc"
