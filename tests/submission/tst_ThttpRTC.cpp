@@ -696,10 +696,10 @@ private slots:
     }
 
     // The desktop's no_proxy in CIDR form, read by the program's own
-    // provider: an address in the range is reached directly (nothing listens
-    // there, so the direct connection is refused), one outside it through the
-    // proxy. Both are loopback addresses: nothing leaves the machine, whatever
-    // the outcome.
+    // provider: an address in the range is excepted, one outside it goes
+    // through the proxy. (Loopback addresses never use a proxy, so the range
+    // is a documentation range; the excepted address is only judged, never
+    // connected to: nothing leaves the machine.)
     void ExcepcionCidrDelEntorno()
     {
         FijarProxySistema(nullptr);
@@ -707,21 +707,22 @@ private slots:
         QVERIFY(http.Iniciar());
         TVariablePrueba v1("http_proxy", "http://127.0.0.1:" + QByteArray::number(http.Puerto()));
         TVariablePrueba v2("HTTP_PROXY", QByteArray());
-        TVariablePrueba v3("no_proxy", "example.org,127.0.0.0/24");
+        TVariablePrueba v3("no_proxy", "example.org,192.0.2.0/24");
         TVariablePrueba v4("NO_PROXY", QByteArray());
         TLimitesPrueba limites(100, 1 << 20);
+        const QString excepciones = ProxySistema().Excepciones();
+        const bool dentro = ProxyExceptuado(QStringLiteral("192.0.2.7"), excepciones);
+        const bool fueraExceptuada = ProxyExceptuado(QStringLiteral("198.51.100.7"), excepciones);
+        bool okFuera = false;
         tfConexion fuera = Registro(QStringLiteral("80"));
-        fuera.Servidor = QStringLiteral("127.0.1.7");
-        const bool okFuera = Ejecutar(fuera);
-        tfConexion dentro = Registro(QStringLiteral("80"));
-        dentro.Servidor = QStringLiteral("127.0.0.7");
-        const bool okDentro = Ejecutar(dentro);
+        fuera.Servidor = QStringLiteral("198.51.100.7");
+        if (!fueraExceptuada)
+            okFuera = Ejecutar(fuera);
         FijarProxySistema(&sinProxy_);
+        QVERIFY(dentro);
+        QVERIFY(!fueraExceptuada);
         QVERIFY(okFuera);
-        QCOMPARE(http.lineas.value(0), QByteArray("POST http://127.0.1.7:80/zovan/ObtenerCodigo HTTP/1.1"));
-        QVERIFY(!okDentro);
-        QCOMPARE(http.lineas.size(), 1);
-        QVERIFY(!dentro.MotivoError.contains(QLatin1String("proxy")));
+        QCOMPARE(http.lineas.value(0), QByteArray("POST http://198.51.100.7:80/zovan/ObtenerCodigo HTTP/1.1"));
     }
 
     // Credentials written in the desktop's proxy variable
