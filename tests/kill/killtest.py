@@ -395,10 +395,17 @@ def envejecer_cerrojos(carpeta):
     """Moves the lock files' times a minute back: the user starts the program
     again later than the few seconds for which an unreadable lock (a copy
     killed while writing it) is still respected."""
+    t = time.time() - 60
     for nombre in os.listdir(carpeta):
         if nombre.startswith(".zovan2019.lock"):
-            t = time.time() - 60
             os.utime(os.path.join(carpeta, nombre), (t, t), follow_symlinks=False)
+    # The annex work folders' locks, likewise.
+    temporals = os.path.join(carpeta, "java", "temporals")
+    if os.path.isdir(temporals):
+        for nombre in os.listdir(temporals):
+            cerrojo = os.path.join(temporals, nombre, ".en_uso")
+            if os.path.lexists(cerrojo):
+                os.utime(cerrojo, (t, t), follow_symlinks=False)
 
 
 def leer_traza(ruta):
@@ -446,8 +453,10 @@ def contenido_perdido(antes, despues):
 
 def sin_notas(carpeta):
     """A companion folder's listing without the harness's note, which a save
-    clears as a stray."""
-    return tuple(e for e in carpeta or () if os.path.basename(e[0]) != "nota.txt") if carpeta is not None else None
+    clears as a stray, and without a new data file waiting in it, which the
+    next start moves out beside the folder."""
+    return tuple(e for e in carpeta or () if os.path.basename(e[0]) not in ("nota.txt", ".zovan-fitxer-nou")) \
+        if carpeta is not None else None
 
 
 def perdidas_al_guardar(app, ahora, tras, registro):
@@ -815,6 +824,11 @@ class Harness:
                               % (clave, diferencia(antes["docs"].get(clave), despues["docs"].get(clave), n)))
         for clave in sorted(set(antes["carpetas"]) | set(despues["carpetas"]) | set(ahora["carpetas"])):
             a, dsp, n = antes["carpetas"].get(clave), despues["carpetas"].get(clave), ahora["carpetas"].get(clave)
+            # A deletion killed half-way through its folder: the data file is
+            # gone, and what is left of the folder is what it held.
+            if op == "suprimir" and n is not None and a is not None and set(n) <= set(a) \
+                    and ahora["docs"].get(clave + ".dlv") is None:
+                continue
             if n != a and n != dsp:
                 fallos.append("1: carpeta %s ni com abans ni com després (%s)"
                               % (clave, "absent" if n is None else "contingut diferent"))
@@ -837,6 +851,11 @@ class Harness:
             # application, which the user still has and a new application
             # of that name is told about.
             if op == "suprimir" and doc is None and de_carpeta == {0}:
+                continue
+            # A new application's folder is made before its data file: a
+            # kill in between leaves an empty folder, which the next "Nova"
+            # of that name takes over.
+            if op == "nova" and doc is None and de_carpeta == {1} and not sin_notas(carp):
                 continue
             if de_doc and de_carpeta and not de_doc & de_carpeta:
                 fallos.append("1: %s i la seva carpeta no són del mateix moment (fitxer %s, carpeta %s)"
