@@ -248,9 +248,11 @@ bool EsCarpetaReal(const QString& ruta) { return !ruta.isEmpty() && Tipo(ruta) =
 // file gets it out (step 3); an aside folder goes back when its place is
 // empty (a kill inside step 2) and is deleted when the new folder is there;
 // staging folders are deleted (before step 2 they hold the new copy, after
-// it the old folder). Nothing the user has is deleted before its successor
-// is in place, and a report is never deleted while a data file that names
-// it is current.
+// it the old folder). An export puts its copy beside the file the user
+// chose in the same way; there, CompletarCopiaExportada does the clean-up's
+// work for that one copy. Nothing the user has is deleted before its
+// successor is in place, and a report is never deleted while a data file
+// that names it is current.
 
 TRenombrarSistema& RenombrarFijado()
 {
@@ -442,30 +444,33 @@ void NormalizarExtension(const QString& nombre)
             throw FalloMover(v.first(), error);
 }
 
-// Puts a new pair in the place of the application whose data file is
-// `destino` and companion folder `final` (see the order above): the folder
-// gets a copy of `carpetaOrigen` (empty when none), `escribir` writes the
-// data file at the path it is given. A failure before the new folder is in
-// place changes nothing; one after it undoes it where it can.
-void InstalarPar(const QString& destino, const QString& final, const QString& carpetaOrigen,
-                 const std::function<void(const QString&)>& escribir)
+// Puts a new pair in the place of the pair whose data file is `destino`
+// and companion folder `final`, both directly inside `contenedor` (see the
+// order above): the folder gets a copy of `carpetaOrigen` (empty when
+// none), `escribir` writes the data file at the path it is given. A failure
+// before the new folder is in place changes nothing; one after it undoes it
+// where it can.
+void InstalarPar(const QString& destino, const QString& final, const QString& contenedor,
+                 const QString& carpetaOrigen, const std::function<void(const QString&)>& escribir)
 {
-    if (!DirectamenteDentro(final, Apps()) || (!carpetaOrigen.isEmpty() && Solapan(carpetaOrigen, final)))
+    if (final.isEmpty() || !DirectamenteDentro(final, contenedor)
+        || (!carpetaOrigen.isEmpty() && Solapan(carpetaOrigen, final)))
         throw Fallo(Texto("No es pot copiar la carpeta %1 a %2.")
                         .arg(QDir::toNativeSeparators(carpetaOrigen), QDir::toNativeSeparators(final)));
-    const QString nueva = PrepararCarpeta(carpetaOrigen, final, Apps());
+    const QString nueva = PrepararCarpeta(carpetaOrigen, final, contenedor);
     TAlSalir borrarNueva([&] { BorrarArbol(nueva); });
     escribir(UnirRuta(nueva, QLatin1String(kFicheroPendiente)));
-    const TSustitucion s = SustituirCarpeta(nueva, final, Apps());
-    // The new pair is the application from here on.
+    const TSustitucion s = SustituirCarpeta(nueva, final, contenedor);
+    // The new pair is current from here on.
     if (const int error = RenombrarEntrada(UnirRuta(final, QLatin1String(kFicheroPendiente)), destino, 0)) {
         if (!DeshacerSustitucion(s, nueva, final))
-            borrarNueva.Cancelar();   // left for the start-up clean-up to finish
+            borrarNueva.Cancelar();   // left for the clean-up to finish
         throw FalloMover(destino, error);
     }
     borrarNueva.Cancelar();
+    QuitarOtrasVariantes(destino);
     if (!s.anterior.isEmpty() && !BorrarArbol(s.anterior))
-        qWarning("An old companion folder is left for the next start-up clean-up");
+        qWarning("An old companion folder is left for the next clean-up");
 }
 
 // A save cut short leaves its temporary file beside the data file: the
@@ -691,7 +696,7 @@ QString Duplicar(const QString& nombre)
     // The new name has neither data file nor folder: the copy's data file
     // comes into place with its folder, or alone when there is no folder.
     if (EsCarpetaReal(RutaCarpeta(nombre)))
-        InstalarPar(destino, RutaCarpeta(nuevo), RutaCarpeta(nombre),
+        InstalarPar(destino, RutaCarpeta(nuevo), Apps(), RutaCarpeta(nombre),
                     [&](const QString& ruta) { TFicheroSolicitud::Escribir(doc, ruta); });
     else
         TFicheroSolicitud::Escribir(doc, destino);
@@ -794,6 +799,7 @@ void Importar(const QString& origen, const QString& nombre)
     const QString ocupada = MotivoCarpetaOcupada(nombre);
     if (!ocupada.isEmpty())
         throw ERechazo(ocupada);
+    CompletarCopiaExportada(origen);
     const QByteArray datos = LeerBytes(origen);
     if (!QDir().mkpath(Apps()))
         throw Fallo(Texto("No s'ha pogut crear la carpeta %1.").arg(QDir::toNativeSeparators(Apps())));
@@ -809,7 +815,7 @@ void Importar(const QString& origen, const QString& nombre)
         // it, or an empty one when it has none, so that the report of the
         // application it replaces is neither taken for its own nor deleted
         // while the old data file is current.
-        InstalarPar(destino, carpeta, conCarpeta ? carpetaOrigen : QString(),
+        InstalarPar(destino, carpeta, Apps(), conCarpeta ? carpetaOrigen : QString(),
                     [&](const QString& ruta) { EscribirBytes(ruta, datos); });
     }
     QuitarOtrasVariantes(destino);
@@ -850,6 +856,7 @@ void Exportar(const QString& nombre, const QString& destino)
     // user's, so no start-up clean-up reaches it).
     const QFileInfo fiDestino(destino);
     LimpiarRestosGuardado(fiDestino.absolutePath(), QStringList{fiDestino.fileName()});
+    CompletarCopiaExportada(destino);
     const QByteArray datos = LeerBytes(RutaFichero(nombre));
     const QString carpetaOrigen = RutaCarpeta(nombre);
     if (!EsCarpetaReal(carpetaOrigen)) {
@@ -857,30 +864,26 @@ void Exportar(const QString& nombre, const QString& destino)
         QuitarOtrasVariantes(destino);
         return;
     }
-    // Outside the applications folder nothing runs at start-up: the folder
-    // goes first, the data file after it, and the folder it replaced is
-    // deleted last, so a kill leaves every file of the earlier export on
-    // disk (an aside folder is put back, and a staging folder removed, by
-    // the next export to the same place).
-    const QString contenedor = QFileInfo(destino).absolutePath();
-    const QString final = CarpetaJunto(destino);
-    if (final.isEmpty() || !DirectamenteDentro(final, contenedor) || Solapan(carpetaOrigen, final))
-        throw Fallo(Texto("No es pot copiar la carpeta %1 a %2.")
-                        .arg(QDir::toNativeSeparators(carpetaOrigen), QDir::toNativeSeparators(final)));
-    const QString nueva = PrepararCarpeta(carpetaOrigen, final, contenedor);
-    TAlSalir borrarNueva([&] { BorrarArbol(nueva); });
-    const TSustitucion s = SustituirCarpeta(nueva, final, contenedor);
-    try {
-        EscribirBytes(destino, datos);
-    } catch (...) {
-        if (!DeshacerSustitucion(s, nueva, final))
-            borrarNueva.Cancelar();
-        throw;
-    }
-    borrarNueva.Cancelar();
-    QuitarOtrasVariantes(destino);
-    if (!s.anterior.isEmpty())
-        BorrarArbol(s.anterior);
+    // The same order as a pair in the applications folder: the data file
+    // travels inside the new folder, and a kill between putting the folder
+    // in place and moving the data file out leaves it there, for whatever
+    // next reads or writes this copy to finish (CompletarCopiaExportada).
+    InstalarPar(destino, CarpetaJunto(destino), fiDestino.absolutePath(), carpetaOrigen,
+                [&](const QString& ruta) { EscribirBytes(ruta, datos); });
+}
+
+void CompletarCopiaExportada(const QString& fichero)
+{
+    const QString carpeta = CarpetaJunto(fichero);
+    if (carpeta.isEmpty())
+        return;
+    RecuperarRestos(QFileInfo(fichero).absolutePath(), QFileInfo(carpeta).fileName());
+    const QString pendiente = UnirRuta(carpeta, QLatin1String(kFicheroPendiente));
+    if (!EsCarpetaReal(carpeta) || Tipo(pendiente) != TTipo::Fichero)
+        return;
+    if (const int error = RenombrarEntrada(pendiente, fichero, 0))
+        throw FalloMover(pendiente, error);
+    QuitarOtrasVariantes(fichero);
 }
 
 QString CambiarExtension(const QString& destino, const QString& extension)

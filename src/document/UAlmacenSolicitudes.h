@@ -147,8 +147,18 @@ void Importar(const QString& origen, const QString& nombre);
 QStringList ExistentesExportacion(const QString& nombre, const QString& destino);
 // Exports: the data file unchanged to `destino` (other spellings of its
 // extension removed) and the companion folder beside it under the exported
-// base name, replacing what is there.
+// base name, replacing what is there. The two come into place as one pair,
+// like a pair in the applications folder; see CompletarCopiaExportada for
+// what a kill leaves.
 void Exportar(const QString& nombre, const QString& destino);
+// Finishes what a killed export left at the copy whose data file is
+// `fichero`: the new data file still inside the companion folder is moved
+// out over `fichero`, an old folder moved aside goes back when its place
+// is empty, and the export's staging folders for that name are deleted.
+// Nothing else is touched; no start-up reaches the user's export folder,
+// so the import of a copy and the next export to it call this first.
+// Throws when the data file cannot be moved out.
+void CompletarCopiaExportada(const QString& fichero);
 
 // `destino` with its extension (the text from its last dot in the file
 // name) replaced by `extension`.

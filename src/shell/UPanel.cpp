@@ -511,6 +511,10 @@ int TUPanel::ImportarSolicitudes()
             const int punto = nombreFichero.lastIndexOf(QLatin1Char('.'));
             const QString extension = punto < 0 ? QString() : nombreFichero.mid(punto);
             QString nombre = punto < 0 ? nombreFichero : nombreFichero.left(punto);
+            // A copy whose export was cut short is made whole before it is
+            // read, so that the version checked is the one imported.
+            if (extension.compare(ExtensionDatos(), Qt::CaseInsensitive) == 0)
+                Almacen::CompletarCopiaExportada(fichero);
             if (extension.compare(ExtensionDatos(), Qt::CaseInsensitive) != 0
                 || ComprobarVersionFichero(fichero) == -1) {
                 Prompter().Informar(Texto(kNoFitxerDades));

@@ -352,15 +352,35 @@ def estado(frase, carpeta, op, exportacion=None):
         docs["conf.bd"] = "ILLEGIBLE: %s" % e
         errores.append("conf.bd illegible (%s)" % e)
     if exportacion and os.path.isdir(exportacion):
-        for nombre in sorted(os.listdir(exportacion)):
+        nombres = sorted(os.listdir(exportacion))
+        # The export folder is the user's, and no start-up reaches it: a copy
+        # whose export was killed half-way is finished by whatever next reads
+        # or writes it (its import, the next export there). Compared as the
+        # user meets it through those: the new data file still waiting inside
+        # its folder is the copy's data file, and an old folder moved aside
+        # stands in its place when that is empty.
+        pendientes, apartadas = {}, {}
+        for nombre in nombres:
+            ruta = os.path.join(exportacion, nombre, ".zovan-fitxer-nou")
+            if not nombre.startswith(".zovan-") and os.path.isfile(ruta) and not os.path.islink(ruta):
+                with open(ruta, "rb") as f:
+                    pendientes[nombre] = f.read()
+            m = re.fullmatch(r"\.zovan-apart-(.+)-[A-Za-z0-9]{6}", nombre)
+            if m and m.group(1) not in nombres and os.path.isdir(os.path.join(exportacion, nombre)):
+                apartadas[m.group(1)] = nombre
+        for base, datos in pendientes.items():
+            # Over the copy's data file when there is one (what its import
+            # finishes), else under the name an export gives it.
+            fichero = next((n for n in nombres if n.lower() == base.lower() + ".dlv"), base + ".DLV")
+            docs["export/" + fichero] = datos
+        for base, nombre in apartadas.items():
+            carpetas["export/" + base] = tuple(sorted(listar(os.path.join(exportacion, nombre)).items()))
+        for nombre in nombres:
             ruta = os.path.join(exportacion, nombre)
             clave = "export/" + nombre
-            # The hidden staging folder of a companion-folder copy killed
-            # during an export: the user's export folder is theirs, so the
-            # program cannot sweep it at start-up, and the next export there
-            # removes it. It holds copies of the companion folder only. So
-            # does the old folder moved aside where the filesystem cannot
-            # exchange two folders: the next export there puts it back.
+            # The hidden staging folders of a killed export hold copies of
+            # the companion folder only (an aside one is taken above), and
+            # the next export there, or the import of the copy, removes them.
             if nombre.startswith((".zovan-copia-", ".zovan-apart-")):
                 continue
             # Likewise the enciphered temporary file of a copy killed at its
@@ -368,8 +388,8 @@ def estado(frase, carpeta, op, exportacion=None):
             if re.fullmatch(r".+\.dlv\.[A-Za-z]{6}", nombre, re.IGNORECASE):
                 continue
             if os.path.isdir(ruta):
-                carpetas[clave] = tuple(sorted(listar(ruta).items()))
-            else:
+                carpetas[clave] = tuple(e for e in sorted(listar(ruta).items()) if e[0] != ".zovan-fitxer-nou")
+            elif not (nombre.lower().endswith(".dlv") and nombre[:-4] in pendientes):
                 with open(ruta, "rb") as f:
                     docs[clave] = f.read()
     return {"docs": docs, "carpetas": carpetas, "errores": errores}

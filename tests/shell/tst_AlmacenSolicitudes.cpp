@@ -641,10 +641,29 @@ void TestAlmacenSolicitudes::matarEnCadaPaso()
                 QVERIFY2(!ahora.contains(informe) || cerrado.value(informe) == ahora.value(informe), qPrintable(paso + ": " + f.nombre));
             }
             if (operacion == ExportarPar) {
-                const QSet<QString> quedan = contenidos(Estado(exp));
+                // Until the new copy is whole beside the file chosen, every
+                // file of the earlier export is still on disk.
+                const auto expAhora = Estado(exp);
+                QMap<QString, QString> visibles = expAhora;
+                visibles.removeIf([](const auto& e) { return e.key().startsWith(".zovan-"); });
+                const QSet<QString> quedan = contenidos(expAhora);
                 for (const QString& v : contenidos(expAntes))
-                    QVERIFY2(quedan.contains(v), qPrintable(paso + ": the earlier export lost a file"));
+                    QVERIFY2(visibles == expDespues || quedan.contains(v), qPrintable(paso + ": the earlier export lost a file"));
                 A::FijarRenombrarSistema(nullptr);
+                // The copy as the user meets it, imported: its data file
+                // names a report its folder holds, of the earlier export or
+                // of this one.
+                A::Importar(exp + "/Proj.DLV", "Importada");
+                const QString adjunto = TFicheroSolicitud::Leer(A::RutaFichero("Importada"))
+                                            .Getsolicitud().datos().campos().ValorDe("ruta");
+                const QByteArray esperado = adjunto == "exportat.pdf" ? "informe exportat"
+                                            : adjunto == "vell.pdf"   ? "informe vell"
+                                                                      : "";
+                QVERIFY2(!esperado.isEmpty(), qPrintable(paso + ": " + adjunto));
+                QVERIFY2(Arbol::Leer(A::RutaCarpeta("Importada") + "/" + adjunto) == esperado,
+                         qPrintable(paso + ": the imported copy's data file and folder are not one pair"));
+                QVERIFY(A::EliminarFichero("Importada"));
+                QVERIFY(A::BorrarCarpeta(A::RutaCarpeta("Importada"), RutaSolicitudes()));
                 A::Exportar("Proj", exp + "/Proj.DLV");
                 QCOMPARE(Estado(exp), expDespues);
             }

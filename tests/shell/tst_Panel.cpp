@@ -87,6 +87,7 @@ private slots:
     void importar();
     void importarNoYCancelar();
     void importarSobreAbierta();
+    void importarCopiaACompletar();
     void importarNoRegular_data();
     void importarNoRegular();
     void abrirDemasiadoGrande();
@@ -341,6 +342,30 @@ void TestPanel::importarSobreAbierta()
     QCOMPARE(prompter_.Textos(), QStringList({U("No es pot sobreescriure una sol·licitud mentre estigui oberta.")}));
     QCOMPARE(dialogos_.llamadas.last(), QString("Form4"));
     QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), QStringList());
+}
+
+// A copy whose export was killed before its data file left the new folder:
+// the import takes the copy as the export left it whole (the data file
+// waiting in the folder, with that folder), not the earlier export's file,
+// which is not even checked as a data file.
+void TestPanel::importarCopiaACompletar()
+{
+    Arbol::Escribir(Fuera("Proj.DLV"), QByteArray(80, 'q'));
+    Arbol::Solicitud(Fuera("Proj/.zovan-fitxer-nou"), CodPrograma(), FechaVersion(), "", "", "nou");
+    Arbol::Escribir(Fuera("Proj/memoria.pdf"), "%PDF nou");
+    Arbol::Escribir(Fuera(".zovan-copia-Proj-a1b2c3/memoria.pdf"), "%PDF vell");
+    const QByteArray nou = Arbol::Leer(Fuera("Proj/.zovan-fitxer-nou"));
+    dialogos_.ficheros = QStringList({Fuera("Proj.DLV")});
+    auto p = Panel();
+    p->Importar->trigger();
+    QCOMPARE(prompter_.Textos(), QStringList());
+    QCOMPARE(Arbol::Leer(Ap("Proj.dlv")), nou);
+    QCOMPARE(Arbol::Leer(Ap("Proj/memoria.pdf")), QByteArray("%PDF nou"));
+    QVERIFY(!QFileInfo::exists(Ap("Proj/.zovan-fitxer-nou")));
+    // The copy itself is left whole too.
+    QCOMPARE(Arbol::Leer(Fuera("Proj.DLV")), nou);
+    QVERIFY(!QFileInfo::exists(Fuera("Proj/.zovan-fitxer-nou")));
+    QVERIFY(!QFileInfo::exists(Fuera(".zovan-copia-Proj-a1b2c3")));
 }
 
 // Export writes NAME.DLV (bytes unchanged) and the companion folder beside
