@@ -479,6 +479,29 @@ def sin_notas(carpeta):
         if carpeta is not None else None
 
 
+def nombrado(entrada, doc):
+    """Whether the document `doc` (its text, or the error reading it) names
+    the file of the folder listing's `entrada`; folders, and every file of
+    a document that cannot be read, count as named."""
+    return entrada[0].endswith("/") or not isinstance(doc, bytes) \
+        or os.path.basename(entrada[0]).encode("utf-8") in doc
+
+
+def adjunto_sin_guardar(op, clave, antes, ahora):
+    """An attach killed after copying the report into the folder and before
+    saving the data file that names it: the data file as before, the folder
+    as before plus one file the data file names nowhere, which the next save
+    clears. The attach did not happen; nothing is lost."""
+    if op != "adjuntar":
+        return False
+    doc = ahora["docs"].get(clave + ".dlv")
+    a, n = sin_notas(antes["carpetas"].get(clave)), sin_notas(ahora["carpetas"].get(clave))
+    if doc != antes["docs"].get(clave + ".dlv") or a is None or n is None:
+        return False
+    nuevos = set(n) - set(a)
+    return set(a) <= set(n) and len(nuevos) == 1 and not nombrado(next(iter(nuevos)), doc)
+
+
 def perdidas_al_guardar(app, ahora, tras, registro):
     """Invariant 5: what the restarted program's open, save and close of
     `app` lost or could not do. The save may clear a companion folder of
@@ -497,7 +520,14 @@ def perdidas_al_guardar(app, ahora, tras, registro):
         if perdido:
             fallos.append("%s ha perdut en desar-la: %s" % (clave, perdido))
     for clave, carpeta in ahora["carpetas"].items():
-        if sin_notas(tras["carpetas"].get(clave)) != sin_notas(carpeta):
+        # The save clears the files its document names nowhere (strays: the
+        # harness's note, the import source's own file, a report an attach
+        # killed before its save had copied in); every other file stays as
+        # it was.
+        doc = ahora["docs"].get(clave + ".dlv")
+        abans, queda = sin_notas(carpeta), sin_notas(tras["carpetas"].get(clave))
+        if queda is None or not set(queda) <= set(abans) \
+                or any(e not in queda and nombrado(e, doc) for e in abans):
             fallos.append("la carpeta %s ha canviat en desar %s" % (clave, app))
     return fallos
 
@@ -849,7 +879,11 @@ class Harness:
             if op == "suprimir" and n is not None and a is not None and set(n) <= set(a) \
                     and ahora["docs"].get(clave + ".dlv") is None:
                 continue
-            if n != a and n != dsp:
+            # A save killed in its clean-up, after the data file: the folder
+            # as after it, with the note it was about to clear as a stray.
+            nota_por_borrar = n is not None and dsp is not None and set(dsp) <= set(n) \
+                and all(os.path.basename(e[0]) == "nota.txt" for e in set(n) - set(dsp))
+            if n != a and n != dsp and not nota_por_borrar and not adjunto_sin_guardar(op, clave, antes, ahora):
                 fallos.append("1: carpeta %s ni com abans ni com després (%s)"
                               % (clave, "absent" if n is None else "contingut diferent"))
         # One pair: the file and its folder both as before or both as after
@@ -876,6 +910,8 @@ class Harness:
             # kill in between leaves an empty folder, which the next "Nova"
             # of that name takes over.
             if op == "nova" and doc is None and de_carpeta == {1} and not sin_notas(carp):
+                continue
+            if adjunto_sin_guardar(op, carpeta, antes, ahora):
                 continue
             if de_doc and de_carpeta and not de_doc & de_carpeta:
                 fallos.append("1: %s i la seva carpeta no són del mateix moment (fitxer %s, carpeta %s)"
