@@ -12,6 +12,7 @@
 #include "UFpobl.h"
 #include "UListados.h"
 #include "ULocaleCatalan.h"
+#include "UPrecalentado.h"
 #include "UMedidaArranque.h"
 #include "UPrompter.h"
 #include "URestosGuardado.h"
@@ -41,6 +42,8 @@ TFPrincipal* CrearVentanas()
 
 int main(int argc, char* argv[])
 {
+    // Font and cipher tables load beside the GUI thread's own start-up.
+    TPrecalentado precalentado;
     FechasSistemaEnCatalan();
     QApplication app(argc, argv);
     // Name, icon and Qt's own texts in Catalan; Catalan dates and numbers in
@@ -83,6 +86,7 @@ int main(int argc, char* argv[])
     // then, naming its file.
     CargarListadosAlUsar();
 
+    precalentado.Esperar();
     TFPrincipal* principal = CrearVentanas();
     principal->showMaximized();
     principal->activateWindow();

@@ -1,0 +1,29 @@
+#pragma once
+// Start-up work that needs neither the GUI thread nor anything the program
+// has read, done on a thread of its own while the application object, the
+// program lock and the clean-ups run on the GUI thread: loading the font
+// configuration and the font caches (most of the cost of the first text a
+// window measures) and the cipher library's tables of algorithms (most of
+// the cost of the first reading of the settings). Both libraries keep what
+// they load for the whole process, so the first window that measures text
+// and the first reading of "conf.bd" find it ready.
+
+#include <system_error>
+#include <thread>
+
+class TPrecalentado {
+public:
+    TPrecalentado();
+    // Waits for the thread, as Esperar does.
+    ~TPrecalentado();
+    TPrecalentado(const TPrecalentado&) = delete;
+    TPrecalentado& operator=(const TPrecalentado&) = delete;
+
+    // Waits until the work is done. Called before the first window is
+    // created, so that the GUI thread never loads the same configuration a
+    // second time beside the thread.
+    void Esperar();
+
+private:
+    std::thread hilo_;
+};
