@@ -641,6 +641,12 @@ void TestRuntimeJava::adjuntadorNoNormal()
 // inflates to 600 MB, checked with a 64 MB heap.
 void TestRuntimeJava::limiteMemoria()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's operator new reports the exhaustion and aborts
+    // instead of throwing std::bad_alloc: the tool's own message cannot be
+    // reached in this build.
+    QSKIP("AddressSanitizer aborts on exhausted memory instead of throwing");
+#endif
     QByteArray comprimido;
     {
         z_stream z{};

@@ -16,6 +16,14 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZOVAN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOVAN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 // The characters of the bytes 0x80 to 0x9F in windows-1252; the five bytes
@@ -71,6 +79,26 @@ qint64 TamanoMonton(const QString& valor)
     return n;
 }
 
+#ifdef ZOVAN_ADDRESS_SANITIZER
+// Under AddressSanitizer the process holds terabytes of address space for
+// the sanitizer's shadow before main, and the sanitizer maps its allocator's
+// regions, its quarantine and its exit-time leak check as it goes: a limit
+// on the address space counts from what the process already holds, with
+// room for that bookkeeping beside the heap.
+constexpr qint64 MargenSanitizador = 512LL * 1024 * 1024;
+
+qint64 EspacioReservado()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith("VmSize:"))
+            return linea.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+#endif
+
 // Called when operator new finds no memory: noted, and the allocation then
 // fails with std::bad_alloc as usual.
 void SinMemoria()
@@ -95,15 +123,27 @@ void LimitarMemoria(const QStringList& opciones)
     if (::getrlimit(RLIMIT_AS, &actual) != 0)
         return;
     // Never raised above what the process was given.
-    const rlim_t deseado = rlim_t(limiteMemoria);
+    rlim_t deseado = rlim_t(limiteMemoria);
+#ifdef ZOVAN_ADDRESS_SANITIZER
+    const qint64 reservado = EspacioReservado();
+    if (reservado < 0)
+        return;
+    deseado += rlim_t(reservado + MargenSanitizador);
+#endif
     if (actual.rlim_cur != RLIM_INFINITY && actual.rlim_cur <= deseado) {
+#ifndef ZOVAN_ADDRESS_SANITIZER
         limiteMemoria = qint64(actual.rlim_cur);
+#endif
         return;
     }
     struct rlimit nuevo = actual;
     nuevo.rlim_cur = actual.rlim_max != RLIM_INFINITY && actual.rlim_max < deseado ? actual.rlim_max : deseado;
+#ifdef ZOVAN_ADDRESS_SANITIZER
+    ::setrlimit(RLIMIT_AS, &nuevo);
+#else
     if (::setrlimit(RLIMIT_AS, &nuevo) == 0)
         limiteMemoria = qint64(nuevo.rlim_cur);
+#endif
 }
 
 bool MemoriaAgotada()
