@@ -5,6 +5,7 @@
 // Through the real main window, the real questionnaire and its fields.
 
 #include "FakePrompter.h"
+#include "PrincipalPrueba.h"
 #include "UAlmacenSolicitudes.h"
 #include "UConstantes.h"
 #include "UControlesEx.h"
@@ -52,18 +53,9 @@ void TestPegarCampos::initTestCase()
 
 void TestPegarCampos::init()
 {
-    dir_.reset(new QTemporaryDir);
-    QVERIFY(dir_->isValid());
-    FijarCarpetaPrograma(dir_->path());
-    QDir().mkpath(RutaSolicitudes());
     prompter_.Reiniciar();
-    principal_.reset(new TFPrincipal);
-    principal_->PrimeraActivacion = false;
     // Wide enough for every tool bar to show its buttons.
-    principal_->resize(1600, 900);
-    principal_->show();
-    principal_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    QVERIFY(AbrirPrincipalPrueba(dir_, principal_, [](TFPrincipal& p) { p.resize(1600, 900); }));
     TAlmacenSolicitudes::Crear(QStringLiteral("prova"));
     f_ = CrearFormularioSolicitud();
     QVERIFY(f_->AbrirSolicitud(QStringLiteral("prova")));
@@ -72,10 +64,8 @@ void TestPegarCampos::init()
 
 void TestPegarCampos::cleanup()
 {
-    // The main window takes its document windows with it.
     f_ = nullptr;
-    principal_.reset();
-    QApplication::clipboard()->clear();
+    CerrarPrincipalPrueba(principal_);
 }
 
 TPBEditEx* TestPegarCampos::Enfocar(const QString& nombre)

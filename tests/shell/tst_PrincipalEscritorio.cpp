@@ -7,6 +7,7 @@
 
 #include "DockPanel.h"
 #include "FakePrompter.h"
+#include "PrincipalPrueba.h"
 #include "UAlmacenSolicitudes.h"
 #include "UAplicacion.h"
 #include "UConstantes.h"
@@ -73,23 +74,13 @@ void TestPrincipalEscritorio::initTestCase()
 
 void TestPrincipalEscritorio::init()
 {
-    dir_.reset(new QTemporaryDir);
-    QVERIFY(dir_->isValid());
-    FijarCarpetaPrograma(dir_->path());
-    QDir().mkpath(RutaSolicitudes());
     prompter_.Reiniciar();
-    principal_.reset(new TFPrincipal);
-    principal_->PrimeraActivacion = false;
-    principal_->show();
-    principal_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    QVERIFY(AbrirPrincipalPrueba(dir_, principal_));
 }
 
 void TestPrincipalEscritorio::cleanup()
 {
-    qDeleteAll(principal_->AreaMdi()->subWindowList());
-    principal_.reset();
-    QApplication::clipboard()->clear();
+    CerrarPrincipalPrueba(principal_);
 }
 
 TFQTRVCoop* TestPrincipalEscritorio::AbrirCuestionario(const QString& nombre)

@@ -7,6 +7,7 @@
 // Real questionnaires in the real main window, offscreen.
 
 #include "FakePrompter.h"
+#include "PrincipalPrueba.h"
 #include "UAlmacenSolicitudes.h"
 #include "UComandos.h"
 #include "UConstantes.h"
@@ -91,24 +92,13 @@ void TestVentanaActiva::initTestCase()
 
 void TestVentanaActiva::init()
 {
-    dir_.reset(new QTemporaryDir);
-    QVERIFY(dir_->isValid());
-    FijarCarpetaPrograma(dir_->path());
-    QDir().mkpath(RutaSolicitudes());
     prompter_.Reiniciar();
-    principal_.reset(new TFPrincipal);
-    principal_->PrimeraActivacion = false;
-    InstalarComandos(*principal_);
-    principal_->show();
-    principal_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    QVERIFY(AbrirPrincipalPrueba(dir_, principal_, [](TFPrincipal& p) { InstalarComandos(p); }));
 }
 
 void TestVentanaActiva::cleanup()
 {
-    qDeleteAll(principal_->AreaMdi()->subWindowList());
-    principal_.reset();
-    QApplication::clipboard()->clear();
+    CerrarPrincipalPrueba(principal_);
     FijarPrompter(&prompter_);
 }
 

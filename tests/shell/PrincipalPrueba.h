@@ -1,0 +1,48 @@
+#pragma once
+// The real main window as the tests that drive it like a user need it: a
+// program folder of its own with an empty applications folder, the window
+// shown and active, and the manager not opened by the first activation.
+
+#include "UConstantes.h"
+#include "UFPrincipal.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopedPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+// Makes `dir` the program folder and `principal` a new main window in it;
+// `preparar` runs on the window before it is shown (its commands, its
+// size). False when the folder cannot be made or the window never becomes
+// active.
+inline bool AbrirPrincipalPrueba(QScopedPointer<QTemporaryDir>& dir, QScopedPointer<TFPrincipal>& principal,
+                                 const std::function<void(TFPrincipal&)>& preparar = {})
+{
+    dir.reset(new QTemporaryDir);
+    if (!dir->isValid())
+        return false;
+    FijarCarpetaPrograma(dir->path());
+    QDir().mkpath(RutaSolicitudes());
+    principal.reset(new TFPrincipal);
+    principal->PrimeraActivacion = false;
+    if (preparar)
+        preparar(*principal);
+    principal->show();
+    principal->activateWindow();
+    return QTest::qWaitForWindowActive(principal.get());
+}
+
+// Closes the main window with its document windows, and empties the
+// clipboard the test filled.
+inline void CerrarPrincipalPrueba(QScopedPointer<TFPrincipal>& principal)
+{
+    if (principal)
+        qDeleteAll(principal->AreaMdi()->subWindowList());
+    principal.reset();
+    QApplication::clipboard()->clear();
+}
