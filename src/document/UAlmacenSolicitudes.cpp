@@ -810,6 +810,7 @@ void Importar(const QString& origen, const QString& nombre)
     NormalizarExtension(nombre);
     if (!conCarpeta && Tipo(carpeta) == TTipo::Ninguno) {
         EscribirBytes(destino, datos);
+        QuitarOtrasVariantes(destino);
     } else {
         // The imported application replaces the pair: its folder comes with
         // it, or an empty one when it has none, so that the report of the
@@ -818,7 +819,6 @@ void Importar(const QString& origen, const QString& nombre)
         InstalarPar(destino, carpeta, Apps(), conCarpeta ? carpetaOrigen : QString(),
                     [&](const QString& ruta) { EscribirBytes(ruta, datos); });
     }
-    QuitarOtrasVariantes(destino);
 }
 
 QStringList ExistentesExportacion(const QString& nombre, const QString& destino)

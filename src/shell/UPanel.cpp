@@ -511,12 +511,12 @@ int TUPanel::ImportarSolicitudes()
             const int punto = nombreFichero.lastIndexOf(QLatin1Char('.'));
             const QString extension = punto < 0 ? QString() : nombreFichero.mid(punto);
             QString nombre = punto < 0 ? nombreFichero : nombreFichero.left(punto);
+            const bool deDatos = extension.compare(ExtensionDatos(), Qt::CaseInsensitive) == 0;
             // A copy whose export was cut short is made whole before it is
             // read, so that the version checked is the one imported.
-            if (extension.compare(ExtensionDatos(), Qt::CaseInsensitive) == 0)
+            if (deDatos)
                 Almacen::CompletarCopiaExportada(fichero);
-            if (extension.compare(ExtensionDatos(), Qt::CaseInsensitive) != 0
-                || ComprobarVersionFichero(fichero) == -1) {
+            if (!deDatos || ComprobarVersionFichero(fichero) == -1) {
                 Prompter().Informar(Texto(kNoFitxerDades));
                 return 1;
             }
