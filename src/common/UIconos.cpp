@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QFileInfo>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
@@ -11,6 +13,17 @@
 #include <memory>
 
 namespace {
+
+// A picture file read in the format its name says. Left to guess, the reader
+// first asks every image plugin installed whether it reads that format,
+// loading each plugin (and the SVG library) into the process on the first
+// toolbar drawn.
+QPixmap LeerImagen(const QString& fichero)
+{
+    QImageReader lector(fichero, QFileInfo(fichero).suffix().toLatin1());
+    lector.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(lector.read());
+}
 
 struct TIconoPendiente {
     std::function<QIcon()> crear;
@@ -102,7 +115,7 @@ private:
         const int lado = Lado(tamano);
         if (lado > 0 && !leidos_.contains(lado)) {
             leidos_.insert(lado);
-            cargado_.addPixmap(QPixmap(ficheros_.value(lado)));
+            cargado_.addPixmap(LeerImagen(ficheros_.value(lado)));
         }
         return cargado_;
     }

@@ -1,5 +1,7 @@
 #include "UPrecalentado.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <fontconfig/fontconfig.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -18,12 +20,27 @@ void Precalentar()
     EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr));
 }
 
+void CargarLectoresImagen()
+{
+    // An empty picture named PNG: no plugin reads it, so each is asked.
+    QBuffer vacio;
+    vacio.open(QIODevice::ReadOnly);
+    QImageReader(&vacio, "png").canRead();
+}
+
 } // namespace
 
-TPrecalentado::TPrecalentado()
+TPrecalentado::TPrecalentado() : TPrecalentado(&Precalentar) {}
+
+TPrecalentado TPrecalentado::LectoresImagen()
+{
+    return TPrecalentado(&CargarLectoresImagen);
+}
+
+TPrecalentado::TPrecalentado(void (*trabajo)())
 {
     try {
-        hilo_ = std::thread(&Precalentar);
+        hilo_ = std::thread(trabajo);
     } catch (const std::system_error&) {
         // No thread: each library loads on its first use, as without this.
     }

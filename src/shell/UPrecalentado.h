@@ -13,11 +13,18 @@
 
 class TPrecalentado {
 public:
+    // The libraries above; needs nothing.
     TPrecalentado();
+    // The image format plugins: the first picture whose format Qt is left
+    // to guess (the style's own pictures, on the first tool bar drawn) has
+    // every installed plugin loaded and asked whether it reads it. Needs the
+    // application object.
+    static TPrecalentado LectoresImagen();
     // Waits for the thread, as Esperar does.
     ~TPrecalentado();
     TPrecalentado(const TPrecalentado&) = delete;
     TPrecalentado& operator=(const TPrecalentado&) = delete;
+    TPrecalentado(TPrecalentado&&) = default;
 
     // Waits until the work is done. Called before the first window is
     // created, so that the GUI thread never loads the same configuration a
@@ -25,5 +32,6 @@ public:
     void Esperar();
 
 private:
+    explicit TPrecalentado(void (*trabajo)());
     std::thread hilo_;
 };

@@ -46,6 +46,9 @@ int main(int argc, char* argv[])
     TPrecalentado precalentado;
     FechasSistemaEnCatalan();
     QApplication app(argc, argv);
+    // The image plugins load beside the rest of the start-up too; the first
+    // tool bar drawn finds them ready.
+    TPrecalentado lectoresImagen = TPrecalentado::LectoresImagen();
     // Name, icon and Qt's own texts in Catalan; Catalan dates and numbers in
     // Qt's own widgets and dialogs.
     PrepararAplicacion();
