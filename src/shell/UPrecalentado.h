@@ -24,7 +24,6 @@ public:
     ~TPrecalentado();
     TPrecalentado(const TPrecalentado&) = delete;
     TPrecalentado& operator=(const TPrecalentado&) = delete;
-    TPrecalentado(TPrecalentado&&) = default;
 
     // Waits until the work is done. Called before the first window is
     // created, so that the GUI thread never loads the same configuration a

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -98,8 +99,8 @@ QByteArray Leer(const QString& ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A small valid PDF, written by Qt.
-QByteArray PdfBueno()
+// A one-page A4 PDF written by Qt, with what `dibujar` draws on it.
+QByteArray PdfDeQt(const std::function<void(QPainter&)>& dibujar)
 {
     QByteArray bytes;
     QBuffer b(&bytes);
@@ -108,9 +109,15 @@ QByteArray PdfBueno()
         QPdfWriter w(&b);
         w.setPageSize(QPageSize(QPageSize::A4));
         QPainter p(&w);
-        p.drawText(100, 100, QStringLiteral("Memòria tècnica"));
+        dibujar(p);
     }
     return bytes;
+}
+
+// A small valid PDF.
+QByteArray PdfBueno()
+{
+    return PdfDeQt([](QPainter& p) { p.drawText(100, 100, QStringLiteral("Memòria tècnica")); });
 }
 
 // A PDF with a photograph, which Qt's PDF writer compresses as JPEG.
@@ -120,17 +127,10 @@ QByteArray PdfConFoto()
     for (int y = 0; y < foto.height(); ++y)
         for (int x = 0; x < foto.width(); ++x)
             foto.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (y * 11) % 256));
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter w(&b);
-        w.setPageSize(QPageSize(QPageSize::A4));
-        QPainter p(&w);
+    return PdfDeQt([&foto](QPainter& p) {
         p.drawImage(QRect(100, 100, 4000, 3000), foto);
         p.drawText(100, 3500, QStringLiteral("Memòria amb fotografia"));
-    }
-    return bytes;
+    });
 }
 
 // The PDF made by qpdf from the input with the options; empty when qpdf

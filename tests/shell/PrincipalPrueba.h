@@ -5,6 +5,7 @@
 
 #include "UConstantes.h"
 #include "UFPrincipal.h"
+#include "UQTRVCoop.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,4 +46,17 @@ inline void CerrarPrincipalPrueba(QScopedPointer<TFPrincipal>& principal)
         qDeleteAll(principal->AreaMdi()->subWindowList());
     principal.reset();
     QApplication::clipboard()->clear();
+}
+
+// Opens the application `nombre` as the applications manager does: read,
+// then shown in the main window's area. Null when it cannot be read.
+inline TFQTRVCoop* AbrirEnPrincipalPrueba(TFPrincipal& principal, const QString& nombre)
+{
+    TFQTRVCoop* f = CrearFormularioSolicitud();
+    if (!f->AbrirSolicitud(nombre)) {
+        delete f;
+        return nullptr;
+    }
+    MostrarEnAreaMdi(principal.AreaMdi(), f);
+    return f;
 }

@@ -86,13 +86,7 @@ void TestPrincipalEscritorio::cleanup()
 TFQTRVCoop* TestPrincipalEscritorio::AbrirCuestionario(const QString& nombre)
 {
     TAlmacenSolicitudes::Crear(nombre);
-    TFQTRVCoop* f = CrearFormularioSolicitud();
-    if (!f->AbrirSolicitud(nombre)) {
-        delete f;
-        return nullptr;
-    }
-    MostrarEnAreaMdi(principal_->AreaMdi(), f);
-    return f;
+    return AbrirEnPrincipalPrueba(*principal_, nombre);
 }
 
 TPBEditEx* TestPrincipalEscritorio::Enfocar(TFQTRVCoop* f, const char* nombre)

@@ -105,13 +105,7 @@ void TestVentanaActiva::cleanup()
 // As the applications manager opens one: read, then shown in the area.
 TFQTRVCoop* TestVentanaActiva::Abrir(const QString& nombre)
 {
-    TFQTRVCoop* f = CrearFormularioSolicitud();
-    if (!f->AbrirSolicitud(nombre)) {
-        delete f;
-        return nullptr;
-    }
-    MostrarEnAreaMdi(principal_->AreaMdi(), f);
-    return f;
+    return AbrirEnPrincipalPrueba(*principal_, nombre);
 }
 
 void TestVentanaActiva::editarSigueLaVentanaActiva_data()

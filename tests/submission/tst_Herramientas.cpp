@@ -35,13 +35,37 @@ QString Md5(const QByteArray& datos)
     return TCrypto().HashMD5(b);
 }
 
-// The installed configuration checker, run in `dir` on its check.xml, its
-// report going to informe.txt there.
-void IniciarComprobador(QProcess& p, const QTemporaryDir& dir)
+struct TComprobacion {
+    int codigo = -1; // -1: did not end, or crashed
+    QString informe;
+};
+
+// Runs the installed configuration checker in `dir` on `check` written as its
+// check.xml (none when empty), while this thread's event loop serves the test
+// proxies, and gives its exit code and its report (informe.txt there).
+TComprobacion Comprobar(const QTemporaryDir& dir, const QString& check)
 {
+    TComprobacion r;
+    if (!check.isEmpty()) {
+        QFile f(dir.filePath(QStringLiteral("check.xml")));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(check.toUtf8()) < 0)
+            return r;
+    }
+    QProcess p;
     p.setWorkingDirectory(dir.path());
     p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
             {QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt")), QStringLiteral("check.xml")});
+    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 180000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    if (p.exitStatus() == QProcess::NormalExit)
+        r.codigo = p.exitCode();
+    QFile informe(dir.filePath(QStringLiteral("informe.txt")));
+    if (informe.open(QIODevice::ReadOnly))
+        r.informe = QString::fromUtf8(informe.readAll());
+    return r;
 }
 
 } // namespace
@@ -86,27 +110,18 @@ private slots:
         const int puertoCerrado = cerrado.serverPort();
         cerrado.close();
         QTemporaryDir dir;
-        const QString check = dir.filePath(QStringLiteral("check.xml"));
-        QFile f(check);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral(
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><idioma>cat</idioma>"
-                    "<conf_internet><proxy>N</proxy></conf_internet><urls>"
-                    "<url><servidor>127.0.0.1</servidor><descripcion>Obtenir codi KALDE</descripcion><port>%1</port>"
-                    "<ssl>N</ssl><ruta>/zovan/ObtenerCodigo</ruta><metodo>GET</metodo></url>"
-                    "<url><servidor>127.0.0.1</servidor><descripcion>Presentar</descripcion><port>%2</port>"
-                    "<ssl>N</ssl><ruta>/p</ruta><metodo>GET</metodo></url></urls></CheckConfig>\n")
-                    .arg(servidor_.Puerto())
-                    .arg(puertoCerrado)
-                    .toUtf8());
-        f.close();
-        QProcess p;
-        IniciarComprobador(p, dir);
-        QVERIFY(p.waitForFinished(180000));
-        QCOMPARE(p.exitCode(), 0);
-        QFile informe(dir.filePath(QStringLiteral("informe.txt")));
-        QVERIFY(informe.open(QIODevice::ReadOnly));
-        const QStringList lineas = QString::fromUtf8(informe.readAll()).split('\n', Qt::SkipEmptyParts);
+        const TComprobacion directa = Comprobar(
+            dir, QStringLiteral(
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><idioma>cat</idioma>"
+                     "<conf_internet><proxy>N</proxy></conf_internet><urls>"
+                     "<url><servidor>127.0.0.1</servidor><descripcion>Obtenir codi KALDE</descripcion><port>%1</port>"
+                     "<ssl>N</ssl><ruta>/zovan/ObtenerCodigo</ruta><metodo>GET</metodo></url>"
+                     "<url><servidor>127.0.0.1</servidor><descripcion>Presentar</descripcion><port>%2</port>"
+                     "<ssl>N</ssl><ruta>/p</ruta><metodo>GET</metodo></url></urls></CheckConfig>\n")
+                     .arg(servidor_.Puerto())
+                     .arg(puertoCerrado));
+        QCOMPARE(directa.codigo, 0);
+        const QStringList lineas = directa.informe.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lineas.size(), 3);
         QCOMPARE(lineas[0], QString::fromUtf8("Connexió directa a internet"));
         QVERIFY2(lineas[1].startsWith("Obtenir codi KALDE") && lineas[1].endsWith("servidor accessible (HTTP 200)"),
@@ -121,23 +136,17 @@ private slots:
         // the password.
         TProxyPrueba proxy;
         QVERIFY(proxy.Iniciar());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral(
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet><proxy>S</proxy>"
-                    "<servidor>127.0.0.1</servidor><port>%1</port><usuario>usu</usuario><password>clau-secreta</password>"
-                    "</conf_internet><urls><url><servidor>agencia.invalid</servidor><descripcion>A</descripcion>"
-                    "<port>80</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls></CheckConfig>\n")
-                    .arg(proxy.Puerto())
-                    .toUtf8());
-        f.close();
-        IniciarComprobador(p, dir);
-        // The proxy answers from this process's event loop.
-        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 30000);
-        informe.close();
-        QVERIFY(informe.open(QIODevice::ReadOnly));
-        const QByteArray texto = informe.readAll();
-        QVERIFY2(texto.contains("proxy 127.0.0.1:" + QByteArray::number(proxy.Puerto())), texto.constData());
-        QVERIFY2(texto.contains("servidor accessible (HTTP 200)"), texto.constData());
+        const QString texto =
+            Comprobar(dir, QStringLiteral(
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet><proxy>S</proxy>"
+                               "<servidor>127.0.0.1</servidor><port>%1</port><usuario>usu</usuario><password>clau-secreta"
+                               "</password></conf_internet><urls><url><servidor>agencia.invalid</servidor><descripcion>A"
+                               "</descripcion><port>80</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls>"
+                               "</CheckConfig>\n")
+                               .arg(proxy.Puerto()))
+                .informe;
+        QVERIFY2(texto.contains("proxy 127.0.0.1:" + QString::number(proxy.Puerto())), qPrintable(texto));
+        QVERIFY2(texto.contains("servidor accessible (HTTP 200)"), qPrintable(texto));
         QVERIFY(!texto.contains("clau-secreta"));
         QCOMPARE(proxy.lineas.value(0), QByteArray("GET http://agencia.invalid:80/o HTTP/1.1"));
     }
@@ -150,22 +159,14 @@ private slots:
         const int puertoCerrado = cerrado.serverPort();
         cerrado.close();
         QTemporaryDir dir;
-        QFile f(dir.filePath(QStringLiteral("check.xml")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral(
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet><proxy>S</proxy>"
-                    "<servidor>127.0.0.1</servidor><port>%1</port></conf_internet><urls><url><servidor>agencia.invalid"
-                    "</servidor><descripcion>A</descripcion><port>80</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo>"
-                    "</url></urls></CheckConfig>\n")
-                    .arg(puertoCerrado)
-                    .toUtf8());
-        f.close();
-        QProcess p;
-        IniciarComprobador(p, dir);
-        QVERIFY(p.waitForFinished(180000));
-        QFile informe(dir.filePath(QStringLiteral("informe.txt")));
-        QVERIFY(informe.open(QIODevice::ReadOnly));
-        const QString texto = QString::fromUtf8(informe.readAll());
+        const QString texto =
+            Comprobar(dir, QStringLiteral(
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet><proxy>S</proxy>"
+                               "<servidor>127.0.0.1</servidor><port>%1</port></conf_internet><urls><url><servidor>"
+                               "agencia.invalid</servidor><descripcion>A</descripcion><port>80</port><ssl>N</ssl><ruta>/o"
+                               "</ruta><metodo>GET</metodo></url></urls></CheckConfig>\n")
+                               .arg(puertoCerrado))
+                .informe;
         QVERIFY2(texto.contains(QString::fromUtf8(
                      "no s'ha pogut contactar. El servidor intermediari (proxy) ha refusat la connexió.")),
                  qPrintable(texto));
@@ -175,14 +176,9 @@ private slots:
     void ComprobadorSinDocumento()
     {
         QTemporaryDir dir;
-        QProcess p;
-        IniciarComprobador(p, dir);
-        QVERIFY(p.waitForFinished(180000));
-        QCOMPARE(p.exitCode(), 1);
-        QFile informe(dir.filePath(QStringLiteral("informe.txt")));
-        QVERIFY(informe.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(informe.readAll()),
-                 QString::fromUtf8("No s'ha pogut llegir el fitxer «check.xml»: el fitxer no existeix.\n"));
+        const TComprobacion r = Comprobar(dir, QString());
+        QCOMPARE(r.codigo, 1);
+        QCOMPARE(r.informe, QString::fromUtf8("No s'ha pogut llegir el fitxer «check.xml»: el fitxer no existeix.\n"));
     }
 
     // A proxy that refuses the user and password answers 407 itself: the
@@ -194,23 +190,15 @@ private slots:
         proxy.clave = QStringLiteral("la-bona");
         QVERIFY(proxy.Iniciar());
         QTemporaryDir dir;
-        QFile f(dir.filePath(QStringLiteral("check.xml")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral(
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet><proxy>S</proxy>"
-                    "<servidor>127.0.0.1</servidor><port>%1</port><usuario>usu</usuario><password>dolenta</password>"
-                    "</conf_internet><urls><url><servidor>agencia.invalid</servidor><descripcion>A</descripcion>"
-                    "<port>80</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls></CheckConfig>\n")
-                    .arg(proxy.Puerto())
-                    .toUtf8());
-        f.close();
-        QProcess p;
-        IniciarComprobador(p, dir);
-        // The proxy answers from this process's event loop.
-        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 30000);
-        QFile informe(dir.filePath(QStringLiteral("informe.txt")));
-        QVERIFY(informe.open(QIODevice::ReadOnly));
-        const QString texto = QString::fromUtf8(informe.readAll());
+        const QString texto =
+            Comprobar(dir, QStringLiteral(
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet><proxy>S</proxy>"
+                               "<servidor>127.0.0.1</servidor><port>%1</port><usuario>usu</usuario><password>dolenta"
+                               "</password></conf_internet><urls><url><servidor>agencia.invalid</servidor><descripcion>A"
+                               "</descripcion><port>80</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls>"
+                               "</CheckConfig>\n")
+                               .arg(proxy.Puerto()))
+                .informe;
         QVERIFY2(texto.contains(QString::fromUtf8("error d'autenticació del proxy")), qPrintable(texto));
         QVERIFY2(!texto.contains(QStringLiteral("servidor accessible")), qPrintable(texto));
         QVERIFY(!proxy.lineas.isEmpty());
