@@ -91,8 +91,6 @@ inline QByteArray Python(const QString& script, const QStringList& argumentos,
     return Ejecutar(QStringLiteral("python3"), QStringList{Script(script)} + argumentos, entrada, ok);
 }
 
-} // namespace Oraculo
-
 // Ends the test function (or data row) here when a tool of the list is
 // missing: a skip, or a failure when oracles are mandatory.
 #define ZOVAN_REQUIERE_ORACULOS(...) ZOVAN_REQUIERE_ORACULO(Oraculo::Faltan(QStringList{__VA_ARGS__}))
@@ -109,14 +107,28 @@ inline QByteArray Python(const QString& script, const QStringList& argumentos,
         }                                                                                                          \
     } while (false)
 
+// What is missing of a folder of the project's shared public material
+// (ZOVAN_SHARED_DIR/corpus/..., ZOVAN_SHARED_DIR/data/...), or an empty text.
+inline QString FaltaCompartido(const QString& ruta)
+{
+    if (!qEnvironmentVariable("ZOVAN_SHARED_DIR").isEmpty() && QFileInfo::exists(ruta))
+        return {};
+    return QStringLiteral("the shared public material at %1").arg(ruta);
+}
+
+} // namespace Oraculo
+
 // The public PDF corpus beside the project (ZOVAN_SHARED_DIR/corpus/NAME),
 // required like an oracle tool: with no corpus the test is skipped, saying
 // "oracle tool missing" (CTest reports such a test as skipped, see
 // zovan_skip_when_missing), or fails when oracles are mandatory.
-#define ZOVAN_REQUIERE_CORPUS(dir)                                                                                 \
-    ZOVAN_REQUIERE_ORACULO((dir).exists() && !qEnvironmentVariable("ZOVAN_SHARED_DIR").isEmpty()                   \
-                               ? QString()                                                                         \
-                               : QStringLiteral("the PDF corpus at %1").arg((dir).path()))
+#define ZOVAN_REQUIERE_CORPUS(dir) ZOVAN_REQUIERE_ORACULO(Oraculo::FaltaCompartido((dir).path()))
+
+// True when the shared file or folder is there; otherwise the test is marked
+// failed when oracles are mandatory, and told otherwise (see Oraculo::Usar).
+// For data functions and for checks a test makes on top of others.
+#define ZOVAN_HAY_CORPUS(dir) Oraculo::Usar(Oraculo::FaltaCompartido((dir).path()), __FILE__, __LINE__)
+#define ZOVAN_HAY_COMPARTIDO(ruta) Oraculo::Usar(Oraculo::FaltaCompartido(ruta), __FILE__, __LINE__)
 
 // True when every tool of the list is there; see Oraculo::Usar.
 #define ZOVAN_HAY_ORACULOS(...) Oraculo::Usar(Oraculo::Faltan(QStringList{__VA_ARGS__}), __FILE__, __LINE__)

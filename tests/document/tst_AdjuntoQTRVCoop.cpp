@@ -387,8 +387,7 @@ private slots:
         QTest::addColumn<QByteArray>("contenido");
         QTest::addColumn<bool>("aceptado");
         QTest::addColumn<bool>("leeBiblioteca"); // the program's own library reads it
-        if (!Oraculo::Disponible("qpdf"))
-            QSKIP("qpdf is missing");
+        ZOVAN_REQUIERE_ORACULOS("qpdf");
         const QByteArray qt = PdfBueno();
         const QByteArray flujos = PorQpdf(qt, {"--object-streams=generate"});
         const QByteArray clasico = PorQpdf(flujos, {"--object-streams=disable"});
@@ -649,16 +648,14 @@ private slots:
     void pdfHostiles()
     {
         const QString corpus = qEnvironmentVariable("ZOVAN_SHARED_DIR") + "/corpus/pdf-qpdf";
-        if (!QFileInfo(corpus).isDir())
-            QSKIP("the public PDF corpus is absent");
+        ZOVAN_REQUIERE_CORPUS(QDir(corpus));
         const QStringList ficheros = {"fuzz-regressions/15316.fuzz", "fuzz-regressions/17630.fuzz",
                                       "fuzz-regressions/398060137.fuzz", "fuzz-regressions/388571629.fuzz",
                                       "qtest/unfilterable.pdf", "qtest/override-compressed-object.pdf"};
         int probados = 0;
         for (const QString& n : ficheros) {
             const QString ruta = corpus + "/" + n;
-            if (!QFile::exists(ruta))
-                continue;
+            QVERIFY2(QFile::exists(ruta), qPrintable(ruta));
             QElapsedTimer t;
             t.start();
             TFQTRVCoop::PDFValido(ruta);

@@ -550,9 +550,7 @@ void TestAnexoQTRVCoop::fallos()
 // clean-up then removes them.
 void TestAnexoQTRVCoop::soloLasPaginasDeEstaGeneracion()
 {
-    for (const char* p : {"qpdf", "pdfinfo", "pdftotext"})
-        if (!Oraculo::Disponible(p))
-            QSKIP("poppler-utils and qpdf are needed");
+    ZOVAN_REQUIERE_ORACULOS("qpdf", "pdfinfo", "pdftotext");
     TFQTRVCoop f;
     Rellenar(f, false, false);
     f.GenerarPDF(true, nullptr);
@@ -596,8 +594,7 @@ void TestAnexoQTRVCoop::valoresHostiles()
     QFETCH(QString, campo);
     QFETCH(QString, valor);
     QFETCH(QString, impreso);
-    if (!Oraculo::Disponible("xmllint"))
-        QSKIP("xmllint is needed");
+    ZOVAN_REQUIERE_ORACULOS("xmllint", "pdftotext");
     TFQTRVCoop f;
     Rellenar(f, true, true);
     QString codigo = Codigo;
@@ -643,8 +640,6 @@ void TestAnexoQTRVCoop::valoresHostiles()
     }
 
     // The final annex with the real tools.
-    if (!Oraculo::Disponible("pdftotext"))
-        return;
     f.GenerarPDFFinal();
     QCOMPARE(prompter_.Textos(), QStringList());
     const QString texto = TextoPdf(dir_->path() + "/PDF/Acme.pdf");

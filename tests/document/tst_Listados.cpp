@@ -140,7 +140,7 @@ private slots:
         for (const auto& c : casos) {
             QStringList args{QStringLiteral("codigos"), QStringLiteral(ZOVAN_FRASE_HEX),
                              RutaListado(QString::fromLatin1(c.fichero))};
-            const bool conFuente = QFile::exists(Fuente(QString::fromLatin1(c.fuente)));
+            const bool conFuente = ZOVAN_HAY_COMPARTIDO(Fuente(QString::fromLatin1(c.fuente)));
             if (conFuente)
                 args << Fuente(QString::fromLatin1(c.fuente));
             bool ok = false;

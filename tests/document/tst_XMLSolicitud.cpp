@@ -395,8 +395,8 @@ void TestXMLSolicitud::anidamiento()
         const TDocumentoSolicitud d = TFicheroSolicitud::Leer(ruta);
         QVERIFY2(aceptado, "a file nested past the limit was read");
         const QJsonObject o = LeerConOraculo(ruta);
-        if (!o.isEmpty())
-            QCOMPARE(d.CalcularHash(), o["computed"].toString());
+        QVERIFY2(!o.isEmpty(), "the independent reader could not read the file");
+        QCOMPARE(d.CalcularHash(), o["computed"].toString());
         QVERIFY(!d.ActualizarHash().isEmpty());
         TFicheroSolicitud::Escribir(d, ruta);
         QCOMPARE(TFicheroSolicitud::Leer(ruta).TextoCanonico(), d.TextoCanonico());

@@ -592,7 +592,7 @@ void TestAdjuntarPDF::contraQpdf_data()
         QFile f(corpus + nombre);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    if (!QFile::exists(corpus + "minimal.pdf"))
+    if (!ZOVAN_HAY_CORPUS(QDir(corpus)))
         return;
     QTest::newRow("corpus: formulario tras texto") << leer("minimal.pdf") << leer("overlay-copy-annotations.pdf") << 1 << false;
     QTest::newRow("corpus: formulario dos veces") << leer("fields-split-1.pdf") << leer("fields-split-1.pdf") << 2 << false;

@@ -343,7 +343,7 @@ void TestSemPDF::hibridos()
 {
     QFETCH(QByteArray, datos);
     const std::string d(datos.constData(), static_cast<std::size_t>(datos.size()));
-    if (!QStandardPaths::findExecutable("qpdf").isEmpty())
+    if (ZOVAN_HAY_ORACULOS("qpdf"))
         QVERIFY2(QpdfAcepta(d), "qpdf refuses the fixture");
     QCOMPARE(Fallo(d), QString::fromUtf8(MensajeHibrido));
     try {

@@ -29,8 +29,7 @@ private slots:
 
 void TestArranqueAnexo::codigoDeBarrasDeLaPrimeraPagina()
 {
-    if (!Oraculo::Disponible("zbarimg"))
-        QSKIP("zbarimg not installed");
+    ZOVAN_REQUIERE_ORACULOS("zbarimg");
     QTemporaryDir dir;
     FijarCarpetaPrograma(dir.filePath("prog"));
     QVERIFY(QDir().mkpath(RutaSolicitudes()));

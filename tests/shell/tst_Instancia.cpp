@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <ctime>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -71,6 +74,17 @@ bool Envejecer(const QString& ruta)
     const timespec antes{::time(nullptr) - 60, 0};
     const timespec tiempos[2] = {antes, antes};
     return ::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), tiempos, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Whether another process holds a file lock (flock) on the file.
+bool BloqueadoPorOtro(const QString& ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ocupado = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return ocupado;
 }
 
 // A lock in QLockFile's own format naming `pid` on this machine.
@@ -205,6 +219,10 @@ void TestInstancia::bloqueoDejado_data()
     QTest::addColumn<bool>("tomado");
     QTest::newRow("buit, vell") << "buit" << true << true;
     QTest::newRow("buit, acabat de crear") << "buit" << false << false;
+    // A copy between creating its lock and writing it holds a file lock on
+    // it: however old the file looks (a shared folder whose clock is off),
+    // it is that copy's.
+    QTest::newRow("buit, vell, amb bloqueig de fitxer") << "flock" << true << false;
     QTest::newRow("brossa, vell") << "brossa" << true << true;
     QTest::newRow("enllaç penjant, vell") << "enllac" << true << true;
     QTest::newRow("procés mort") << "mort" << false << true;
@@ -226,6 +244,14 @@ void TestInstancia::bloqueoDejado()
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("\x7f\x01zz\n\x02");
+    } else if (estado == "flock") {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        otro.p.start("flock", {ruta, "sleep", "600"});
+        QVERIFY(otro.p.waitForStarted(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(BloqueadoPorOtro(ruta) || otro.p.state() == QProcess::NotRunning, 30000);
+        QVERIFY(BloqueadoPorOtro(ruta));
     } else if (estado == "enllac") {
         QVERIFY(QFile::link(dir_->filePath("no-hi-es"), ruta));
     } else if (estado == "mort") {

@@ -1,5 +1,6 @@
 // The main window: its commands, start-up behaviour and the exit question.
 
+#include "ColaEventos.h"
 #include "DockPanel.h"
 #include "FakePrompter.h"
 #include "UConstantes.h"
@@ -267,7 +268,8 @@ void TestPrincipal::primeraActivacion()
     QVERIFY(QTest::qWaitForWindowActive(&otra));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTest::qWait(20);
+    // Whatever the second activation set going has run.
+    QVERIFY(EsperarColaVacia());
     QCOMPARE(paneles, 1);
 }
 

@@ -5,6 +5,7 @@
 // picture of its own, and start-up loads Qt's Catalan texts without adding
 // anything to the window titles.
 
+#include "ColaEventos.h"
 #include "DockPanel.h"
 #include "FakePrompter.h"
 #include "PrincipalPrueba.h"
@@ -345,7 +346,7 @@ void TestPrincipalEscritorio::llistaErrorsTornaAmbLaSevaAlcada()
     QTRY_VERIFY(lista->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(lista->height(), esperada, 5000);
     // It stays there once the pending layout has run.
-    QTest::qWait(50);
+    QVERIFY(EsperarColaVacia());
     QCOMPARE(lista->height(), esperada);
 }
 
