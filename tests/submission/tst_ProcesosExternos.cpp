@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -130,15 +131,16 @@ private slots:
         QTest::addColumn<QString>("programa");
         QTest::addColumn<bool>("ventana");
         QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<int>("segundos"); // the time limit
         const QString tiempo = QStringLiteral("El programa extern no ha acabat en 1 segon i s'ha aturat.");
         const QString memoria = QString::fromUtf8("El programa extern ha superat el límit de memòria (256 MB) i s'ha aturat.");
         const QString salida = QString::fromUtf8("El programa extern ha escrit més de 1 MB de text i s'ha aturat.");
-        QTest::newRow("runs for ever, hidden") << "sin fin" << false << tiempo;
-        QTest::newRow("runs for ever, window: ended by the user") << "sin fin" << true << QString();
-        QTest::newRow("takes memory without end, hidden") << "voraz" << false << memoria;
-        QTest::newRow("takes memory without end, window") << "voraz" << true << memoria;
-        QTest::newRow("writes without end, hidden") << "charlatan" << false << salida;
-        QTest::newRow("writes without end, window") << "charlatan" << true << salida;
+        QTest::newRow("runs for ever, hidden") << "sin fin" << false << tiempo << 1;
+        QTest::newRow("runs for ever, window: ended by the user") << "sin fin" << true << QString() << 1;
+        QTest::newRow("takes memory without end, hidden") << "voraz" << false << memoria << 120;
+        QTest::newRow("takes memory without end, window") << "voraz" << true << memoria << 120;
+        QTest::newRow("writes without end, hidden") << "charlatan" << false << salida << 120;
+        QTest::newRow("writes without end, window") << "charlatan" << true << salida << 120;
     }
     // Each program through the real runner. A program stopped at a limit is
     // gone when the caller is told; a window outlives the time limit and the
@@ -148,6 +150,7 @@ private slots:
         QFETCH(QString, programa);
         QFETCH(bool, ventana);
         QFETCH(QString, mensaje);
+        QFETCH(int, segundos);
         const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
         QVERIFY(!sh.isEmpty());
         QTemporaryDir dir;
@@ -162,7 +165,7 @@ private slots:
         else
             ruta = QStringLiteral(ZOVAN_VORAZ), args = QStringList{pid};
 
-        const std::chrono::milliseconds limite = std::chrono::seconds(1);
+        const std::chrono::milliseconds limite = std::chrono::seconds(segundos);
         FijarLimiteEjecucion(limite);
         FijarLimiteMemoriaProceso(quint64(256) << 20);
         FijarLimiteSalidaProceso(qint64(1) << 20);
@@ -204,6 +207,8 @@ private slots:
             // Back at once, not at some later limit.
             QVERIFY2(tras >= 0 && tras < 10000, qPrintable(QString::number(tras)));
         } else {
+            // Stopped at its limit, long before the time limit of the
+            // memory and output cases.
             QVERIFY2(reloj.elapsed() < 60000, qPrintable(QString::number(reloj.elapsed())));
         }
     }
@@ -306,7 +311,10 @@ private slots:
         QVERIFY(!r.terminadoConError);
         ZOVAN_REQUIERE_ORACULOS(QStringLiteral("pdfinfo"));
         const QByteArray info = Oraculo::Ejecutar(QStringLiteral("pdfinfo"), {total});
-        QVERIFY2(info.contains("Pages:          3"), info.constData());
+        QVERIFY2(QRegularExpression(QStringLiteral("^Pages:\\s+3$"), QRegularExpression::MultilineOption)
+                     .match(QString::fromUtf8(info))
+                     .hasMatch(),
+                 info.constData());
     }
 };
 
