@@ -69,6 +69,9 @@ public:
 // closes, so an opener still running after `esperaMaxima` ms has found its
 // program: it counts as opened and is left running. Meanwhile the windows
 // keep painting but take no input, so no other command starts in between.
+// It is started by the same routine as the tools, but what it opens is the
+// user's own viewer or browser: no memory limit, its output is not read,
+// and it outlives this program.
 class TShellEscritorio : public TShell {
 public:
     static constexpr int kEsperaMaxima = 5000;
