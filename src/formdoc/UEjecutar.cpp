@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -37,16 +38,44 @@ QString MensajeLimiteEjecucion(std::chrono::milliseconds limite)
     return QStringLiteral("El programa extern no ha acabat en %1 i s'ha aturat.").arg(durada);
 }
 
+namespace {
+
+// "256 MB", "64 KB": a limit in bytes as the user reads it.
+QString TextoMida(quint64 bytes)
+{
+    constexpr quint64 Mb = 1024 * 1024;
+    if (bytes >= Mb)
+        return QStringLiteral("%1 MB").arg((bytes + Mb - 1) / Mb);
+    return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+}
+
+} // namespace
+
+QString MensajeLimiteMemoria(quint64 limite)
+{
+    return QString::fromUtf8("El programa extern ha superat el límit de memòria (%1) i s'ha aturat.").arg(TextoMida(limite));
+}
+
+QString MensajeLimiteSalida(qint64 limite)
+{
+    return QString::fromUtf8("El programa extern ha escrit més de %1 de text i s'ha aturat.")
+        .arg(TextoMida(quint64(std::max<qint64>(limite, 0))));
+}
+
 TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                                       TModoVentana modo, const QString& carpetaTrabajo)
 {
+    // A hidden tool that runs too long has hung: nobody can see or end it.
+    // A window the user reads stays as long as the user reads it; it ends
+    // when the user closes it.
+    const bool conLimite = modo == TModoVentana::Oculta;
     const std::chrono::milliseconds limite = LimiteEjecucion();
     QElapsedTimer reloj;
     reloj.start();
-    const auto despachar = [&reloj, limite] {
+    const auto despachar = [&reloj, limite, conLimite] {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (reloj.elapsed() > limite.count())
+        if (conLimite && reloj.elapsed() > limite.count())
             throw TEsperaInterrumpida{};
     };
     TEjecutor::Resultado r;
@@ -62,6 +91,10 @@ TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList
         throw std::runtime_error("Error ejecutando comando.");
     if (r.detenido)
         throw std::runtime_error(MensajeLimiteEjecucion(limite).toStdString());
+    if (r.memoriaAgotada)
+        throw std::runtime_error(MensajeLimiteMemoria(LimiteMemoriaProceso()).toStdString());
+    if (r.salidaExcedida)
+        throw std::runtime_error(MensajeLimiteSalida(LimiteSalidaProceso()).toStdString());
     return r;
 }
 

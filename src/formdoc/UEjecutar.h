@@ -30,21 +30,28 @@ enum class TModoVentana {
 // current one) and returns when it has ended, dispatching window messages
 // at least every 100 ms meanwhile; a program that ends at once returns at
 // once. Throws std::runtime_error("Error ejecutando comando.") when the
-// program cannot be started. A program still running after the time limit
-// (LimiteEjecucion) is killed, and a std::runtime_error with the Catalan
-// text of MensajeLimiteEjecucion is thrown once it has ended. The result
-// tells how it ended; callers that only need the files it wrote may ignore
-// it.
+// program cannot be started. A hidden program still running after the time
+// limit (LimiteEjecucion) is killed, and a std::runtime_error with the
+// Catalan text of MensajeLimiteEjecucion is thrown once it has ended; a
+// program with a window (the configuration checker) is the user's to close
+// and has no time limit. Every program is also held to the runner's memory
+// and output limits (UPlataforma.h): one stopped there throws the text of
+// MensajeLimiteMemoria or MensajeLimiteSalida. The result tells how it
+// ended; callers that only need the files it wrote may ignore it.
 TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                                       TModoVentana modo, const QString& carpetaTrabajo);
 
-// How long one outside program may run: five minutes, unless another limit
-// was set (tests set seconds). A limit of zero or less restores the five
-// minutes.
+// How long one hidden outside program may run: five minutes, unless
+// another limit was set (tests set seconds). A limit of zero or less
+// restores the five minutes.
 std::chrono::milliseconds LimiteEjecucion();
 void FijarLimiteEjecucion(std::chrono::milliseconds limite);
 // "El programa extern no ha acabat en 5 minuts i s'ha aturat." for the limit.
 QString MensajeLimiteEjecucion(std::chrono::milliseconds limite);
+// "El programa extern ha superat el límit de memòria (4096 MB) i s'ha aturat."
+QString MensajeLimiteMemoria(quint64 limite);
+// "El programa extern ha escrit més de 16 MB de text i s'ha aturat."
+QString MensajeLimiteSalida(qint64 limite);
 
 // The whole file, byte for byte (an empty file gives an empty text). Throws
 // std::runtime_error("Error leyendo archivo: " + ruta) when it cannot be

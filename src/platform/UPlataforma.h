@@ -8,8 +8,13 @@
 #include <functional>
 #include <optional>
 
-// Runs outside programs. Programs are always started from an argument list,
-// never through a shell.
+// Runs outside programs. Every program this one starts is started in
+// UPlataforma.cpp, from an argument list, never through a shell:
+// - the tools and the configuration checker by the runner (TEjecutor's real
+//   implementation), which caps the memory the program may take and the
+//   output it may write, reads that output itself, and makes the program
+//   die with this one; the time limit is the caller's (see `esperando`);
+// - the desktop's opener by TShellEscritorio.
 // Thrown by the waiting function of TEjecutor::EjecutarYEsperar to stop
 // waiting for a program that has run too long.
 struct TEsperaInterrumpida {};
@@ -21,6 +26,8 @@ public:
         int codigoSalida = -1;
         bool terminadoConError = false; // crashed or was killed
         bool detenido = false;          // stopped by the caller (see TEsperaInterrumpida)
+        bool memoriaAgotada = false;    // stopped, or failed, at the memory limit
+        bool salidaExcedida = false;    // stopped for writing more than the output limit
     };
     virtual ~TEjecutor() = default;
     // Starts the program and returns when it has ended. While it runs,
@@ -32,6 +39,19 @@ public:
                                        const QString& carpetaTrabajo, bool oculto,
                                        const std::function<void()>& esperando) = 0;
 };
+
+// The limits the runner puts on every program it starts.
+// Memory: the address space the program may take (under AddressSanitizer,
+// which reserves terabytes of address space, its resident memory). A program
+// that goes past it is killed; the system refuses it memory a little
+// further on. Default 4 GiB.
+// Output: what it may write to its standard output and error together;
+// past it the program is killed. Default 16 MiB.
+// Zero restores the default (tests set small limits).
+quint64 LimiteMemoriaProceso();
+void FijarLimiteMemoriaProceso(quint64 bytes);
+qint64 LimiteSalidaProceso();
+void FijarLimiteSalidaProceso(qint64 bytes);
 
 // Opens documents and addresses with the desktop's handler. False when no
 // program opened it.
@@ -49,6 +69,9 @@ public:
 // closes, so an opener still running after `esperaMaxima` ms has found its
 // program: it counts as opened and is left running. Meanwhile the windows
 // keep painting but take no input, so no other command starts in between.
+// It is started by the same routine as the tools, but what it opens is the
+// user's own viewer or browser: no memory limit, its output is not read,
+// and it outlives this program.
 class TShellEscritorio : public TShell {
 public:
     static constexpr int kEsperaMaxima = 5000;

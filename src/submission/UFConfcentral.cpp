@@ -86,6 +86,8 @@ void ComprobarConfiguracion(QWidget* ventana)
                 deshabilitada = ventana;
                 ventana->setEnabled(false);
             }
+            // The checker's window is the user's to read: no time limit, and
+            // the window is enabled again as soon as the checker has ended.
             EjecutarYEsperar(UnirRuta(CarpetaPrograma(), QStringLiteral("CheckConfig.exe")), {QStringLiteral("check.xml")},
                              TModoVentana::Normal, CarpetaPrograma());
         } catch (const std::exception& e) {

@@ -1,7 +1,10 @@
 // Runs an outside program through the program's own runner and waits for
 // it, as the program runs its tools: a parent that the runner's tests kill.
 //
-//   lanzador_herramienta PROGRAM [ARGUMENTS...]
+//   lanzador_herramienta [--ventana] PROGRAM [ARGUMENTS...]
+//
+// With --ventana the program is run as a window the user reads (the
+// configuration checker's way), else as a hidden tool.
 
 #include "UEjecutar.h"
 
@@ -14,11 +17,16 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList argumentos = QCoreApplication::arguments().mid(1);
+    TModoVentana modo = TModoVentana::Oculta;
+    if (argumentos.value(0) == QLatin1String("--ventana")) {
+        modo = TModoVentana::Normal;
+        argumentos.removeFirst();
+    }
     if (argumentos.isEmpty())
         return 2;
     const QString programa = argumentos.takeFirst();
     try {
-        EjecutarYEsperar(programa, argumentos, TModoVentana::Oculta, QString());
+        EjecutarYEsperar(programa, argumentos, modo, QString());
     } catch (const std::exception&) {
         return 1;
     }

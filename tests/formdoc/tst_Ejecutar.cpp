@@ -174,19 +174,28 @@ private slots:
         FijarLimiteEjecucion(std::chrono::milliseconds(0));
     }
 
-    // A tool started by a program that is then killed dies with it: a real
-    // parent (a small program that runs the tool through the program's
-    // runner) is killed while the tool waits.
+    // A program started by this one that is then killed dies with it, a
+    // hidden tool and a window alike: a real parent (a small program that
+    // runs the program through the program's runner) is killed while the
+    // program waits.
+    void herramientaMuereConElPrograma_data()
+    {
+        QTest::addColumn<QStringList>("opciones");
+        QTest::newRow("hidden tool") << QStringList();
+        QTest::newRow("window the user reads") << QStringList{QStringLiteral("--ventana")};
+    }
     void herramientaMuereConElPrograma()
     {
+        QFETCH(QStringList, opciones);
         const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
         if (sh.isEmpty())
             QSKIP("sh not found");
-        const QString pid = tmp_.filePath(QStringLiteral("pid-herramienta"));
+        const QString pid = tmp_.filePath(QStringLiteral("pid-herramienta-%1").arg(opciones.size()));
         QProcess padre;
         padre.start(QStringLiteral(ZOVAN_LANZADOR),
-                    {sh, QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"; exec sleep 600"),
-                     pid});
+                    opciones
+                        + QStringList{sh, QStringLiteral("-c"),
+                                      QStringLiteral("echo $$ > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"; exec sleep 600"), pid});
         QVERIFY(padre.waitForStarted(60000));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pid).size() > 0, 60000);
         const qint64 herramienta = LeerFichero(pid).trimmed().toLongLong();
