@@ -2,8 +2,10 @@
 
 #include "UConfProxy.h"
 #include "UCp1252.h"
+#include "ULectorRespuesta.h"
 #include "UGuarda.h"
 #include "UMotivoRed.h"
+#include "UPeticionHttp.h"
 #include "UPlataforma.h"
 
 #include <QCoreApplication>
@@ -121,11 +123,12 @@ bool EsBucleLocal(const QString& host)
 }
 
 // The errors Qt attaches to a complete HTTP reply whose status is a 4xx or
-// 5xx failure.
+// 5xx failure (400 and 418 come as an invalid operation).
 bool ErrorDeEstado(QNetworkReply::NetworkError e)
 {
     return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError)
-        || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+        || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError)
+        || e == QNetworkReply::ProtocolInvalidOperationError;
 }
 
 // A failure before anything was sent or answered.
@@ -262,10 +265,7 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
     estado_.clear();
     motivo_.clear();
     cuerpo_.reset();
-    leido_.clear();
     enviado_ = false;
-    agotado_ = false;
-    excedido_ = false;
     conProxy_ = false;
     cabeceras_ = false;
     if (espera_ || cancelado_) {
@@ -296,12 +296,10 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
             throw TSinConexion{QString::fromUtf8("L'adreça del servidor no és vàlida.")};
 
         QNetworkRequest peticion(url);
-        peticion.setRawHeader("Host", host.toUtf8());
+        peticion.setRawHeader("Host", CabeceraHost(host, numeroPuerto, UseSSL));
         if (post)
             peticion.setRawHeader("Content-type", "application/x-www-form-urlencoded");
-        // The reply as it is: without this header Qt asks for compressed
-        // replies and inflates them by itself.
-        peticion.setRawHeader("Accept-Encoding", "identity");
+        FijarCabecerasComunes(peticion);
         const QByteArray datos = post ? codificados : QByteArray();
         peticion.setHeader(QNetworkRequest::ContentLengthHeader, datos.size());
         peticion.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
@@ -354,18 +352,15 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         }
 
         const int segundo = std::max(1, LimitesTransporte().milisegundosPorSegundo);
-        const qint64 maximo = LimitesTransporte().maximoRespuesta;
         QEventLoop espera;
-        QTimer tiempo, plazo;
+        QTimer tiempo;
         tiempo.setSingleShot(true);
-        plazo.setSingleShot(true);
         espera_ = &espera;
         tiempo_ = &tiempo;
-        plazo_ = &plazo;
         TAlSalir limpiar([this] {
             espera_ = nullptr;
             tiempo_ = nullptr;
-            plazo_ = nullptr;
+            lector_.reset();
             if (peticion_) {
                 peticion_->disconnect();
                 peticion_->abort();
@@ -379,13 +374,13 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
                                                 cuerpoPeticion);
         QNetworkReply* r = peticion_;
         cuerpoPeticion->setParent(r);
+        // The reply is read by the capped reader alone; the whole exchange
+        // ends by the receive time-out.
+        lector_ = std::make_unique<TLectorRespuesta>(r, LimitesTransporte().maximoRespuesta,
+                                                     tiempoRecepcion_ * segundo, [this] { Terminado(); });
+        TLectorRespuesta* lector = lector_.get();
         const qint64 tamano = datos.size();
-        const auto agotar = [this, r] {
-            agotado_ = true;
-            r->abort();
-        };
-        QObject::connect(&tiempo, &QTimer::timeout, r, agotar);
-        QObject::connect(&plazo, &QTimer::timeout, r, agotar);
+        QObject::connect(&tiempo, &QTimer::timeout, r, [lector] { lector->Cortar(TLectorRespuesta::Corte::Agotada); });
         // The whole request is out: from now on only the deadline counts.
         const auto enviado = [this, tamano] {
             if (enviado_)
@@ -411,37 +406,21 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         QObject::connect(r, &QNetworkReply::requestSent, r, enviado);
         QObject::connect(r, &QNetworkReply::sslErrors, r,
                          [this](const QList<QSslError>& errores) { motivo_ = MotivoCertificado(errores); });
-        QObject::connect(r, &QNetworkReply::metaDataChanged, r, [this, r, maximo] {
+        QObject::connect(r, &QNetworkReply::metaDataChanged, r, [this] {
             cabeceras_ = true;
             if (tiempo_)
                 tiempo_->stop();
-            // A reply announced larger than the cap is not waited for.
-            bool ok = false;
-            const qint64 longitud = r->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-            if (ok && longitud > maximo) {
-                excedido_ = true;
-                r->abort();
-            }
-        });
-        QObject::connect(r, &QNetworkReply::readyRead, r, [this, r, maximo] {
-            leido_.append(r->read(maximo + 1 - leido_.size()));
-            if (leido_.size() > maximo) {
-                excedido_ = true;
-                r->abort();
-            }
         });
         QObject::connect(r, &QNetworkReply::downloadProgress, r, [this, r](qint64 recibidos, qint64) {
             if (observador_ && !r->isFinished())
                 observador_->recibirDatos(recibidos, r->header(QNetworkRequest::ContentLengthHeader).toLongLong(),
                                           false);
         });
-        QObject::connect(r, &QNetworkReply::finished, r, [this] { Terminado(); });
         tiempo.start(TiempoPorDefecto * segundo);
-        plazo.start(tiempoRecepcion_ * segundo);
-        if (!r->isFinished())
+        if (r->isFinished())
+            lector->Finalizar();
+        if (peticion_)
             espera.exec();
-        else
-            Terminado();
     } catch (const TSinConexion& e) {
         fallo_ = true;
         motivo_ = e.motivo;
@@ -457,18 +436,16 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
 void ThttpRTC::Terminado()
 {
     QNetworkReply* r = peticion_;
-    if (!r)
+    if (!r || !lector_)
         return;
     peticion_ = nullptr;
     if (tiempo_)
         tiempo_->stop();
-    if (plazo_)
-        plazo_->stop();
-    const qint64 maximo = LimitesTransporte().maximoRespuesta;
-    if (!excedido_) {
-        leido_.append(r->read(maximo + 1 - leido_.size()));
-        excedido_ = leido_.size() > maximo;
-    }
+    const TLectorRespuesta::Corte corte = lector_->Motivo();
+    const bool agotado = corte == TLectorRespuesta::Corte::Agotada;
+    const bool excedido = corte == TLectorRespuesta::Corte::Excedida;
+    cancelado_ = cancelado_ || corte == TLectorRespuesta::Corte::Cancelada;
+    const QByteArray leido = lector_->Cuerpo();
     r->disconnect();
     r->deleteLater();
 
@@ -480,12 +457,12 @@ void ThttpRTC::Terminado()
     // The whole reply arrived: its status, no transfer error (other than the
     // one Qt attaches to a status of failure itself), not stopped by a
     // limit or a cancel, as long as it said it was, and not coded.
-    bool completa = hayEstado && !agotado_ && !excedido_ && !cancelado_
+    bool completa = hayEstado && !agotado && !excedido && !cancelado_
         && (error == QNetworkReply::NoError || (estado != 200 && ErrorDeEstado(error)));
     if (completa) {
         bool ok = false;
         const QByteArray longitud = r->rawHeader("Content-Length").trimmed();
-        if (r->hasRawHeader("Content-Length") && (longitud.toLongLong(&ok) != leido_.size() || !ok))
+        if (r->hasRawHeader("Content-Length") && (longitud.toLongLong(&ok) != leido.size() || !ok))
             completa = false;
         const QByteArray codificacion = r->rawHeader("Content-Encoding").trimmed().toLower();
         if (!codificacion.isEmpty() && codificacion != "identity")
@@ -493,7 +470,7 @@ void ThttpRTC::Terminado()
     }
 
     if (completa) {
-        cuerpo_ = leido_;
+        cuerpo_ = leido;
         if (estado != 200) {
             estado_ = QString::number(estado);
             fallo_ = true;
@@ -504,6 +481,14 @@ void ThttpRTC::Terminado()
     } else if (error == QNetworkReply::ProxyAuthenticationRequiredError) {
         estado_ = QStringLiteral("407");
         fallo_ = true;
+    } else if (conProxy_ && !hayEstado && !cabeceras_ && !cancelado_ && !agotado
+               && (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ProxyConnectionClosedError
+                   || error == QNetworkReply::ContentReSendError)) {
+        // The proxy took the connection and closed it without a word (Qt
+        // then tries to send the request again, which the body refuses):
+        // the proxy's failure, told as such, and at once.
+        fallo_ = true;
+        motivo_ = MotivoRed(QNetworkReply::ProxyConnectionClosedError, true, UseSSL);
     } else if (hayEstado || enviado_ || error == QNetworkReply::RemoteHostClosedError
                || error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ContentReSendError) {
         // The server was reached but the exchange did not complete: cut
@@ -517,12 +502,11 @@ void ThttpRTC::Terminado()
         fallo_ = true;
         if (cancelado_)
             motivo_ = MotivoCancelado();
-        else if (agotado_)
+        else if (agotado)
             motivo_ = QString::fromUtf8("El servidor no ha respost dins del temps d'espera.");
         else if (motivo_.isEmpty())
             motivo_ = MotivoRed(error, conProxy_, UseSSL);
     }
-    leido_.clear();
     if (espera_)
         espera_->quit();
 }
@@ -531,8 +515,8 @@ void ThttpRTC::Cancelar()
 {
     cancelado_ = true;
     try {
-        if (peticion_)
-            peticion_->abort(); // finishes the reply at once
+        if (lector_ && peticion_)
+            lector_->Cortar(TLectorRespuesta::Corte::Cancelada); // finishes the reply at once
     } catch (...) {
     }
 }
