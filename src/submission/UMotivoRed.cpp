@@ -7,6 +7,10 @@
 // an error, as an unknown network error.
 QString MotivoRed(QNetworkReply::NetworkError e, bool conProxy, bool tunel)
 {
+    // Qt reports a connection closed before the reply as a failure to send
+    // the request again (which the program never lets it do).
+    if (e == QNetworkReply::ContentReSendError)
+        e = QNetworkReply::RemoteHostClosedError;
     if (conProxy && tunel && e == QNetworkReply::UnknownNetworkError)
         e = QNetworkReply::ProxyConnectionRefusedError;
     else if (conProxy && e == QNetworkReply::ConnectionRefusedError)

@@ -5,6 +5,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <cstring>
+
 QByteArray CabeceraHost(const QString& host, int puerto, bool https)
 {
     QString h = host.trimmed();
@@ -31,4 +33,23 @@ void FijarCabecerasComunes(QNetworkRequest& peticion)
 {
     peticion.setRawHeader("Accept-Language", "ca");
     peticion.setRawHeader("Accept-Encoding", "identity");
+}
+
+TCuerpoUnaVez::TCuerpoUnaVez(const QByteArray& datos, QObject* padre) : QIODevice(padre), datos_(datos)
+{
+    open(QIODevice::ReadOnly);
+}
+
+bool TCuerpoUnaVez::seek(qint64 pos)
+{
+    return pos == this->pos() && QIODevice::seek(pos);
+}
+
+qint64 TCuerpoUnaVez::readData(char* destino, qint64 maximo)
+{
+    const qint64 n = std::min<qint64>(maximo, datos_.size() - pos());
+    if (n <= 0)
+        return 0;
+    std::memcpy(destino, datos_.constData() + pos(), size_t(n));
+    return n;
 }

@@ -4,6 +4,7 @@
 // server, as the HTTP rules write them. Qt Core and Qt Network only.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 class QNetworkRequest;
@@ -19,3 +20,24 @@ QByteArray CabeceraHost(const QString& host, int puerto, bool https);
 // English) and as it is, with no coding ("Accept-Encoding: identity", where
 // Qt would ask for compressed replies and inflate them itself).
 void FijarCabecerasComunes(QNetworkRequest& peticion);
+
+// The body of a request (empty for a GET), sent with the request as a verb
+// of its own (sendCustomRequest). Qt sends a request again by itself when
+// the connection closes before the reply begins, after rewinding the body;
+// this body cannot be rewound, so such a second sending fails (Qt's
+// ContentReSendError) instead of reaching the server twice.
+class TCuerpoUnaVez : public QIODevice {
+public:
+    explicit TCuerpoUnaVez(const QByteArray& datos, QObject* padre = nullptr);
+    bool reset() override { return false; }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return datos_.size(); }
+    bool seek(qint64 pos) override;
+
+protected:
+    qint64 readData(char* destino, qint64 maximo) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray datos_;
+};

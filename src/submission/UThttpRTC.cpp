@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -86,33 +85,6 @@ std::optional<TProxy> ProxyDelSistema(const QString& lista, const QString& esque
     }
     return general;
 }
-
-// The request body. Qt sends a request again by itself when the connection
-// closes before the reply begins, after rewinding the body; this body cannot
-// be rewound, so such a second sending fails instead of reaching the server
-// twice.
-class TCuerpoUnaVez : public QIODevice {
-public:
-    explicit TCuerpoUnaVez(const QByteArray& datos) : datos_(datos) { open(QIODevice::ReadOnly); }
-    bool reset() override { return false; }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return datos_.size(); }
-    bool seek(qint64 pos) override { return pos == this->pos() && QIODevice::seek(pos); }
-
-protected:
-    qint64 readData(char* destino, qint64 maximo) override
-    {
-        const qint64 n = std::min<qint64>(maximo, datos_.size() - pos());
-        if (n <= 0)
-            return 0;
-        std::memcpy(destino, datos_.constData() + pos(), size_t(n));
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray datos_;
-};
 
 bool EsBucleLocal(const QString& host)
 {
@@ -502,6 +474,13 @@ void ThttpRTC::Terminado()
         fallo_ = true;
         if (cancelado_)
             motivo_ = MotivoCancelado();
+        else if (agotado && conProxy_ && UseSSL)
+            // Through a proxy a secure connection is a tunnel the proxy opens
+            // first. Qt does not report a proxy that closes the connection
+            // while asked for it, so the exchange only ends here; the
+            // reason names the proxy.
+            motivo_ = QString::fromUtf8("No s'ha pogut obrir la connexió segura a través del servidor intermediari "
+                                        "(proxy) dins del temps d'espera.");
         else if (agotado)
             motivo_ = QString::fromUtf8("El servidor no ha respost dins del temps d'espera.");
         else if (motivo_.isEmpty())

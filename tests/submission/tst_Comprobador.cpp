@@ -123,13 +123,10 @@ private slots:
         QStringList textos;
         for (const QAction* a : menu->actions())
             if (!a->isSeparator())
-                textos << a->text();
-        QVERIFY2(textos.size() >= 2, qPrintable(textos.join('|')));
-        for (const char* ingles : {"&Copy", "Copy &Link Location", "Select All"})
-            QVERIFY2(!textos.contains(QString::fromLatin1(ingles)), qPrintable(textos.join('|')));
-        QVERIFY2(textos.contains(QCoreApplication::translate("QWidgetTextControl", "&Copy")), qPrintable(textos.join('|')));
-        QVERIFY2(textos.contains(QCoreApplication::translate("QWidgetTextControl", "Select All")),
-                 qPrintable(textos.join('|')));
+                textos << a->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
+        // Qt's own Catalan texts (qtbase_ca.qm), never the English ones.
+        QCOMPARE(textos, QStringList({QStringLiteral("&Copia"), QString::fromUtf8("Copia la ubicació de l'en&llaç"),
+                                      QStringLiteral("Selecciona-ho tot")}));
     }
 };
 

@@ -395,9 +395,6 @@ private slots:
         // told at once, not after the exchange's time-out.
         QTest::newRow("proxy que tanca")
             << "proxy tanca" << sinConexion + QString::fromUtf8("El servidor intermediari (proxy) ha tancat la connexió.");
-        QTest::newRow("proxy que tanca, https")
-            << "proxy tanca https"
-            << sinConexion + QString::fromUtf8("El servidor intermediari (proxy) ha tancat la connexió.");
         QTest::newRow("puerto de proxy imposible")
             << "proxy99999" << sinConexion + QString::fromUtf8("L'adreça o el port del servidor intermediari (proxy) "
                                                                "no són vàlids (el port ha de ser un número de 1 a 65535).");

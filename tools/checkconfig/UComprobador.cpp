@@ -54,12 +54,7 @@ TComprobador::TComprobador(const TComprobacion& comprobacion, const TLimitesComp
 {
     red_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     red_.setStrictTransportSecurityEnabled(false);
-    if (comprobacion_.proxy)
-        red_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, comprobacion_.proxyServidor,
-                                    quint16(comprobacion_.proxyPuerto.isEmpty() ? 80 : comprobacion_.proxyPuerto.toInt()),
-                                    comprobacion_.usuario, comprobacion_.clave));
-    else
-        red_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    red_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }
 
 TComprobador::~TComprobador()
@@ -119,18 +114,33 @@ void TComprobador::Siguiente()
         p.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         p.setRawHeader("Host", CabeceraHost(url.host(), puerto, d.ssl));
         FijarCabecerasComunes(p);
+        // A plain request goes to the proxy whole and is sent once, so the
+        // credentials go with it, as the program's own requests do, and Qt
+        // is not given them: answering the proxy's challenge would mean
+        // sending the request again, so a refusal is told as such. A secure
+        // one goes through a tunnel, whose opening carries them.
+        if (comprobacion_.proxy) {
+            const bool enTunel = d.ssl;
+            red_.setProxy(QNetworkProxy(
+                QNetworkProxy::HttpProxy, comprobacion_.proxyServidor,
+                quint16(comprobacion_.proxyPuerto.isEmpty() ? 80 : comprobacion_.proxyPuerto.toInt()),
+                enTunel ? comprobacion_.usuario : QString(), enTunel ? comprobacion_.clave : QString()));
+            if (!enTunel && !comprobacion_.usuario.isEmpty())
+                p.setRawHeader("Proxy-Authorization", "Basic "
+                                   + (comprobacion_.usuario + QLatin1Char(':') + comprobacion_.clave).toUtf8().toBase64());
+        }
         if (d.ssl) {
             QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
             ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
             p.setSslConfiguration(ssl);
         }
         motivoCertificado_.clear();
-        // As a verb of its own, so that Qt never sends the request a second
-        // time by itself (it does so for a plain GET whose connection closes
-        // before the reply).
+        // Sent once: Qt never sends it again by itself (it would, when the
+        // connection closes before the reply).
         const bool post = d.metodo.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0;
-        respuesta_ = red_.sendCustomRequest(p, post ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"),
-                                            QByteArray());
+        auto* cuerpo = new TCuerpoUnaVez(QByteArray());
+        respuesta_ = red_.sendCustomRequest(p, post ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"), cuerpo);
+        cuerpo->setParent(respuesta_);
         connect(respuesta_, &QNetworkReply::sslErrors, this,
                 [this](const QList<QSslError>& errores) { motivoCertificado_ = MotivoCertificado(errores); });
         lector_ = std::make_unique<TLectorRespuesta>(respuesta_, limites_.maximo, limites_.plazoMs, [this] {
