@@ -1,6 +1,7 @@
 #include "UFSocket.h"
 
 #include "UGuarda.h"
+#include "UMotivoRed.h"
 #include "UPrompter.h"
 #include "UServicios.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -152,6 +154,11 @@ QString MensajeError(const QString& codigo, const QString& idioma)
         if (coincide)
             return QString::fromUtf8(castellano && f.castellano ? f.castellano : f.catalan);
     }
+    // Every other HTTP status still says what it means (the program only
+    // ever asks in Catalan, so there is one text for both languages).
+    static const QRegularExpression estadoHttp(QStringLiteral("^[1-9][0-9][0-9]$"));
+    if (estadoHttp.match(codigo).hasMatch())
+        return MotivoEstadoHttp(codigo.toInt());
     return QString();
 }
 

@@ -22,8 +22,9 @@ class QPushButton;
 class QTimer;
 
 // The message for an error code or a server keyword, in Spanish for the
-// language "es" and in Catalan for any other; empty for a code it does not
-// know.
+// language "es" and in Catalan for any other. An HTTP status that the table
+// has no row for gets what the status means (MotivoEstadoHttp,
+// UMotivoRed.h); any other code it does not know gives an empty text.
 QString MensajeError(const QString& codigo, const QString& idioma);
 
 // A small busy animation (the picture that runs while connecting).

@@ -2,8 +2,10 @@
 
 #include "UConfProxy.h"
 #include "UCp1252.h"
+#include "ULectorRespuesta.h"
 #include "UGuarda.h"
 #include "UMotivoRed.h"
+#include "UPeticionHttp.h"
 #include "UPlataforma.h"
 
 #include <QCoreApplication>
@@ -19,7 +21,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -85,33 +86,6 @@ std::optional<TProxy> ProxyDelSistema(const QString& lista, const QString& esque
     return general;
 }
 
-// The request body. Qt sends a request again by itself when the connection
-// closes before the reply begins, after rewinding the body; this body cannot
-// be rewound, so such a second sending fails instead of reaching the server
-// twice.
-class TCuerpoUnaVez : public QIODevice {
-public:
-    explicit TCuerpoUnaVez(const QByteArray& datos) : datos_(datos) { open(QIODevice::ReadOnly); }
-    bool reset() override { return false; }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return datos_.size(); }
-    bool seek(qint64 pos) override { return pos == this->pos() && QIODevice::seek(pos); }
-
-protected:
-    qint64 readData(char* destino, qint64 maximo) override
-    {
-        const qint64 n = std::min<qint64>(maximo, datos_.size() - pos());
-        if (n <= 0)
-            return 0;
-        std::memcpy(destino, datos_.constData() + pos(), size_t(n));
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray datos_;
-};
-
 bool EsBucleLocal(const QString& host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -121,11 +95,12 @@ bool EsBucleLocal(const QString& host)
 }
 
 // The errors Qt attaches to a complete HTTP reply whose status is a 4xx or
-// 5xx failure.
+// 5xx failure (400 and 418 come as an invalid operation).
 bool ErrorDeEstado(QNetworkReply::NetworkError e)
 {
     return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError)
-        || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+        || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError)
+        || e == QNetworkReply::ProtocolInvalidOperationError;
 }
 
 // A failure before anything was sent or answered.
@@ -262,10 +237,7 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
     estado_.clear();
     motivo_.clear();
     cuerpo_.reset();
-    leido_.clear();
     enviado_ = false;
-    agotado_ = false;
-    excedido_ = false;
     conProxy_ = false;
     cabeceras_ = false;
     if (espera_ || cancelado_) {
@@ -296,12 +268,10 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
             throw TSinConexion{QString::fromUtf8("L'adreça del servidor no és vàlida.")};
 
         QNetworkRequest peticion(url);
-        peticion.setRawHeader("Host", host.toUtf8());
+        peticion.setRawHeader("Host", CabeceraHost(host, numeroPuerto, UseSSL));
         if (post)
             peticion.setRawHeader("Content-type", "application/x-www-form-urlencoded");
-        // The reply as it is: without this header Qt asks for compressed
-        // replies and inflates them by itself.
-        peticion.setRawHeader("Accept-Encoding", "identity");
+        FijarCabecerasComunes(peticion);
         const QByteArray datos = post ? codificados : QByteArray();
         peticion.setHeader(QNetworkRequest::ContentLengthHeader, datos.size());
         peticion.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
@@ -354,18 +324,15 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         }
 
         const int segundo = std::max(1, LimitesTransporte().milisegundosPorSegundo);
-        const qint64 maximo = LimitesTransporte().maximoRespuesta;
         QEventLoop espera;
-        QTimer tiempo, plazo;
+        QTimer tiempo;
         tiempo.setSingleShot(true);
-        plazo.setSingleShot(true);
         espera_ = &espera;
         tiempo_ = &tiempo;
-        plazo_ = &plazo;
         TAlSalir limpiar([this] {
             espera_ = nullptr;
             tiempo_ = nullptr;
-            plazo_ = nullptr;
+            lector_.reset();
             if (peticion_) {
                 peticion_->disconnect();
                 peticion_->abort();
@@ -379,13 +346,13 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
                                                 cuerpoPeticion);
         QNetworkReply* r = peticion_;
         cuerpoPeticion->setParent(r);
+        // The reply is read by the capped reader alone; the whole exchange
+        // ends by the receive time-out.
+        lector_ = std::make_unique<TLectorRespuesta>(r, LimitesTransporte().maximoRespuesta,
+                                                     tiempoRecepcion_ * segundo, [this] { Terminado(); });
+        TLectorRespuesta* lector = lector_.get();
         const qint64 tamano = datos.size();
-        const auto agotar = [this, r] {
-            agotado_ = true;
-            r->abort();
-        };
-        QObject::connect(&tiempo, &QTimer::timeout, r, agotar);
-        QObject::connect(&plazo, &QTimer::timeout, r, agotar);
+        QObject::connect(&tiempo, &QTimer::timeout, r, [lector] { lector->Cortar(TLectorRespuesta::Corte::Agotada); });
         // The whole request is out: from now on only the deadline counts.
         const auto enviado = [this, tamano] {
             if (enviado_)
@@ -411,37 +378,21 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
         QObject::connect(r, &QNetworkReply::requestSent, r, enviado);
         QObject::connect(r, &QNetworkReply::sslErrors, r,
                          [this](const QList<QSslError>& errores) { motivo_ = MotivoCertificado(errores); });
-        QObject::connect(r, &QNetworkReply::metaDataChanged, r, [this, r, maximo] {
+        QObject::connect(r, &QNetworkReply::metaDataChanged, r, [this] {
             cabeceras_ = true;
             if (tiempo_)
                 tiempo_->stop();
-            // A reply announced larger than the cap is not waited for.
-            bool ok = false;
-            const qint64 longitud = r->rawHeader("Content-Length").trimmed().toLongLong(&ok);
-            if (ok && longitud > maximo) {
-                excedido_ = true;
-                r->abort();
-            }
-        });
-        QObject::connect(r, &QNetworkReply::readyRead, r, [this, r, maximo] {
-            leido_.append(r->read(maximo + 1 - leido_.size()));
-            if (leido_.size() > maximo) {
-                excedido_ = true;
-                r->abort();
-            }
         });
         QObject::connect(r, &QNetworkReply::downloadProgress, r, [this, r](qint64 recibidos, qint64) {
             if (observador_ && !r->isFinished())
                 observador_->recibirDatos(recibidos, r->header(QNetworkRequest::ContentLengthHeader).toLongLong(),
                                           false);
         });
-        QObject::connect(r, &QNetworkReply::finished, r, [this] { Terminado(); });
         tiempo.start(TiempoPorDefecto * segundo);
-        plazo.start(tiempoRecepcion_ * segundo);
-        if (!r->isFinished())
+        if (r->isFinished())
+            lector->Finalizar();
+        if (peticion_)
             espera.exec();
-        else
-            Terminado();
     } catch (const TSinConexion& e) {
         fallo_ = true;
         motivo_ = e.motivo;
@@ -457,18 +408,16 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
 void ThttpRTC::Terminado()
 {
     QNetworkReply* r = peticion_;
-    if (!r)
+    if (!r || !lector_)
         return;
     peticion_ = nullptr;
     if (tiempo_)
         tiempo_->stop();
-    if (plazo_)
-        plazo_->stop();
-    const qint64 maximo = LimitesTransporte().maximoRespuesta;
-    if (!excedido_) {
-        leido_.append(r->read(maximo + 1 - leido_.size()));
-        excedido_ = leido_.size() > maximo;
-    }
+    const TLectorRespuesta::Corte corte = lector_->Motivo();
+    const bool agotado = corte == TLectorRespuesta::Corte::Agotada;
+    const bool excedido = corte == TLectorRespuesta::Corte::Excedida;
+    cancelado_ = cancelado_ || corte == TLectorRespuesta::Corte::Cancelada;
+    const QByteArray leido = lector_->Cuerpo();
     r->disconnect();
     r->deleteLater();
 
@@ -480,12 +429,12 @@ void ThttpRTC::Terminado()
     // The whole reply arrived: its status, no transfer error (other than the
     // one Qt attaches to a status of failure itself), not stopped by a
     // limit or a cancel, as long as it said it was, and not coded.
-    bool completa = hayEstado && !agotado_ && !excedido_ && !cancelado_
+    bool completa = hayEstado && !agotado && !excedido && !cancelado_
         && (error == QNetworkReply::NoError || (estado != 200 && ErrorDeEstado(error)));
     if (completa) {
         bool ok = false;
         const QByteArray longitud = r->rawHeader("Content-Length").trimmed();
-        if (r->hasRawHeader("Content-Length") && (longitud.toLongLong(&ok) != leido_.size() || !ok))
+        if (r->hasRawHeader("Content-Length") && (longitud.toLongLong(&ok) != leido.size() || !ok))
             completa = false;
         const QByteArray codificacion = r->rawHeader("Content-Encoding").trimmed().toLower();
         if (!codificacion.isEmpty() && codificacion != "identity")
@@ -493,7 +442,7 @@ void ThttpRTC::Terminado()
     }
 
     if (completa) {
-        cuerpo_ = leido_;
+        cuerpo_ = leido;
         if (estado != 200) {
             estado_ = QString::number(estado);
             fallo_ = true;
@@ -504,6 +453,14 @@ void ThttpRTC::Terminado()
     } else if (error == QNetworkReply::ProxyAuthenticationRequiredError) {
         estado_ = QStringLiteral("407");
         fallo_ = true;
+    } else if (conProxy_ && !hayEstado && !cabeceras_ && !cancelado_ && !agotado
+               && (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ProxyConnectionClosedError
+                   || error == QNetworkReply::ContentReSendError)) {
+        // The proxy took the connection and closed it without a word (Qt
+        // then tries to send the request again, which the body refuses):
+        // the proxy's failure, told as such, and at once.
+        fallo_ = true;
+        motivo_ = MotivoRed(QNetworkReply::ProxyConnectionClosedError, true, UseSSL);
     } else if (hayEstado || enviado_ || error == QNetworkReply::RemoteHostClosedError
                || error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ContentReSendError) {
         // The server was reached but the exchange did not complete: cut
@@ -517,12 +474,18 @@ void ThttpRTC::Terminado()
         fallo_ = true;
         if (cancelado_)
             motivo_ = MotivoCancelado();
-        else if (agotado_)
+        else if (agotado && conProxy_ && UseSSL)
+            // Through a proxy a secure connection is a tunnel the proxy opens
+            // first. Qt does not report a proxy that closes the connection
+            // while asked for it, so the exchange only ends here; the
+            // reason names the proxy.
+            motivo_ = QString::fromUtf8("No s'ha pogut obrir la connexió segura a través del servidor intermediari "
+                                        "(proxy) dins del temps d'espera.");
+        else if (agotado)
             motivo_ = QString::fromUtf8("El servidor no ha respost dins del temps d'espera.");
         else if (motivo_.isEmpty())
             motivo_ = MotivoRed(error, conProxy_, UseSSL);
     }
-    leido_.clear();
     if (espera_)
         espera_->quit();
 }
@@ -531,8 +494,8 @@ void ThttpRTC::Cancelar()
 {
     cancelado_ = true;
     try {
-        if (peticion_)
-            peticion_->abort(); // finishes the reply at once
+        if (lector_ && peticion_)
+            lector_->Cortar(TLectorRespuesta::Corte::Cancelada); // finishes the reply at once
     } catch (...) {
     }
 }

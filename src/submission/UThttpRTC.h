@@ -13,17 +13,20 @@
 // - Redirects are not followed: a 3xx reply is a failure with its status.
 // - A request goes out at most once: no repost, no reconnection.
 // - Nothing of the exchange is logged: no header, password or body.
-// - Every exchange is bounded: the reply body may hold at most
+// - Every exchange is bounded: the reply is read by the capped reader
+//   (ULectorRespuesta.h) alone, so its body may hold at most
 //   LimitesTransporte().maximoRespuesta bytes, and the whole exchange must
 //   end within the receive time-out (20 seconds unless
 //   AsignarTiempoRecepcion says otherwise), counted once from the moment
 //   the request starts; besides, a request that makes no progress for 20
 //   seconds while it connects and goes out is given up. Either limit
 //   cancels the exchange, which then counts as failed.
-// - The request asks for the reply as it is (Accept-Encoding: identity,
-//   the one value that asks for no coding; without it Qt would ask for
-//   compressed replies). A reply that comes coded anyway, or shorter than
-//   its Content-Length, counts as failed. One longer than announced cannot
+// - The headers follow the HTTP rules (UPeticionHttp.h): "Host" is the
+//   server with an IPv6 address in brackets and the port when it is not
+//   the scheme's default; the reply is asked for in Catalan
+//   (Accept-Language: ca) and as it is (Accept-Encoding: identity, the one
+//   value that asks for no coding). A reply that comes coded anyway, or
+//   shorter than its Content-Length, counts as failed. One longer than announced cannot
 //   be told: Qt's HTTP client reads exactly the announced length and never
 //   hands over what follows, so such a reply arrives cut to that length.
 // - Only a reply that arrived whole counts as a reply. One that broke off
@@ -51,6 +54,7 @@ class QEventLoop;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
+class TLectorRespuesta;
 
 // Progress of an exchange, reported on the GUI thread.
 class IhttpGrafico {
@@ -174,24 +178,20 @@ private:
     bool Ejecutar(bool post, const QString& servidor, const QString& puerto, std::optional<QByteArray>& cuerpo,
                   const std::optional<QStringList>& parametros, const QString& ruta);
     void Terminado();
-    void Cortar(QString motivo);
 
     std::unique_ptr<QNetworkAccessManager> cliente_;
     QNetworkReply* peticion_ = nullptr;
     QEventLoop* espera_ = nullptr;
     QTimer* tiempo_ = nullptr; // no progress while connecting and sending
-    QTimer* plazo_ = nullptr;  // the whole exchange
+    std::unique_ptr<TLectorRespuesta> lector_; // the reply, capped, and the whole exchange's deadline
     IhttpGrafico* observador_ = nullptr;
     QString estado_;
     bool fallo_ = false;
     bool enviado_ = false;
-    bool agotado_ = false;
     bool cancelado_ = false;
-    bool excedido_ = false;
     bool conProxy_ = false;
     bool cabeceras_ = false;
     QString motivo_;
-    QByteArray leido_;
     std::optional<QByteArray> cuerpo_;
     int tiempoRecepcion_ = TiempoPorDefecto;
     QString proxyDireccion_, proxyUsuario_, proxyClave_;

@@ -192,22 +192,28 @@ private:
     QTemporaryDir dir_;
 };
 
-// A listener on 127.0.0.1 at a free port, in the test's own process: each
-// connection goes to Atender with a buffer of what has arrived, which lives
-// as long as the socket; a socket closed by the peer is deleted.
+// A listener on 127.0.0.1 (or ::1 when asked) at a free port, in the
+// test's own process: each connection goes to Atender with a buffer of what
+// has arrived, which lives as long as the socket; a socket closed by the
+// peer is deleted and counted.
 class TEscuchaLocal : public QObject {
 public:
-    bool Iniciar()
+    int conexiones = 0; // connections accepted
+    int cerradas = 0;   // connections closed since, by either side
+
+    bool Iniciar(const QHostAddress& direccion = QHostAddress(QHostAddress::LocalHost))
     {
         connect(&escucha_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = escucha_.nextPendingConnection()) {
+                ++conexiones;
                 auto* buffer = new QByteArray;
                 connect(s, &QObject::destroyed, [buffer] { delete buffer; });
+                connect(s, &QTcpSocket::disconnected, this, [this] { ++cerradas; });
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
                 Atender(s, buffer);
             }
         });
-        return escucha_.listen(QHostAddress::LocalHost, 0);
+        return escucha_.listen(direccion, 0);
     }
     int Puerto() const { return escucha_.serverPort(); }
 
@@ -315,10 +321,12 @@ public:
     QByteArray cabecera;          // written first: status line, headers and the blank line
     QByteArray cuerpo;            // Bytes: written after the header
     bool cerrar = true;           // Bytes: close after writing, or hold the connection
+    int retrasoMs = 0;            // Bytes: wait so long before answering
     int intervaloMs = 50;         // Goteo: one byte every so many milliseconds
     qint64 limite = 64ll << 20;   // Goteo, SinFin: body bytes written at most
     int peticiones = 0;           // requests read whole
     QList<QByteArray> recibidas;  // each request's header block
+    qint64 escritos = 0;          // body bytes written, all connections together
 
     QString TextoPuerto() const { return QString::number(Puerto()); }
 
@@ -346,6 +354,14 @@ private:
 
     void Responder(QTcpSocket* s)
     {
+        if (modo == Bytes && retrasoMs > 0) {
+            QTimer::singleShot(retrasoMs, s, [this, s] {
+                s->write(cabecera + cuerpo);
+                if (cerrar)
+                    s->disconnectFromHost();
+            });
+            return;
+        }
         s->write(cabecera);
         if (modo == Bytes) {
             s->write(cuerpo);
@@ -353,29 +369,31 @@ private:
                 s->disconnectFromHost();
             return;
         }
-        auto* escritos = new qint64(0);
-        connect(s, &QObject::destroyed, [escritos] { delete escritos; });
+        auto* deEsta = new qint64(0); // this connection's
+        connect(s, &QObject::destroyed, [deEsta] { delete deEsta; });
         if (modo == Goteo) {
             auto* reloj = new QTimer(s);
-            connect(reloj, &QTimer::timeout, s, [this, s, escritos] {
-                if (*escritos >= limite) {
+            connect(reloj, &QTimer::timeout, s, [this, s, deEsta] {
+                if (*deEsta >= limite) {
                     s->disconnectFromHost();
                     return;
                 }
                 s->write("x");
-                ++*escritos;
+                ++*deEsta;
+                ++this->escritos;
             });
             reloj->start(intervaloMs);
             return;
         }
-        const auto mas = [this, s, escritos] {
+        const auto mas = [this, s, deEsta] {
             while (s->bytesToWrite() < (256 << 10)) {
-                if (*escritos >= limite) {
+                if (*deEsta >= limite) {
                     s->disconnectFromHost();
                     return;
                 }
                 s->write(QByteArray(64 << 10, 'x'));
-                *escritos += 64 << 10;
+                *deEsta += 64 << 10;
+                this->escritos += 64 << 10;
             }
         };
         connect(s, &QTcpSocket::bytesWritten, s, mas);

@@ -146,6 +146,59 @@ private slots:
         QCOMPARE(r.linea, linea);
     }
 
+    // The bound on a server's text shown to the user: at most so many
+    // lines and characters, "…" when anything was left out, never half a
+    // character (a surrogate pair) nor half a line break before the mark.
+    // Small bounds first, then the exchanges' own (5 lines, 300 characters).
+    void acotarTexto_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("lineas");
+        QTest::addColumn<int>("caracteres");
+        QTest::addColumn<QString>("esperado");
+        const QString cara = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units
+        const QString mas = QString::fromUtf8("…");
+        QTest::newRow("exactly the bound") << "abcde" << 5 << 5 << "abcde";
+        QTest::newRow("one more") << "abcdef" << 5 << 5 << "abcde" + mas;
+        QTest::newRow("pair that fits") << "abc" + cara << 5 << 5 << "abc" + cara;
+        QTest::newRow("cut inside a pair") << "abcd" + cara + "x" << 5 << 5 << "abcd" + mas;
+        QTest::newRow("pair right after the bound") << "abcde" + cara << 5 << 5 << "abcde" + mas;
+        QTest::newRow("CR LF at the line bound") << "uno\r\ndos" << 1 << 100 << "uno" + mas;
+        QTest::newRow("CR LF inside the lines") << "uno\r\ndos" << 2 << 100 << "uno\r\ndos";
+        QTest::newRow("CR LF at the character bound") << "abc\r\ndef" << 5 << 3 << "abc" + mas;
+        QTest::newRow("lines exactly the bound") << "a\r\nb\r\nc" << 3 << 100 << "a\r\nb\r\nc";
+        QTest::newRow("one line more") << "a\r\nb\r\nc\r\nd" << 3 << 100 << "a\r\nb\r\nc" + mas;
+        QTest::newRow("LF and CR alone") << "a\nb\rc" << 2 << 100 << "a\nb" + mas;
+        const QString z300(300, QLatin1Char('z'));
+        QTest::newRow("server text, 300") << z300 << LineasTextoServidor << CaracteresTextoServidor << z300;
+        QTest::newRow("server text, 301") << z300 + "z" << LineasTextoServidor << CaracteresTextoServidor
+                                          << z300 + mas;
+        QTest::newRow("server text, pair across 300")
+            << z300.left(299) + cara << LineasTextoServidor << CaracteresTextoServidor << z300.left(299) + mas;
+        QTest::newRow("server text, 5 lines") << "1\r\n2\r\n3\r\n4\r\n5" << LineasTextoServidor
+                                              << CaracteresTextoServidor << "1\r\n2\r\n3\r\n4\r\n5";
+        QTest::newRow("server text, 6 lines") << "1\r\n2\r\n3\r\n4\r\n5\r\n6" << LineasTextoServidor
+                                              << CaracteresTextoServidor << "1\r\n2\r\n3\r\n4\r\n5" + mas;
+    }
+    void acotarTexto()
+    {
+        QFETCH(QString, texto);
+        QFETCH(int, lineas);
+        QFETCH(int, caracteres);
+        QFETCH(QString, esperado);
+        const QString r = AcotarTexto(texto, lineas, caracteres);
+        QCOMPARE(r, esperado);
+        // Whatever the bounds, what is shown is whole text.
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            if (r.at(i).isHighSurrogate())
+                QVERIFY2(i + 1 < r.size() && r.at(i + 1).isLowSurrogate(), "half a pair");
+            else if (r.at(i).isLowSurrogate())
+                QVERIFY2(i > 0 && r.at(i - 1).isHighSurrogate(), "half a pair");
+        }
+        if (lineas == LineasTextoServidor && caracteres == CaracteresTextoServidor)
+            QCOMPARE(TextoServidorVisible(texto), esperado);
+    }
+
     // The record from the settings: HTTPS and the proxy only for the exact
     // words; the proxy's user and password only when a user is set.
     void registro_data()
@@ -246,6 +299,22 @@ private slots:
                              << "B12345674";
         QTest::newRow("404") << valido << 404 << "" << false << ""
                              << QString::fromUtf8("No s'ha tobat la direcció indicada (404)") << "B12345674";
+        // Statuses the server's message table has no row for: their own text
+        // and their number, never a bare number or a connection failure.
+        QTest::newRow("301") << valido << 301 << "OK\r\n1" << false << ""
+                             << QString::fromUtf8("El servidor indica que l'adreça ha canviat definitivament, i el "
+                                                  "programa no segueix redireccions: comprovi l'adreça del servidor "
+                                                  "a la configuració (301)")
+                             << "B12345674";
+        QTest::newRow("400") << valido << 400 << "OK\r\n1" << false << ""
+                             << QString::fromUtf8("El servidor no ha acceptat la petició perquè no és correcta (400)")
+                             << "B12345674";
+        QTest::newRow("401") << valido << 401 << "OK\r\n1" << false << ""
+                             << QString::fromUtf8("El servidor demana identificar-se amb un usuari i una contrasenya "
+                                                  "(401)")
+                             << "B12345674";
+        QTest::newRow("418") << valido << 418 << "OK\r\n1" << false << ""
+                             << QString::fromUtf8("El servidor ha refusat la petició (418)") << "B12345674";
     }
     void codigo()
     {
@@ -322,6 +391,10 @@ private slots:
             << "proxy" << sinConexion + QString::fromUtf8("El servidor intermediari (proxy) ha refusat la connexió.");
         QTest::newRow("proxy cerrado, https")
             << "proxy https" << sinConexion + QString::fromUtf8("El servidor intermediari (proxy) ha refusat la connexió.");
+        // A proxy that accepts the connection and closes it is named, and
+        // told at once, not after the exchange's time-out.
+        QTest::newRow("proxy que tanca")
+            << "proxy tanca" << sinConexion + QString::fromUtf8("El servidor intermediari (proxy) ha tancat la connexió.");
         QTest::newRow("puerto de proxy imposible")
             << "proxy99999" << sinConexion + QString::fromUtf8("L'adreça o el port del servidor intermediari (proxy) "
                                                                "no són vàlids (el port ha de ser un número de 1 a 65535).");
@@ -357,6 +430,12 @@ private slots:
             c.activo = "si";
             c.proxy = "127.0.0.1";
             c.pport = caso == "proxy99999" ? QStringLiteral("99999") : QString::number(PuertoCerrado());
+            if (caso.startsWith("proxy tanca")) {
+                // Reads the request, then closes without a word.
+                hostil_.reset(new TServidorHostil);
+                QVERIFY(hostil_->Iniciar());
+                c.pport = hostil_->TextoPuerto();
+            }
             if (caso.endsWith("https"))
                 c.modo = "False";
             EscribirConf(c);
@@ -369,7 +448,12 @@ private slots:
             QVERIFY(Servidor({}, certificados_.OpcionesTls("nombre"), "False"));
         }
         const QByteArray antes = Bytes(RutaDatos("Acme"));
+        QElapsedTimer reloj;
+        reloj.start();
         QVERIFY(!ObtenerCodigo(*f_));
+        // Every one of these is known long before the 20 seconds of the
+        // exchange's time-out.
+        QVERIFY2(reloj.elapsed() < 15000, qPrintable(QString::number(reloj.elapsed())));
         QCOMPARE(ObtenerUltimoError(), error);
         QCOMPARE(Bytes(RutaDatos("Acme")), antes);
         if (caso.startsWith("tls"))

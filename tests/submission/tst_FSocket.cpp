@@ -69,6 +69,23 @@ private slots:
         QTest::newRow("0 es: no row") << "0" << "es" << QString();
         QTest::newRow("any other language is Catalan") << "0" << "xx" << fila1;
         QTest::newRow("no row") << "12029" << "cat" << QString();
+        // An HTTP status without a row of its own says what it means, in
+        // either language (the program only asks in Catalan).
+        QTest::newRow("301") << "301" << "cat"
+                             << QString::fromUtf8("El servidor indica que l'adreça ha canviat definitivament, i el "
+                                                  "programa no segueix redireccions: comprovi l'adreça del servidor "
+                                                  "a la configuració");
+        QTest::newRow("400") << "400" << "cat"
+                             << QString::fromUtf8("El servidor no ha acceptat la petició perquè no és correcta");
+        QTest::newRow("401") << "401" << "es"
+                             << QString::fromUtf8("El servidor demana identificar-se amb un usuari i una contrasenya");
+        QTest::newRow("418") << "418" << "cat" << QString::fromUtf8("El servidor ha refusat la petició");
+        QTest::newRow("199") << "199" << "cat"
+                             << QString::fromUtf8("El servidor ha enviat una resposta provisional en lloc de la "
+                                                  "resposta");
+        QTest::newRow("999") << "999" << "cat" << QString::fromUtf8("El servidor ha respost amb un estat desconegut");
+        QTest::newRow("not a status") << "099" << "cat" << QString();
+        QTest::newRow("four digits") << "1000" << "cat" << QString();
         QTest::newRow("empty") << "" << "cat" << QString();
         QTest::newRow("contains, any case")
             << "socket read timeout" << "cat"
@@ -140,9 +157,19 @@ private slots:
         QCOMPARE(*r.Respuesta, QByteArray("OK\r\n4711"));
         QCOMPARE(servidor_.Peticiones().size(), 1);
         QVERIFY(prompter_.mensajes.isEmpty());
-        // Showing the window again does not send the request again.
+        // Showing the window again does not send the request again. The
+        // window would start an exchange from an event it posts when shown;
+        // one posted after it runs after it, so by then an exchange would
+        // be running, and it is waited for to its end.
         d.show();
-        QTest::qWait(300);
+        bool marcado = false, corriendo = true;
+        QTimer::singleShot(0, &d, [&] {
+            marcado = true;
+            corriendo = d.Ejecutando() || d.Transporte();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(marcado, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.Ejecutando(), 30000);
+        QVERIFY(!corriendo);
         QCOMPARE(servidor_.Peticiones().size(), 1);
     }
 
@@ -161,10 +188,13 @@ private slots:
     {
         QFETCH(int, estado);
         QFETCH(int, peticiones);
-        QJsonObject lenta = Respuesta(estado, "OK\r\n4711");
-        lenta.insert("retraso_ms", 400);
-        QVERIFY(servidor_.Iniciar({lenta, Respuesta(estado, "OK\r\n4712")}));
+        TServidorHostil lento;
+        lento.cabecera = "HTTP/1.1 " + QByteArray::number(estado) + " X\r\nContent-Length: 8\r\n\r\n";
+        lento.cuerpo = "OK\r\n4711";
+        lento.retrasoMs = 400;
+        QVERIFY(lento.Iniciar());
         tfConexion r = Registro(servidor_);
+        r.Puerto = lento.TextoPuerto();
         int durante = 0, despues = 0;
         bool habilitadoDespues = true;
         QTimer sondeo;
@@ -173,7 +203,7 @@ private slots:
             auto* d = qobject_cast<TFSocket*>(QApplication::activeModalWidget());
             if (!d)
                 return;
-            if (d->Ejecutando() && durante == 0 && !servidor_.Peticiones().isEmpty()) {
+            if (d->Ejecutando() && durante == 0 && lento.peticiones > 0) {
                 ++durante;
                 QTest::mouseClick(d->BAceptar, Qt::LeftButton);
             } else if (!d->Ejecutando() && durante > 0 && despues == 0) {
@@ -188,8 +218,12 @@ private slots:
         QCOMPARE(durante, 1);
         QCOMPARE(despues, 1);
         QCOMPARE(habilitadoDespues, estado != 200);
-        QTest::qWait(300);
-        QCOMPARE(servidor_.Peticiones().size(), peticiones);
+        // The window is gone and the server has seen every connection it
+        // opened end: a request sent by a press that the window did not
+        // wait for would be in by now.
+        QTRY_VERIFY_WITH_TIMEOUT(lento.conexiones > 0 && lento.cerradas == lento.conexiones, 30000);
+        QCOMPARE(lento.peticiones, peticiones);
+        QCOMPARE(lento.conexiones, peticiones);
     }
 
     // The modal run used by the exchanges: the window closes by itself and

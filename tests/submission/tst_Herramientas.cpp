@@ -41,9 +41,10 @@ struct TComprobacion {
 };
 
 // Runs the installed configuration checker in `dir` on `check` written as its
-// check.xml (none when empty), while this thread's event loop serves the test
-// proxies, and gives its exit code and its report (informe.txt there).
-TComprobacion Comprobar(const QTemporaryDir& dir, const QString& check)
+// check.xml (none when empty), with more `opciones`, while this thread's
+// event loop serves the test servers and proxies, and gives its exit code and
+// its report (informe.txt there).
+TComprobacion Comprobar(const QTemporaryDir& dir, const QString& check, const QStringList& opciones = {})
 {
     TComprobacion r;
     if (!check.isEmpty()) {
@@ -54,7 +55,8 @@ TComprobacion Comprobar(const QTemporaryDir& dir, const QString& check)
     QProcess p;
     p.setWorkingDirectory(dir.path());
     p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
-            {QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt")), QStringLiteral("check.xml")});
+            QStringList{QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt"))} + opciones
+                + QStringList{QStringLiteral("check.xml")});
     if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 180000)) {
         p.kill();
         p.waitForFinished();
@@ -66,6 +68,21 @@ TComprobacion Comprobar(const QTemporaryDir& dir, const QString& check)
     if (informe.open(QIODevice::ReadOnly))
         r.informe = QString::fromUtf8(informe.readAll());
     return r;
+}
+
+// A check document with one address, plain HTTP on 127.0.0.1 at `puerto`,
+// reached directly or through the proxy on 127.0.0.1 at `proxy`.
+QString DocumentoUnaDireccion(int puerto, int proxy = 0)
+{
+    const QString internet = proxy ? QStringLiteral("<proxy>S</proxy><servidor>127.0.0.1</servidor><port>%1</port>")
+                                         .arg(proxy)
+                                   : QStringLiteral("<proxy>N</proxy>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet>%1"
+                          "</conf_internet><urls><url><servidor>127.0.0.1</servidor><descripcion>A</descripcion>"
+                          "<port>%2</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls>"
+                          "</CheckConfig>\n")
+        .arg(internet)
+        .arg(puerto);
 }
 
 } // namespace
@@ -131,6 +148,10 @@ private slots:
                  qPrintable(lineas[2]));
         QCOMPARE(servidor_.Peticiones().size(), 1);
         QCOMPARE(servidor_.Peticiones()[0].value("metodo").toString(), QStringLiteral("GET"));
+        // The headers as the HTTP rules write them, in Catalan.
+        QCOMPARE(TServidorPrueba::Cabecera(servidor_.Peticiones()[0], "Host"),
+                 QStringLiteral("127.0.0.1:%1").arg(servidor_.Puerto()));
+        QCOMPARE(TServidorPrueba::Cabecera(servidor_.Peticiones()[0], "Accept-Language"), QStringLiteral("ca"));
 
         // Through a proxy with credentials: the report names the proxy, not
         // the password.
@@ -202,6 +223,85 @@ private slots:
         QVERIFY2(texto.contains(QString::fromUtf8("error d'autenticació del proxy")), qPrintable(texto));
         QVERIFY2(!texto.contains(QStringLiteral("servidor accessible")), qPrintable(texto));
         QVERIFY(!proxy.lineas.isEmpty());
+    }
+
+    // A server that never stops sending, one that drips its reply, one
+    // that closes the connection before or during its reply, and a proxy
+    // that accepts the connection and closes it: the checker ends by itself
+    // within its bounds (1 MB of reply, here 2 seconds an address), with a
+    // Catalan line saying why, and never holds more of the reply than its
+    // cap.
+    void ComprobadorServidoresHostiles_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QByteArray>("cabecera");
+        QTest::addColumn<QByteArray>("cuerpo");
+        QTest::addColumn<bool>("proxy");
+        QTest::addColumn<QString>("esperado");
+        const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+        QTest::newRow("endless") << int(TServidorHostil::SinFin) << ok + "Connection: close\r\n\r\n" << QByteArray()
+                                 << false
+                                 << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta supera el "
+                                                      "límit de 1 MB i s'ha interromput.");
+        QTest::newRow("announced too large")
+            << int(TServidorHostil::Bytes) << ok + "Content-Length: 1073741824\r\n\r\n" << QByteArray("x") << false
+            << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta supera el límit de 1 MB i s'ha "
+                                 "interromput.");
+        QTest::newRow("dripping") << int(TServidorHostil::Goteo) << ok + "Content-Length: 100000\r\n\r\n"
+                                  << QByteArray() << false
+                                  << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta no ha "
+                                                       "acabat en 2 segons i s'ha interromput.");
+        QTest::newRow("silent") << int(TServidorHostil::Bytes) << QByteArray() << QByteArray() << false
+                                << QString::fromUtf8(": no s'ha pogut contactar. No ha arribat cap resposta en 2 "
+                                                     "segons.");
+        QTest::newRow("closes before replying")
+            << int(TServidorHostil::Bytes) << QByteArray() << QByteArray() << false
+            << QString::fromUtf8(": no s'ha pogut contactar. El servidor ha tancat la connexió sense respondre.");
+        QTest::newRow("closes in the body")
+            << int(TServidorHostil::Bytes) << ok + "Content-Length: 100\r\n\r\n" << QByteArray("OK") << false
+            << QString::fromUtf8(": servidor accessible (HTTP 200), però la connexió s'ha tallat abans d'acabar la "
+                                 "resposta.");
+        QTest::newRow("proxy accepts and closes")
+            << int(TServidorHostil::Bytes) << QByteArray() << QByteArray() << true
+            << QString::fromUtf8(": no s'ha pogut contactar. El servidor intermediari (proxy) ha tancat la connexió.");
+    }
+    void ComprobadorServidoresHostiles()
+    {
+        QFETCH(int, modo);
+        QFETCH(QByteArray, cabecera);
+        QFETCH(QByteArray, cuerpo);
+        QFETCH(bool, proxy);
+        QFETCH(QString, esperado);
+        TServidorHostil hostil;
+        hostil.modo = TServidorHostil::Modo(modo);
+        hostil.cabecera = cabecera;
+        hostil.cuerpo = cuerpo;
+        hostil.cerrar = QByteArray(QTest::currentDataTag()) != "silent";
+        hostil.intervaloMs = 50;
+        // Far beyond what the checker may take, yet bounded: an unbounded
+        // checker still ends, and fails below.
+        hostil.limite = hostil.modo == TServidorHostil::Goteo ? 400 : 256ll << 20;
+        QVERIFY(hostil.Iniciar());
+        QTemporaryDir dir;
+        QElapsedTimer reloj;
+        reloj.start();
+        const TComprobacion r =
+            Comprobar(dir, proxy ? DocumentoUnaDireccion(80, hostil.Puerto()) : DocumentoUnaDireccion(hostil.Puerto()),
+                      {QStringLiteral("--plazo"), QStringLiteral("2000")});
+        const qint64 ms = reloj.elapsed();
+        QCOMPARE(r.codigo, 0);
+        const QStringList lineas = r.informe.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lineas.size(), 2);
+        const QString direccion =
+            QStringLiteral("A (http://127.0.0.1:%1/o)").arg(proxy ? QStringLiteral("80") : hostil.TextoPuerto());
+        QCOMPARE(lineas[1], direccion + esperado);
+        QCOMPARE(hostil.peticiones, 1);
+        // The reply was given up, not read to its end: the server could not
+        // write much more than the cap before the connection closed.
+        QVERIFY2(hostil.escritos < (32 << 20), qPrintable(QString::number(hostil.escritos)));
+        // Bounded in time: the dripping server would take 20 seconds.
+        QVERIFY2(ms < 15000, qPrintable(QString::number(ms)));
+        QTRY_COMPARE_WITH_TIMEOUT(hostil.cerradas, hostil.conexiones, 10000);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ServidorPrueba.h"
 #include "UConfProxy.h"
 #include "UCp1252.h"
+#include "UPeticionHttp.h"
 #include "UFSocket.h"
 #include "UThttpRTC.h"
 
@@ -180,7 +181,9 @@ private slots:
         QCOMPARE(p[0].value("metodo").toString(), QStringLiteral("POST"));
         QCOMPARE(p[0].value("destino").toString(), QStringLiteral("/zovan/ObtenerCodigo"));
         QCOMPARE(TServidorPrueba::Cuerpo(p[0]), QByteArray("proyecto=DOLVA_2010&origen=a+b%26c%3Dd/%E9"));
-        QCOMPARE(TServidorPrueba::Cabecera(p[0], "Host"), QStringLiteral("127.0.0.1"));
+        // The port is not the scheme's default: it goes with the host.
+        QCOMPARE(TServidorPrueba::Cabecera(p[0], "Host"), QStringLiteral("127.0.0.1:%1").arg(servidor_.Puerto()));
+        QCOMPARE(TServidorPrueba::Cabecera(p[0], "Accept-Language"), QStringLiteral("ca"));
         QCOMPARE(TServidorPrueba::NombreCabecera(p[0], "content-type"), QStringLiteral("Content-type"));
         QCOMPARE(TServidorPrueba::Cabecera(p[0], "Content-type"), QStringLiteral("application/x-www-form-urlencoded"));
         // The progress observer saw the request go out and the whole reply.
@@ -231,11 +234,40 @@ private slots:
     {
         QTest::addColumn<int>("estado");
         QTest::addColumn<QString>("texto");
+        const QString redireccion = QString::fromUtf8(
+            "El servidor remet la petició a una altra adreça, i el programa no segueix redireccions: comprovi "
+            "l'adreça del servidor a la configuració");
         QTest::newRow("404") << 404 << QString::fromUtf8("No s'ha tobat la direcció indicada");
         QTest::newRow("500") << 500 << QString::fromUtf8("Error intern al servidor");
+        QTest::newRow("502") << 502 << QString::fromUtf8("No s'ha trobat la direcció indicada (gateway o proxy)");
         QTest::newRow("503") << 503 << QString::fromUtf8("Servici no disponible");
-        QTest::newRow("302 not followed") << 302 << QString();
-        QTest::newRow("201") << 201 << QString();
+        QTest::newRow("504") << 504
+                             << QString::fromUtf8("El servidor remot no pot ser trobat a causa de la configuració "
+                                                  "del Proxy.");
+        QTest::newRow("403") << 403
+                             << QString::fromUtf8("No es pot accedir al servidor, comprovi que el seu usuari i "
+                                                  "contrasenya del Proxy son correctes.");
+        // The statuses the table has no row for say what they mean.
+        QTest::newRow("301 not followed")
+            << 301
+            << QString::fromUtf8("El servidor indica que l'adreça ha canviat definitivament, i el programa no segueix "
+                                 "redireccions: comprovi l'adreça del servidor a la configuració");
+        QTest::newRow("302 not followed") << 302 << redireccion;
+        QTest::newRow("307 not followed") << 307 << redireccion;
+        QTest::newRow("201") << 201
+                             << QString::fromUtf8("El servidor ha acceptat la petició però no ha enviat la resposta "
+                                                  "esperada");
+        QTest::newRow("400") << 400 << QString::fromUtf8("El servidor no ha acceptat la petició perquè no és correcta");
+        QTest::newRow("401") << 401 << QString::fromUtf8("El servidor demana identificar-se amb un usuari i una "
+                                                         "contrasenya");
+        QTest::newRow("405") << 405 << QString::fromUtf8("El servidor no admet aquest tipus de petició en aquesta "
+                                                         "adreça");
+        QTest::newRow("418") << 418 << QString::fromUtf8("El servidor ha refusat la petició");
+        QTest::newRow("429") << 429 << QString::fromUtf8("El servidor ha rebut massa peticions; torni-ho a intentar "
+                                                         "més tard");
+        QTest::newRow("501") << 501 << QString::fromUtf8("El servidor no sap atendre aquesta petició");
+        QTest::newRow("599") << 599 << QString::fromUtf8("El servidor ha tingut un error i no ha pogut atendre la "
+                                                         "petició");
     }
     void EstadosDeFallo()
     {
@@ -428,6 +460,104 @@ private slots:
         QCOMPARE(*r.Respuesta, QByteArray("OK\r\nTUNEL"));
         QCOMPARE(proxy.lineas.first(), QByteArray("CONNECT agencia.invalid:443 HTTP/1.1"));
         QCOMPARE(TServidorPrueba::Cabecera(servidor_.Peticiones().value(0), "Host"), QStringLiteral("agencia.invalid"));
+    }
+
+    // The Host header as the HTTP rules write it: an IPv6 address between
+    // brackets, the port only when it is not the scheme's default, a name
+    // in its ASCII form.
+    void CabeceraHost_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("puerto");
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<QByteArray>("esperado");
+        QTest::newRow("name, 80") << "agencia.invalid" << 80 << false << QByteArray("agencia.invalid");
+        QTest::newRow("name, 443 https") << "agencia.invalid" << 443 << true << QByteArray("agencia.invalid");
+        QTest::newRow("name, 443 plain") << "agencia.invalid" << 443 << false << QByteArray("agencia.invalid:443");
+        QTest::newRow("name, 80 https") << "agencia.invalid" << 80 << true << QByteArray("agencia.invalid:80");
+        QTest::newRow("IPv4, 8080") << "127.0.0.1" << 8080 << false << QByteArray("127.0.0.1:8080");
+        QTest::newRow("IPv6, 80") << "::1" << 80 << false << QByteArray("[::1]");
+        QTest::newRow("IPv6, 8443 https") << "::1" << 8443 << true << QByteArray("[::1]:8443");
+        QTest::newRow("IPv6 in brackets") << "[2001:db8::7]" << 8080 << false << QByteArray("[2001:db8::7]:8080");
+        QTest::newRow("IPv6 with a zone") << "fe80::1%lo" << 80 << false << QByteArray("[fe80::1]");
+        QTest::newRow("name with an accent") << QString::fromUtf8("càmera.example") << 80 << false
+                                             << QByteArray("xn--cmera-rqa.example");
+    }
+    void CabeceraHost()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, puerto);
+        QFETCH(bool, https);
+        QFETCH(QByteArray, esperado);
+        QCOMPARE(::CabeceraHost(host, puerto, https), esperado);
+    }
+
+    // A server at an IPv6 address, reached for real on ::1: the request's
+    // Host header carries the address in brackets and the port.
+    void ServidorIPv6()
+    {
+        TServidorHostil servidor;
+        servidor.cabecera = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n";
+        servidor.cuerpo = "OK\r\n471";
+        if (!servidor.Iniciar(QHostAddress(QHostAddress::LocalHostIPv6)))
+            QSKIP("this machine has no IPv6 loopback address (::1); the Host header is checked by CabeceraHost");
+        for (const QString& escrito : {QStringLiteral("::1"), QStringLiteral("[::1]")}) {
+            tfConexion r = Registro(servidor.TextoPuerto());
+            r.Servidor = escrito;
+            r.Parametros = QStringList{"a=1"};
+            QVERIFY2(Ejecutar(r), qPrintable(escrito + ": " + r.MotivoError + r.CodigoError));
+            QCOMPARE(*r.Respuesta, QByteArray("OK\r\n471"));
+        }
+        QCOMPARE(servidor.recibidas.size(), 2);
+        for (const QByteArray& peticion : std::as_const(servidor.recibidas))
+            QVERIFY2(peticion.contains("\r\nHost: [::1]:" + servidor.TextoPuerto().toLatin1() + "\r\n"),
+                     peticion.constData());
+    }
+
+    // A proxy that accepts the connection and closes it without a word is
+    // named as the reason. A plain request learns it at once (well before
+    // the exchange's 20 seconds, here kept at full length) and is not sent
+    // again. A secure one asks the proxy for a tunnel first, and Qt never
+    // reports a proxy that closes while asked: that exchange ends at the
+    // time-out (20 seconds, here of 100 ms each), and the reason still
+    // names the proxy, never the server.
+    void ProxyQueCierra_data()
+    {
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<int>("msPorSegundo");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("plain") << false << 1000
+                               << QString::fromUtf8("El servidor intermediari (proxy) ha tancat la connexió.");
+        QTest::newRow("https, tunnel") << true << 100
+                                       << QString::fromUtf8("No s'ha pogut obrir la connexió segura a través del "
+                                                            "servidor intermediari (proxy) dins del temps d'espera.");
+    }
+    void ProxyQueCierra()
+    {
+        QFETCH(bool, https);
+        QFETCH(int, msPorSegundo);
+        QFETCH(QString, motivo);
+        TLimitesPrueba limites(msPorSegundo, 1 << 20);
+        TServidorHostil proxy;
+        QVERIFY(proxy.Iniciar());
+        tfConexion r = Registro(QStringLiteral("8080"));
+        r.Servidor = QStringLiteral("agencia.invalid");
+        r.SSL = https;
+        r.Parametros = QStringList{"a=1"};
+        r.ProxyServidor = QStringLiteral("127.0.0.1");
+        r.ProxyPuerto = proxy.TextoPuerto();
+        r.TextoError = QStringLiteral("anterior");
+        QElapsedTimer reloj;
+        reloj.start();
+        QVERIFY(!Ejecutar(r));
+        QVERIFY2(reloj.elapsed() < 10000, qPrintable(QString::number(reloj.elapsed())));
+        QCOMPARE(r.CodigoError, QString());
+        QCOMPARE(r.TextoError, QStringLiteral("anterior"));
+        QCOMPARE(r.MotivoError, motivo);
+        QVERIFY(!r.Respuesta);
+        QCOMPARE(proxy.peticiones, 1);
+        QCOMPARE(proxy.conexiones, 1);
+        QVERIFY(proxy.recibidas.value(0).startsWith(https ? "CONNECT agencia.invalid:8080 " : "POST http://"));
     }
 
     // The request asks for the reply as it is: no compressed coding.
