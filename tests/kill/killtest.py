@@ -983,9 +983,9 @@ class Harness:
             cond(cabecera(doc, "estado") == "Presentada", "%s.dlv no té l'estat Presentada (%r)"
                  % (app, cabecera(doc, "estado")))
             peticiones = self.peticiones(servidor_antes)
-            cond(sum(p.get("method") == "POST" and "Obtener" in p.get("target", "") for p in peticiones) == 1,
+            cond(sum(p.get("metodo") == "POST" and "Obtener" in p.get("destino", "") for p in peticiones) == 1,
                  "la petició de codi no ha arribat un cop")
-            cond(sum(p.get("method") == "POST" and "Procesar" in p.get("target", "") for p in peticiones) == 1,
+            cond(sum(p.get("metodo") == "POST" and "Procesar" in p.get("destino", "") for p in peticiones) == 1,
                  "el paquet no ha arribat un cop")
         elif o.driver == "checkconfig":
             cond(self.peticiones(servidor_antes), "el comprovador no ha arribat al servidor")
@@ -1247,8 +1247,8 @@ class Harness:
     def servidor_ok(self, antes, carpeta):
         fallos = []
         peticiones = self.peticiones(antes)
-        obtener = [p for p in peticiones if p.get("method") == "POST" and "Obtener" in p.get("target", "")]
-        procesar = [p for p in peticiones if p.get("method") == "POST" and "Procesar" in p.get("target", "")]
+        obtener = [p for p in peticiones if p.get("metodo") == "POST" and "Obtener" in p.get("destino", "")]
+        procesar = [p for p in peticiones if p.get("metodo") == "POST" and "Procesar" in p.get("destino", "")]
         if len(obtener) > 1:
             fallos.append("la petició de codi ha arribat %d vegades" % len(obtener))
         if len(procesar) > 1:
