@@ -17,6 +17,19 @@ actions. Operations go in turn; the moment of the kill is drawn from the
 round's seed, uniformly over the operation's measured length, so a failure
 reproduces with --semilla S --nomes R.
 
+Before any kill, each operation runs once uncut (its reference), which must
+show the operation's own effect (Harness.efecto: the new name exists, the
+folder was replaced, the report is attached, the code is stored...), so an
+operation that silently does something else fails the harness rather than
+passing every kill point.
+
+With --sense-intercanvi every run of the program has a preload library
+(sinintercambio.c) that fails renameat2 with flags, as network and
+removable file systems do; the operations that replace a folder must then
+have tried the exchange and taken the road without it.
+
+Every process the harness starts is ended on every way out (see lanzar).
+
 Invariants checked after each kill and restart:
   1  every data file and conf.bd deciphers and parses and is in its state of
      before or after the operation (never a mix, never cut); no application
