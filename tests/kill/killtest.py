@@ -745,7 +745,9 @@ class Harness:
         itself, which recomputes its derived fields: a later open and save
         changes nothing."""
         orden = [self.args.fixture, carpeta, nombre, empresa] + ([str(filas)] if filas else [])
-        p = subprocess.run(orden, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+        # Ended with the harness, like every program it starts (lanzar);
+        # run() kills it on a time-out or an error of its own.
+        p = subprocess.run(["setpriv", "--pdeathsig", "KILL", "--"] + orden, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=ESPERA * 4)
         if p.returncode != 0:
             raise Fallo("fixture %s: %s" % (nombre, p.stdout.decode("utf-8", "replace")))
