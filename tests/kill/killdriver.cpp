@@ -27,7 +27,8 @@
 //   KILL LISTO    the program is up and its applications manager is shown
 //   KILL INICI    the operation's action is about to be triggered
 //   KILL FI       the action has returned
-//   KILL MSG t    a message box said t (and was answered)
+//   KILL MSG t    a message box said t
+//   KILL RESPOSTA b  ... and was answered with its button b (its text)
 //   KILL MODAL c  a window the driver does not know (left alone)
 // After FI it leaves the program through "Surt". For "abrir" and "arranque"
 // it leaves once its standard input ends, so the harness can look at the
@@ -55,6 +56,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <functional>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace {
@@ -349,8 +351,8 @@ private:
         return nullptr;
     }
 
-    // Answers what a user would: yes to every question, the operation's
-    // input in its dialog.
+    // Answers what a user would: yes to every question (no to those holding
+    // ZOVAN_KILL_NO), the operation's input in its dialog.
     void AtenderModales()
     {
         QWidget* m = Modal();
@@ -361,16 +363,20 @@ private:
         if (auto* caja = qobject_cast<QMessageBox*>(m)) {
             atendidos_.insert(m);
             Emitir(QStringLiteral("MSG ") + caja->text());
-            QAbstractButton* elegido = nullptr;
+            // The program's boxes carry their own buttons, each with its
+            // role; a box of Qt's standard buttons has the same roles.
             const bool no = !no_.isEmpty() && caja->text().contains(no_);
-            if (no)
-                elegido = caja->button(QMessageBox::No);
-            for (QMessageBox::ButtonRole papel : {QMessageBox::YesRole, QMessageBox::AcceptRole})
-                for (QAbstractButton* b : caja->buttons())
-                    if (!elegido && caja->buttonRole(b) == papel)
-                        elegido = b;
-            if (!elegido && !caja->buttons().isEmpty())
+            QAbstractButton* elegido = no ? BotonDePapel(caja, {QMessageBox::NoRole, QMessageBox::RejectRole}, "No")
+                                          : BotonDePapel(caja, {QMessageBox::YesRole, QMessageBox::AcceptRole}, nullptr);
+            if (!elegido && !no && caja->buttons().size() == 1)
                 elegido = caja->buttons().first();
+            if (!elegido) {
+                // Nothing a user could mean: the box stays, and the harness
+                // sees the operation never end.
+                Emitir(QStringLiteral("MODAL QMessageBox sense el botó ") + (no ? QStringLiteral("No") : QStringLiteral("Sí")));
+                return;
+            }
+            Emitir(QStringLiteral("RESPOSTA ") + elegido->text().remove(QLatin1Char('&')));
             QPointer<QAbstractButton> b = elegido;
             Despues([b] {
                 if (b)
@@ -457,6 +463,22 @@ private:
             avisados_.insert(m);
             Emitir(QStringLiteral("MODAL ") + Clase(m) + QLatin1Char('/') + nombre);
         }
+    }
+
+    // The box's first button of the first of `papeles` that has one, else
+    // the one whose text (without its mnemonic) is `texto`.
+    static QAbstractButton* BotonDePapel(QMessageBox* caja, std::initializer_list<QMessageBox::ButtonRole> papeles,
+                                         const char* texto)
+    {
+        for (QMessageBox::ButtonRole papel : papeles)
+            for (QAbstractButton* b : caja->buttons())
+                if (caja->buttonRole(b) == papel)
+                    return b;
+        if (texto)
+            for (QAbstractButton* b : caja->buttons())
+                if (b->text().remove(QLatin1Char('&')).compare(QLatin1String(texto), Qt::CaseInsensitive) == 0)
+                    return b;
+        return nullptr;
     }
 
     QTimer t_;

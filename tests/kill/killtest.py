@@ -17,6 +17,19 @@ actions. Operations go in turn; the moment of the kill is drawn from the
 round's seed, uniformly over the operation's measured length, so a failure
 reproduces with --semilla S --nomes R.
 
+Before any kill, each operation runs once uncut (its reference), which must
+show the operation's own effect (Harness.efecto: the new name exists, the
+folder was replaced, the report is attached, the code is stored...), so an
+operation that silently does something else fails the harness rather than
+passing every kill point.
+
+With --sense-intercanvi every run of the program has a preload library
+(sinintercambio.c) that fails renameat2 with flags, as network and
+removable file systems do; the operations that replace a folder must then
+have tried the exchange and taken the road without it.
+
+Every process the harness starts is ended on every way out (see lanzar).
+
 Invariants checked after each kill and restart:
   1  every data file and conf.bd deciphers and parses and is in its state of
      before or after the operation (never a mix, never cut); no application
@@ -36,6 +49,7 @@ and, with --enumerar, as the user meets them after the restart:
      closes it without losing anything
 """
 import argparse
+import atexit
 import concurrent.futures
 import hashlib
 import os
@@ -65,16 +79,20 @@ class Operacion:
     Harness.base_de), questions answered No, and whether the export folder
     already holds an earlier export."""
 
-    def __init__(self, driver, app=APP, base="comun", no="", exportada=False, servidor=False):
+    def __init__(self, driver, app=APP, base="comun", no="", exportada=False, servidor=False, sustituye=False):
         self.driver, self.app, self.base, self.no = driver, app, base, no
         self.exportada, self.servidor = exportada, servidor
+        # It puts a companion folder in the place of an existing one: on a
+        # file system without renameat2's flags it must have tried the
+        # exchange and taken the other road.
+        self.sustituye = sustituye
 
 
 CATALOGO = {
     "guardar": Operacion("guardar"),
     "duplicar": Operacion("duplicar"),
     "renombrar": Operacion("renombrar"),
-    "importar": Operacion("importar", "Importada"),
+    "importar": Operacion("importar", "Importada", sustituye=True),
     "exportar": Operacion("exportar"),
     "borrador": Operacion("borrador"),
     "imprimir": Operacion("imprimir"),
@@ -87,7 +105,7 @@ CATALOGO = {
     "editar": Operacion("editar", base="codi"),
     "adjuntar": Operacion("adjuntar"),
     "importar-nom": Operacion("importar", "Importada", no="sobreescriure-la"),
-    "exportar-sobre": Operacion("exportar", exportada=True),
+    "exportar-sobre": Operacion("exportar", exportada=True, sustituye=True),
     "arranque": Operacion("arranque", base="restos"),
     "guardar-gran": Operacion("guardar", GRAN, base="gran"),
     "duplicar-gran": Operacion("duplicar", GRAN, base="gran"),
@@ -115,6 +133,58 @@ def descifrar(frase, datos):
 
 
 # ---------------------------------------------------------------------------
+# Processes the harness started: each is ended on every path out of the
+# harness (a failed preparation, an unexpected error, an interrupt, SIGTERM),
+# with every tool it started (its process group). Each also gets SIGKILL
+# from the system when the harness's thread that started it dies, SIGKILL
+# included (setpriv --pdeathsig), so that nothing outlives a harness killed
+# by CTest's time limit.
+
+VIVOS = set()
+VIVOS_CERROJO = threading.Lock()
+PARANDO = False   # the harness is on its way out: nothing more is started
+
+
+def lanzar(orden, usuario=None, **kw):
+    """Popen of `orden` (run as `usuario` when given) in a process group of
+    its own that dies with the harness; registered until acabado()."""
+    cambio = ["--reuid", usuario, "--regid", str(pwd.getpwnam(usuario).pw_gid), "--clear-groups"] if usuario else []
+    with VIVOS_CERROJO:
+        if PARANDO:
+            raise Fallo("el banc de proves s'atura")
+        proc = subprocess.Popen(["setpriv"] + cambio + ["--pdeathsig", "KILL", "--"] + orden,
+                                start_new_session=True, **kw)
+        VIVOS.add(proc)
+    return proc
+
+
+def matar_grupo(proc):
+    """Kills `proc`'s process group and reaps it."""
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
+    proc.wait()
+    with VIVOS_CERROJO:
+        VIVOS.discard(proc)
+
+
+def acabado(proc):
+    """`proc` has ended by itself: its group is still killed, for the tools
+    it may have left."""
+    matar_grupo(proc)
+
+
+def matar_todos():
+    global PARANDO
+    with VIVOS_CERROJO:
+        PARANDO = True
+        vivos = list(VIVOS)
+    for proc in vivos:
+        matar_grupo(proc)
+
+
+# ---------------------------------------------------------------------------
 # The program, driven
 
 class Programa:
@@ -133,16 +203,16 @@ class Programa:
             "ZOVAN_KILL_VALOR2": valor2,
         })
         env.update(entorno or {})
+        if getattr(args, "sense_intercanvi", None):
+            # Beside the kill points, after them: a refused call is counted
+            # as the program makes it.
+            env["LD_PRELOAD"] = " ".join(p for p in (env.get("LD_PRELOAD"), args.sense_intercanvi) if p)
+            env["ZOVAN_SIN_INTERCAMBIO_TRAZA"] = os.path.join(carpeta, os.pardir, "sense-intercanvi")
         self.lineas = queue.Queue()
         self.registro = []
-        orden = [os.path.join(carpeta, "zovan2019")]
-        if usuario:
-            orden = ["setpriv", "--reuid", usuario, "--regid", str(pwd.getpwnam(usuario).pw_gid),
-                     "--clear-groups", "--"] + orden
-        self.proc = subprocess.Popen(orden, cwd=tempfile.gettempdir(), env=env,
-                                     stdin=subprocess.PIPE if op in ("abrir", "reabrir") else subprocess.DEVNULL,
-                                     stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        self.proc = lanzar([os.path.join(carpeta, "zovan2019")], usuario, cwd=tempfile.gettempdir(), env=env,
+                           stdin=subprocess.PIPE if op in ("abrir", "reabrir") else subprocess.DEVNULL,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.hilo = threading.Thread(target=self._leer, daemon=True)
         self.hilo.start()
 
@@ -199,11 +269,7 @@ class Programa:
     def matar(self):
         # The program and every tool it started: a power cut or a logout
         # takes them all.
-        try:
-            os.killpg(self.proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        self.proc.wait()
+        matar_grupo(self.proc)
         self._recoger()
 
     def terminar(self, limite=ESPERA):
@@ -212,8 +278,18 @@ class Programa:
         except subprocess.TimeoutExpired:
             self.matar()
             raise Fallo("el programa no ha acabat en %.0f s" % limite)
+        acabado(self.proc)
         self._recoger()
         return rc
+
+    # Used as `with Programa(...) as p:`: ended however the block is left.
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        if self.proc.returncode is None or self.proc in VIVOS:
+            self.matar()
+        return False
 
 
 # ---------------------------------------------------------------------------
@@ -328,9 +404,10 @@ def estado(frase, carpeta, op, exportacion=None):
     sol = os.path.join(carpeta, SOL)
     for nombre in sorted(os.listdir(sol)):
         ruta = os.path.join(sol, nombre)
-        # The staging folder of a companion-folder copy: not the user's, and
-        # swept by the next start (invariant 2 finds what is left after it).
-        if nombre.startswith(".zovan-copia-"):
+        # The program's own work entries (the staging folder of a
+        # companion-folder copy, a temporary file): not the user's, and swept
+        # by the next start (invariant 2 finds what is left after it).
+        if es_temporal_del_programa(nombre):
             continue
         if os.path.isdir(ruta) and not os.path.islink(ruta):
             carpetas[nombre] = tuple(sorted(listar(ruta).items()))
@@ -381,11 +458,10 @@ def estado(frase, carpeta, op, exportacion=None):
             # The hidden staging folders of a killed export hold copies of
             # the companion folder only (an aside one is taken above), and
             # the next export there, or the import of the copy, removes them.
-            if nombre.startswith((".zovan-copia-", ".zovan-apart-")):
-                continue
             # Likewise the enciphered temporary file of a copy killed at its
-            # last step: the next export of that file removes it.
-            if re.fullmatch(r".+\.dlv\.[A-Za-z]{6}", nombre, re.IGNORECASE):
+            # last step. Whether any of them holds data in clear is checked
+            # apart (en_claro).
+            if es_temporal_del_programa(nombre):
                 continue
             if os.path.isdir(ruta):
                 carpetas[clave] = tuple(e for e in sorted(listar(ruta).items()) if e[0] != ".zovan-fitxer-nou")
@@ -393,6 +469,41 @@ def estado(frase, carpeta, op, exportacion=None):
                 with open(ruta, "rb") as f:
                     docs[clave] = f.read()
     return {"docs": docs, "carpetas": carpetas, "errores": errores}
+
+
+def es_temporal_del_programa(nombre):
+    """Whether an entry's name is one only the program makes for its work:
+    the reserved ".zovan-" prefix. For now also the temporary-file names of
+    Qt's QSaveFile ("NAME.XXXXXX" over a data file or PDF), which the
+    program wrote before every temporary name carried the prefix; once it
+    is merged, only the prefix is the program's, and that second form goes
+    (a user's "Acme.dlv.backup" is the user's)."""
+    return nombre.startswith(".zovan-") \
+        or re.fullmatch(r".+\.(dlv|pdf)\.[A-Za-z0-9]{6}", nombre, re.IGNORECASE) is not None
+
+
+def campo(doc, nombre):
+    """The value of field `nombre` of a document (its text, or the parsed
+    element), or None."""
+    if isinstance(doc, bytes):
+        try:
+            doc = ET.fromstring(doc)
+        except ET.ParseError:
+            return None
+    if not isinstance(doc, ET.Element):
+        return None
+    for c in doc.iter("campo"):
+        if c.findtext("nombre") == nombre:
+            return c.findtext("valor") or ""
+    return None
+
+
+def fitxers(carpeta):
+    """A companion folder's listing (see listar) by file name and contents
+    only, without the harness's note: what a copy of it must hold."""
+    if carpeta is None:
+        return None
+    return sorted((e[0], e[1][2]) for e in sin_notas(carpeta) if not e[0].endswith("/"))
 
 
 def pdfs(carpeta):
@@ -592,18 +703,17 @@ class Harness:
             f.write(b"de la carpeta importada\n")
         self.origen_importacion = os.path.join(origen, "Importada.dlv")
         # The stand-in server on loopback, plain HTTP.
-        self.servidor = subprocess.Popen(
-            [a.servidor, "--puerto", "0", "--registro", self.registro_srv,
-             "--duracion", "7200"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.servidor = lanzar([a.servidor, "--puerto", "0", "--registro", self.registro_srv, "--duracion", "7200"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         linea = self.servidor.stdout.readline().decode().split()
         if len(linea) != 2 or linea[0] != "ESCUCHANDO":
             raise Fallo("el servidor no escolta")
         self.puerto = linea[1]
         # The connection settings, through the program's own dialog.
-        p = Programa(a, self.base, "confinternet", "127.0.0.1", self.puerto)
-        p.esperar("FI")
-        if p.terminar() != 0:
-            raise Fallo("preparació de conf.bd")
+        with Programa(a, self.base, "confinternet", "127.0.0.1", self.puerto) as p:
+            p.esperar("FI")
+            if p.terminar() != 0:
+                raise Fallo("preparació de conf.bd")
         self.base_lista = listar(self.base)
 
     # -- prepared folders -------------------------------------------------
@@ -620,10 +730,10 @@ class Harness:
             return ruta
         shutil.copytree(self.base, ruta, symlinks=True)
         if variante == "codi":
-            p = Programa(self.args, ruta, "imprimir")
-            p.esperar("FI")
-            if p.terminar() != 0:
-                raise Fallo("preparació de la sol·licitud amb codi")
+            with Programa(self.args, ruta, "imprimir") as p:
+                p.esperar("FI")
+                if p.terminar() != 0:
+                    raise Fallo("preparació de la sol·licitud amb codi")
         elif variante == "restos":
             self.dejar_restos(ruta)
         elif variante == "gran":
@@ -635,16 +745,18 @@ class Harness:
         itself, which recomputes its derived fields: a later open and save
         changes nothing."""
         orden = [self.args.fixture, carpeta, nombre, empresa] + ([str(filas)] if filas else [])
-        p = subprocess.run(orden, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
+        # Ended with the harness, like every program it starts (lanzar);
+        # run() kills it on a time-out or an error of its own.
+        p = subprocess.run(["setpriv", "--pdeathsig", "KILL", "--"] + orden, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"),
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=ESPERA * 4)
         if p.returncode != 0:
             raise Fallo("fixture %s: %s" % (nombre, p.stdout.decode("utf-8", "replace")))
-        q = Programa(self.args, carpeta, "reabrir", app=nombre)
-        q.esperar("LISTO")
-        q.proc.stdin.close()
-        q.esperar("FI")
-        if q.terminar() != 0:
-            raise Fallo("fixture %s: el programa no l'ha desada" % nombre)
+        with Programa(self.args, carpeta, "reabrir", app=nombre) as q:
+            q.esperar("LISTO")
+            q.proc.stdin.close()
+            q.esperar("FI")
+            if q.terminar() != 0:
+                raise Fallo("fixture %s: el programa no l'ha desada" % nombre)
         # The note goes back after the save that cleared it as a stray.
         with open(os.path.join(carpeta, SOL, nombre, "nota.txt"), "wb") as f:
             f.write(b"nota de la carpeta\n")
@@ -746,10 +858,11 @@ class Harness:
         --enumerar, also the number of its kill points."""
         d, carpeta = self.nueva_ronda("ref-" + op, op)
         antes = estado(self.frase, carpeta, op, os.path.join(d, "export"))
-        p = self.programa(op, d, carpeta, 0 if self.args.enumerar else None)
-        t0 = p.esperar("INICI")
-        t1 = p.esperar("FI")
-        rc = p.terminar()
+        servidor_antes = len(self.lineas_servidor())
+        with self.programa(op, d, carpeta, 0 if self.args.enumerar else None) as p:
+            t0 = p.esperar("INICI")
+            t1 = p.esperar("FI")
+            rc = p.terminar()
         if rc != 0:
             raise Fallo("referència %s: el programa ha acabat amb %s" % (op, rc))
         msgs = [l for l in p.registro if l.startswith(("MSG", "MODAL", "INACTIVA"))]
@@ -759,12 +872,165 @@ class Harness:
         if op not in ("checkconfig", "arranque") and \
                 (antes["docs"], antes["carpetas"]) == (despues["docs"], despues["carpetas"]):
             raise Fallo("referència %s: l'operació no ha canviat res (%s)" % (op, msgs))
+        sin_efecto = self.efecto(op, d, carpeta, antes, despues, p.registro, servidor_antes)
+        if sin_efecto:
+            raise Fallo("referència %s: l'operació no ha fet el que havia de fer: %s (%s)"
+                        % (op, "; ".join(sin_efecto), "; ".join(p.registro)))
+        rechazos = leer_traza(os.path.join(d, "sense-intercanvi"))
+        if self.args.sense_intercanvi and CATALOGO[op].sustituye and not any(l.startswith("EXCHANGE") for l in rechazos):
+            raise Fallo("referència %s: sense intercanvi, el programa no ha provat cap intercanvi de carpetes (%s)"
+                        % (op, rechazos))
         puntos = len(leer_traza(os.path.join(d, "traza")))
         self.referencias[op] = {"despues": despues, "duracion": max(t1 - t0, 0.001), "mensajes": msgs,
                                 "puntos": puntos}
         if self.args.detalle:
-            print("  ref %-14s %.3f s %d punts %s" % (op, t1 - t0, puntos, msgs), flush=True)
+            print("  ref %-14s %.3f s %d punts, %d crides amb opcions rebutjades %s"
+                  % (op, t1 - t0, puntos, len(rechazos), msgs), flush=True)
         shutil.rmtree(d, ignore_errors=True)
+
+    def efecto(self, op, d, carpeta, antes, despues, registro, servidor_antes):
+        """What the operation `op` was to do, as its uncut run must show it:
+        an operation that silently does something else (answers a question
+        the other way, acts on another application, is not enabled) fails
+        the harness before any of its kill points counts. Returns what is
+        missing."""
+        o = CATALOGO[op]
+        sol = os.path.join(carpeta, SOL)
+        valor, _ = self.valores(op, d)
+        falta = []
+
+        def cond(ok, texto):
+            if not ok:
+                falta.append(texto)
+
+        def crudo(nombre):
+            """The application's document as the file holds it (the code and
+            state the harness's comparison leaves out), or None."""
+            try:
+                return ET.fromstring(leer_documento(self.frase, os.path.join(sol, nombre + ".dlv"), "solicitud"))
+            except Exception:  # noqa: BLE001
+                return None
+
+        def cabecera(doc, etiqueta):
+            return (doc.findtext("cabecera/" + etiqueta) or "").strip() if doc is not None else None
+
+        def empresa(doc):
+            return campo(doc, "solemp")
+
+        def nueva(nombre, de, carpeta_de=None):
+            """`nombre` is a new application holding the fields of `de` (a
+            document of before) and, with `carpeta_de`, a companion folder
+            with the files of that folder of before."""
+            clave = nombre + ".dlv"
+            cond(clave not in antes["docs"], "%s ja hi era abans" % clave)
+            cond(isinstance(despues["docs"].get(clave), bytes), "no hi ha %s" % clave)
+            cond(empresa(despues["docs"].get(clave)) == empresa(de) is not None,
+                 "%s no té les dades de l'origen (empresa %r)" % (clave, empresa(despues["docs"].get(clave))))
+            if carpeta_de is not None:
+                cond(fitxers(despues["carpetas"].get(nombre)) == fitxers(carpeta_de),
+                     "la carpeta %s no té els fitxers de l'origen" % nombre)
+
+        registro_no = [l for l in registro if l.startswith(("INACTIVA", "MODAL"))]
+        cond(not registro_no, "finestres o accions inesperades: %s" % registro_no)
+        app = o.app
+        if o.driver in ("guardar", "cerrar"):
+            cond(empresa(antes["docs"].get(app + ".dlv")) != valor,
+                 "l'empresa ja era %r abans" % valor)
+            cond(empresa(despues["docs"].get(app + ".dlv")) == valor,
+                 "%s.dlv no té l'empresa escrita %r" % (app, valor))
+        elif o.driver == "duplicar":
+            nueva("Copia de " + app, antes["docs"].get(app + ".dlv"), antes["carpetas"].get(app))
+            cond(despues["docs"].get(app + ".dlv") == antes["docs"].get(app + ".dlv"), "l'original ha canviat")
+            cond(cabecera(crudo("Copia de " + app), "codigoDOLVA") == "", "la còpia té codi")
+        elif o.driver == "renombrar":
+            nueva(valor, antes["docs"].get(app + ".dlv"), antes["carpetas"].get(app))
+            cond(app + ".dlv" not in despues["docs"], "%s.dlv encara hi és" % app)
+            cond(app not in despues["carpetas"], "la carpeta %s encara hi és" % app)
+        elif o.driver == "importar":
+            origen = leer_documento(self.frase, self.origen_importacion, "solicitud")
+            origen_carpeta = listar(self.origen_importacion[:-4])
+            destino = app + " bis" if o.no else app
+            cond(bool(o.no) == ("RESPOSTA No" in registro),
+                 "la pregunta de sobreescriure no s'ha respost %s" % ("No" if o.no else "Sí"))
+            if o.no:
+                nueva(destino, origen, tuple(sorted(origen_carpeta.items())))
+                for clave, tipo in ((app + ".dlv", "docs"), (app, "carpetas")):
+                    cond(despues[tipo].get(clave) == antes[tipo].get(clave), "%s ha canviat" % clave)
+            else:
+                cond(empresa(antes["docs"].get(app + ".dlv")) != empresa(origen), "l'existent ja era la importada")
+                cond(empresa(despues["docs"].get(app + ".dlv")) == empresa(origen),
+                     "%s.dlv no és la sol·licitud importada" % app)
+                cond(fitxers(despues["carpetas"].get(app)) == fitxers(tuple(sorted(origen_carpeta.items()))),
+                     "la carpeta %s no ha estat substituïda per la importada" % app)
+                cond(not any(k.endswith(" bis.dlv") for k in despues["docs"]), "s'ha importat amb un altre nom")
+        elif o.driver == "exportar":
+            fichero = os.path.join(valor, app + ".DLV")
+            try:
+                exportado = leer_documento(self.frase, fichero, "solicitud")
+            except Exception as e:  # noqa: BLE001
+                exportado = None
+                falta.append("no hi ha %s llegible (%s)" % (fichero, e))
+            cond(exportado is not None and empresa(exportado) == empresa(antes["docs"].get(app + ".dlv")),
+                 "%s no té les dades de %s" % (fichero, app))
+            cond(fitxers(despues["carpetas"].get("export/" + app)) == fitxers(antes["carpetas"].get(app)),
+                 "la carpeta exportada no té els fitxers de %s" % app)
+            if o.exportada:
+                cond(any(e[0] == "antiga.txt" for e in antes["carpetas"].get("export/" + app) or ()),
+                     "no hi havia cap exportació anterior")
+                cond(not any(e[0] == "antiga.txt" for e in despues["carpetas"].get("export/" + app) or ()),
+                     "la carpeta de l'exportació anterior no ha estat substituïda")
+        elif o.driver in ("borrador", "imprimir"):
+            pdf = os.path.join(carpeta, "PDF", ("Esborrany_" if o.driver == "borrador" else "") + app + ".pdf")
+            cond(os.path.isfile(pdf), "no hi ha %s" % os.path.relpath(pdf, carpeta))
+            if os.path.isfile(pdf):
+                mal = comprobar_pdf(pdf)
+                cond(not mal, "%s no és un PDF sencer: %s" % (os.path.relpath(pdf, carpeta), mal))
+            if o.driver == "imprimir":
+                cond(cabecera(crudo(app), "codigoDOLVA") not in ("", None), "%s.dlv no té el codi desat" % app)
+        elif o.driver == "editar":
+            base = ET.fromstring(leer_documento(self.frase, os.path.join(self.base_de(o.base), SOL, app + ".dlv"),
+                                                "solicitud"))
+            cond(cabecera(base, "codigoDOLVA") != "", "la sol·licitud de partida no tenia codi")
+            cond(cabecera(crudo(app), "codigoDOLVA") == "", "%s.dlv encara té el codi" % app)
+        elif o.driver == "enviar":
+            doc = crudo(app)
+            cond(cabecera(doc, "codigoDOLVA") not in ("", None), "%s.dlv no té el codi del servidor" % app)
+            cond(cabecera(doc, "estado") == "Presentada", "%s.dlv no té l'estat Presentada (%r)"
+                 % (app, cabecera(doc, "estado")))
+            peticiones = self.peticiones(servidor_antes)
+            cond(sum(p.get("metodo") == "POST" and "Obtener" in p.get("destino", "") for p in peticiones) == 1,
+                 "la petició de codi no ha arribat un cop")
+            cond(sum(p.get("metodo") == "POST" and "Procesar" in p.get("destino", "") for p in peticiones) == 1,
+                 "el paquet no ha arribat un cop")
+        elif o.driver == "checkconfig":
+            cond(self.peticiones(servidor_antes), "el comprovador no ha arribat al servidor")
+        elif o.driver == "confinternet":
+            conf = despues["docs"].get("conf.bd")
+            cond(isinstance(conf, bytes) and valor.encode() in conf and valor.encode() not in antes["docs"]["conf.bd"],
+                 "conf.bd no té el servidor escrit %r" % valor)
+        elif o.driver == "nova":
+            cond(valor + ".dlv" not in antes["docs"] and isinstance(despues["docs"].get(valor + ".dlv"), bytes),
+                 "no hi ha la sol·licitud nova %s.dlv" % valor)
+        elif o.driver == "suprimir":
+            cond(app + ".dlv" in antes["docs"] and app in antes["carpetas"], "no hi havia %s a suprimir" % app)
+            cond(app + ".dlv" not in despues["docs"], "%s.dlv encara hi és" % app)
+            cond(app not in despues["carpetas"], "la carpeta %s encara hi és" % app)
+        elif o.driver == "adjuntar":
+            with open(self.memoria_pdf(), "rb") as f:
+                memoria = hashlib.sha256(f.read()).hexdigest()[:16]
+            nuevos = [e for e in despues["carpetas"].get(app) or () if e not in (antes["carpetas"].get(app) or ())]
+            copias = [e for e in nuevos if e[1][2] == memoria]
+            cond(len(copias) == 1, "la memòria no s'ha copiat a la carpeta %s (%s)" % (app, nuevos))
+            cond(all(nombrado(e, despues["docs"].get(app + ".dlv")) for e in copias) and copias,
+                 "%s.dlv no anomena la memòria adjunta" % app)
+        elif o.driver == "arranque":
+            cond(not any(n.startswith(".zovan-copia-") for n in os.listdir(sol)),
+                 "la carpeta de treball d'una còpia interrompuda encara hi és")
+            cond(not os.path.exists(os.path.join(carpeta, "java", "temporals", "pagina1.xml")),
+                 "el fitxer de pàgina d'una generació interrompuda encara hi és")
+        else:
+            falta.append("l'operació %s no té cap efecte comprovat" % op)
+        return falta
 
     # -- one round --------------------------------------------------------
     def ronda(self, r, op, semilla=None, punto=None):
@@ -778,17 +1044,17 @@ class Harness:
         pdfs_antes = pdfs(carpeta)
         servidor_antes = len(self.lineas_servidor())
 
-        p = self.programa(op, d, carpeta, punto)
-        if punto is None:
-            t0 = p.esperar("INICI")
-            p.hasta(t0 + random.Random(semilla).uniform(0.0, ref["duracion"] * 1.25))
-        else:
-            # The program kills itself at the point; it ends by itself when
-            # the operation has fewer points this time.
-            p.terminar()
-        matado_durante = "FI" not in p.registro
-        pid_muerto = p.proc.pid
-        p.matar()
+        with self.programa(op, d, carpeta, punto) as p:
+            if punto is None:
+                t0 = p.esperar("INICI")
+                p.hasta(t0 + random.Random(semilla).uniform(0.0, ref["duracion"] * 1.25))
+            else:
+                # The program kills itself at the point; it ends by itself
+                # when the operation has fewer points this time.
+                p.terminar()
+            matado_durante = "FI" not in p.registro
+            pid_muerto = p.proc.pid
+            p.matar()
 
         fallos, ahora = self.reiniciar(op, d, carpeta, pid_muerto, antes, ref["despues"])
         fallos += self.invariante1(op, antes, ref["despues"], ahora)
@@ -818,22 +1084,23 @@ class Harness:
         app = self.a_reabrir(op, carpeta, antes, despues) if self.args.enumerar else None
         q = self.programa(op, d, carpeta, driver="reabrir" if app else "abrir", app=app)
         ahora = None
-        try:
-            q.esperar("LISTO")
-            # The driver goes on only once its input ends: the lock and the
-            # folder are looked at while the program surely still runs.
-            nuevos = self.cerrojos(carpeta, q.proc.pid)
-            if self.args.enumerar:
-                ahora = estado(self.frase, carpeta, op, os.path.join(d, "export"))
-            q.proc.stdin.close()
-            if cerrojos_muertos and not nuevos:
-                fallos.append("4: el bloqueig de %s no s'ha pres en tornar a obrir" % cerrojos_muertos)
-            rc = q.terminar()
-            if rc != 0:
-                fallos.append("4: el programa tornat a obrir acaba amb %s" % rc)
-        except Fallo as e:
-            q.matar()
-            fallos.append("4: no s'obre de nou: %s" % e)
+        with q:
+            try:
+                q.esperar("LISTO")
+                # The driver goes on only once its input ends: the lock and
+                # the folder are looked at while the program surely still runs.
+                nuevos = self.cerrojos(carpeta, q.proc.pid)
+                if self.args.enumerar:
+                    ahora = estado(self.frase, carpeta, op, os.path.join(d, "export"))
+                q.proc.stdin.close()
+                if cerrojos_muertos and not nuevos:
+                    fallos.append("4: el bloqueig de %s no s'ha pres en tornar a obrir" % cerrojos_muertos)
+                rc = q.terminar()
+                if rc != 0:
+                    fallos.append("4: el programa tornat a obrir acaba amb %s" % rc)
+            except Fallo as e:
+                q.matar()
+                fallos.append("4: no s'obre de nou: %s" % e)
         # A program killed after it had ended by itself holds no lock; the
         # take-over is checked in the rounds whose program still held it.
         self.con_cerrojo += 1 if cerrojos_muertos else 0
@@ -987,13 +1254,16 @@ class Harness:
             fallos.append("queda %s (%s, %o)" % (rel, clase, modo & 0o777))
         return fallos
 
-    def servidor_ok(self, antes, carpeta):
+    def peticiones(self, antes):
+        """The requests the server has received since it had `antes`."""
         import json
+        return [json.loads(l) for l in self.lineas_servidor()[antes:] if l.strip()]
+
+    def servidor_ok(self, antes, carpeta):
         fallos = []
-        lineas = self.lineas_servidor()[antes:]
-        peticiones = [json.loads(l) for l in lineas if l.strip()]
-        obtener = [p for p in peticiones if p.get("method") == "POST" and "Obtener" in p.get("target", "")]
-        procesar = [p for p in peticiones if p.get("method") == "POST" and "Procesar" in p.get("target", "")]
+        peticiones = self.peticiones(antes)
+        obtener = [p for p in peticiones if p.get("metodo") == "POST" and "Obtener" in p.get("destino", "")]
+        procesar = [p for p in peticiones if p.get("metodo") == "POST" and "Procesar" in p.get("destino", "")]
         if len(obtener) > 1:
             fallos.append("la petició de codi ha arribat %d vegades" % len(obtener))
         if len(procesar) > 1:
@@ -1012,11 +1282,7 @@ class Harness:
 
     def cerrar(self):
         if self.servidor:
-            try:
-                os.killpg(self.servidor.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.servidor.wait()
+            matar_grupo(self.servidor)
 
 
 def main():
@@ -1040,6 +1306,9 @@ def main():
     ap.add_argument("--enumerar", action="store_true", help="kill at every file-changing call of each operation")
     ap.add_argument("--puntos", default=None, help="the kill-point library (libzovan_killsyscall.so)")
     ap.add_argument("--paralel", type=int, default=1, help="--enumerar: rounds run at once (server operations: one)")
+    ap.add_argument("--sense-intercanvi", default=None, metavar="LIB",
+                    help="every run on a file system without renameat2's flags: this preload library "
+                         "(libzovan_sinintercambio.so) fails them with EINVAL")
     ap.add_argument("--usuari", default=None, help="run the program as this user (setpriv), on folders it owns")
     ap.add_argument("--conservar", action="store_true", help="keep the folders of failed rounds")
     ap.add_argument("--detalle", action="store_true")
@@ -1061,12 +1330,21 @@ def main():
         ap.error("--enumerar needs --puntos")
     if a.puntos:
         a.puntos = os.path.abspath(a.puntos)
+    if a.sense_intercanvi:
+        a.sense_intercanvi = os.path.abspath(a.sense_intercanvi)
     ops = [o for o in (a.ops or ",".join(CATALOGO if a.enumerar else OPERACIONES)).split(",") if o]
     for o in ops:
         if o not in CATALOGO:
             ap.error("unknown operation %s" % o)
+    # Ended by a signal: through the same clean-up as any other way out.
+    def senyal(num, _):
+        raise SystemExit(128 + num)
+    for num in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(num, senyal)
+    atexit.register(matar_todos)
     h = Harness(a)
     h.con_cerrojo = 0
+    fallidas = None
     try:
         h.preparar()
         for op in ops:
@@ -1076,12 +1354,15 @@ def main():
         print("killtest: la preparació ha fallat: %s" % e)
         return 2
     finally:
+        # Every program and tool still running, the server included, and the
+        # temporary folder unless a failure is to be kept.
         h.cerrar()
+        matar_todos()
+        if not (a.conservar and fallidas != []):
+            shutil.rmtree(h.tmp, ignore_errors=True)
     print("bloqueig pres de nou en %d rondes" % h.con_cerrojo)
     if h.con_cerrojo == 0:
         print("nota: cap programa mort no havia deixat fitxer de bloqueig a la carpeta del programa")
-    if not (fallidas and a.conservar):
-        shutil.rmtree(h.tmp, ignore_errors=True)
     if fallidas:
         print("killtest: FALLA (%s)" % fallidas)
         return 1
@@ -1164,7 +1445,8 @@ def enumerado(h, a, ops):
         puntos = [a.nomes] if a.nomes is not None else range(1, total + 1)
         presos = superados = conocidas = 0
         hilos = 1 if CATALOGO[op].servidor else max(1, a.paralel)
-        with concurrent.futures.ThreadPoolExecutor(hilos) as ex:
+        ex = concurrent.futures.ThreadPoolExecutor(hilos)
+        try:
             for n, (fallos, durante, registro, d, llamada) in zip(puntos, ex.map(lambda n: punto(op, n), puntos)):
                 fallos, conocidos = separar(fallos, toleradas)
                 presos += 1 if durante else 0
@@ -1174,6 +1456,10 @@ def enumerado(h, a, ops):
                     fallidas.append("%s #%d" % (op, n))
                 informar("%s, punt %s, reproduïble amb --enumerar --ops %s --nomes %d" % (op, llamada, op, n),
                          fallos, conocidos, registro, d, a)
+        finally:
+            # On the way out by an error or a signal, the points not yet
+            # started are dropped (the running ones end with their programs).
+            ex.shutdown(wait=False, cancel_futures=True)
         resumen[op] = (total, presos, superados, conocidas)
         print("%-15s punts %4d  presos %4d  superats %4d%s" % (op, total, presos, superados,
               "  (amb fallades conegudes %d)" % conocidas if conocidas else ""), flush=True)

@@ -43,6 +43,32 @@ bool Escribir(const QString& ruta, const QByteArray& datos)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(datos) == datos.size();
 }
 
+// Copies the folder `origen` into `destino`, files and folders (hidden ones
+// but for the lock), without the entries of the top level named in `sin`;
+// a link is copied as a link.
+bool CopiarCarpeta(const QString& origen, const QString& destino, const QStringList& sin = {})
+{
+    if (!QDir().mkpath(destino))
+        return false;
+    for (const QFileInfo& e : QDir(origen).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                         | QDir::NoDotAndDotDot)) {
+        const QString n = e.fileName();
+        const QString d = destino + "/" + n;
+        if (sin.contains(n) || n.startsWith(QLatin1String(".zovan2019.lock")))
+            continue;
+        if (e.isSymLink()) {
+            if (!QFile::link(e.symLinkTarget(), d))
+                return false;
+        } else if (e.isDir()) {
+            if (!CopiarCarpeta(e.absoluteFilePath(), d))
+                return false;
+        } else if (!QFile::copy(e.absoluteFilePath(), d)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Spoils a list file of the folder the way the row says: gone, or a folder
 // in its place (a file that cannot be read).
 bool Estropear(const QString& ruta, const QString& como)
@@ -81,24 +107,17 @@ private:
     QString carpeta_;
 };
 
-// A program folder of its own: the built program and shipped data linked,
-// the lists copied (a row spoils one of them).
+// A program folder of its own, a copy of the built one (a row spoils one of
+// its lists; the program rewrites its settings, and a start-up clears its
+// work folders): nothing of the build's folder is reached through a link.
 void TestListadosDiferidos::init()
 {
     const QString app = qEnvironmentVariable("ZOVAN_APP_DIR");
     QVERIFY(QFileInfo(app + "/" + kApp).isExecutable());
     dir_ = std::make_unique<QTemporaryDir>();
     carpeta_ = dir_->filePath("prog");
-    QVERIFY(QDir().mkpath(carpeta_ + "/Llistats"));
-    for (const QFileInfo& e : QDir(app).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString n = e.fileName();
-        if (n == kApp || n == "Llistats" || n == QString::fromUtf8("Sol·licituds") || n == "PDF" || n.startsWith('.'))
-            continue;
-        QVERIFY(QFile::link(e.absoluteFilePath(), carpeta_ + "/" + n));
-    }
-    for (const QFileInfo& e : QDir(app + "/Llistats").entryInfoList(QDir::Files))
-        QVERIFY(QFile::copy(e.absoluteFilePath(), carpeta_ + "/Llistats/" + e.fileName()));
-    QVERIFY(QFile::copy(app + "/" + kApp, carpeta_ + "/" + kApp));
+    const QStringList propias = {QString::fromUtf8("Sol·licituds"), QStringLiteral("PDF")};
+    QVERIFY(CopiarCarpeta(app, carpeta_, propias));
     QVERIFY(QDir().mkpath(carpeta_ + QString::fromUtf8("/Sol·licituds")));
     QVERIFY(QDir().mkpath(carpeta_ + "/PDF"));
 }
