@@ -46,9 +46,11 @@ void FijarLimiteEjecucion(std::chrono::milliseconds limite);
 // "El programa extern no ha acabat en 5 minuts i s'ha aturat." for the limit.
 QString MensajeLimiteEjecucion(std::chrono::milliseconds limite);
 
-// The whole file, byte for byte (an empty file gives an empty text). Throws
-// std::runtime_error("Error leyendo archivo: " + ruta) when it cannot be
-// opened or read.
+// The whole file, byte for byte (an empty file gives an empty text), read
+// through the one file reader (a regular file of at most
+// kTamanoMaximoDocumento bytes). Throws std::runtime_error("Error leyendo
+// archivo: " + ruta) when it is missing, no regular file, too large or
+// cannot be read.
 QByteArray LeerFichero(const QString& ruta);
 
 // The system folder that stands for the Windows folder: the system's shared

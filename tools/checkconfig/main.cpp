@@ -13,7 +13,7 @@
 // host-name verification on; redirects are not followed. Why an address
 // cannot be reached is told in the program's own Catalan words.
 
-#include "UMotivoFichero.h"
+#include "UFicheroDatos.h"
 #include "UMotivoRed.h"
 
 #include <QApplication>
@@ -56,13 +56,17 @@ struct Comprobacion {
 
 bool Leer(const QString& ruta, Comprobacion& c, QString& error)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = ErrorLecturaFichero(ruta);
+    // Through the program's one file reader: check.xml is a regular file of
+    // a sane size, or the report says why not.
+    QByteArray bytes;
+    try {
+        bytes = LeerFicheroRegular(ruta, ReglaLecturaFichero(kTamanoMaximoConfiguracion));
+    } catch (const EFicheroDatos& e) {
+        error = e.Texto();
         return false;
     }
     QDomDocument d;
-    const auto r = d.setContent(f.readAll());
+    const auto r = d.setContent(bytes);
     if (!r || d.documentElement().tagName() != QLatin1String("CheckConfig")) {
         error = QStringLiteral("%1 no és un document de comprovació vàlid").arg(ruta);
         return false;
