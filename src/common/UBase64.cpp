@@ -1,9 +1,8 @@
 #include "UBase64.h"
 
-#include "UMotivoFichero.h"
+#include "UFicheroDatos.h"
 
 #include <QBuffer>
-#include <QFile>
 
 #include <zlib.h>
 
@@ -156,12 +155,14 @@ QString ComprimirStreamB64(QIODevice& stream)
     return ComprimirCadenaB64(stream.readAll());
 }
 
+QString ComprimirFicheroB64(const QString& ruta, const TReglaFichero& regla)
+{
+    return ComprimirCadenaB64(LeerFicheroRegular(ruta, regla));
+}
+
 QString ComprimirFicheroB64(const QString& ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        Fallar(ErrorLecturaFichero(ruta));
-    return ComprimirStreamB64(f);
+    return ComprimirFicheroB64(ruta, ReglaLecturaFichero(kTamanoMaximoPlantilla));
 }
 
 std::unique_ptr<QBuffer> DescomprimirB64(const QString& texto)

@@ -22,6 +22,7 @@
 #include <memory>
 
 class QBuffer;
+struct TReglaFichero;
 
 QString CodificarBase64(const QByteArray& bytes);
 QString CodificarBase64Variante(const QByteArray& bytes);
@@ -48,8 +49,12 @@ QString ComprimirCadenaB64(const QByteArray& texto);
 // Compresses the stream from its current position to its end and encodes the
 // result in standard base64.
 QString ComprimirStreamB64(QIODevice& stream);
-// Reads the whole file and compresses it as ComprimirStreamB64. Throws
-// std::runtime_error when the file cannot be read.
+// Reads the whole file through the one file reader, under the rule given
+// (UFicheroDatos.h), and compresses it as ComprimirStreamB64. Throws
+// EFicheroDatos with the rule's Catalan message when the file is missing,
+// no regular file, larger than the rule's limit or unreadable.
+QString ComprimirFicheroB64(const QString& ruta, const TReglaFichero& regla);
+// The same under the plain messages and a limit of kTamanoMaximoPlantilla.
 QString ComprimirFicheroB64(const QString& ruta);
 // Decodes the standard base64 text and inflates the zlib data it holds. The
 // result is open, positioned at its end. Any failure while inflating throws

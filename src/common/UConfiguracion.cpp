@@ -2,6 +2,7 @@
 
 #include "UConstantes.h"
 #include "UCrypto.h"
+#include "UFicheroDatos.h"
 #include "UMotivoFichero.h"
 
 #include <QDir>
@@ -115,7 +116,7 @@ TConfiguracion::TConfiguracion(const QString& rutaBd)
 {
     QByteArray xml;
     try {
-        xml = TCrypto().DescifrarDeFichero(ruta_);
+        xml = TCrypto().DescifrarDeFichero(ruta_, ReglaLecturaFichero(kTamanoMaximoConfiguracion));
     } catch (const std::runtime_error& e) {
         // A file that cannot be opened is already told in Catalan with its
         // path; the container's own text for a file too short is not.

@@ -1,6 +1,7 @@
 #include "UCrypto.h"
 
 #include "UCp1252.h"
+#include "UFicheroDatos.h"
 #include "UMotivoFichero.h"
 #include "UServicios.h"
 #include "ZovanFraseClave.h"
@@ -45,15 +46,11 @@ QString Hex(const unsigned char* d, int n)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(d), n).toHex().toUpper());
 }
 
+// An enciphered file is read through the one file reader: a regular file
+// only, of at most the limit of the largest kind (the templates).
 QByteArray LeerFichero(const QString& ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        Fallar(ErrorLecturaFichero(ruta));
-    QByteArray datos = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        Fallar(ErrorLecturaFichero(ruta));
-    return datos;
+    return LeerFicheroLimitado(ruta, kTamanoMaximoPlantilla);
 }
 
 // Writes through a temporary file in the target's folder and renames it over
@@ -217,6 +214,11 @@ void TCrypto::CifrarAFichero(const QByteArray& claro, const QString& destino)
 QByteArray TCrypto::DescifrarDeFichero(const QString& origen)
 {
     return DescifrarBytes(LeerFichero(origen));
+}
+
+QByteArray TCrypto::DescifrarDeFichero(const QString& origen, const TReglaFichero& regla)
+{
+    return DescifrarBytes(LeerFicheroRegular(origen, regla));
 }
 
 QString TCrypto::HashSHA256(const QString& texto)

@@ -27,6 +27,8 @@
 
 class QBuffer;
 
+struct TReglaFichero;
+
 class TCrypto {
 public:
     // Uses the program's pass phrase.
@@ -60,8 +62,11 @@ public:
     // Enciphers bytes held in memory into a file, written as CifrarFichero
     // writes its target: no plain copy ever reaches the disk.
     void CifrarAFichero(const QByteArray& claro, const QString& destino);
-    // Reads a container file and deciphers it in memory.
+    // Reads a container file through the one file reader (a regular file of
+    // at most kTamanoMaximoPlantilla bytes) and deciphers it in memory.
     QByteArray DescifrarDeFichero(const QString& origen);
+    // The same under the rule of the file's kind (its limit and messages).
+    QByteArray DescifrarDeFichero(const QString& origen, const TReglaFichero& regla);
 
     // SHA-256 of the text's Windows-1252 bytes as 64 upper-case hex digits.
     QString HashSHA256(const QString& texto);

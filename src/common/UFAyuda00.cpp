@@ -1,6 +1,7 @@
 #include "UFAyuda00.h"
 
 #include "UConstantes.h"
+#include "UFicheroDatos.h"
 #include "UGuarda.h"
 #include "UServicios.h"
 
@@ -41,7 +42,11 @@ QString RutaAyuda(const QString& fichero)
     if (fichero.endsWith(QLatin1String(".rvf"), Qt::CaseInsensitive))
         candidatos.prepend(fichero.left(fichero.size() - 4) + QStringLiteral(".html"));
     const QDir carpeta(CarpetaAyuda());
-    const QStringList presentes = carpeta.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    // Whatever holds the name, a folder, a named pipe, a device or a dangling
+    // link included: the reader refuses those with its reason rather than the
+    // page silently missing.
+    const QStringList presentes =
+        carpeta.entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& c : candidatos) {
         for (const QString& p : presentes) {
             if (p.compare(c, Qt::CaseInsensitive) == 0)
@@ -54,6 +59,38 @@ QString RutaAyuda(const QString& fichero)
 bool ExisteAyuda(const QString& fichero)
 {
     return !RutaAyuda(fichero).isEmpty();
+}
+
+QVariant TNavegadorAyuda::loadResource(int type, const QUrl& name)
+{
+    if (name.scheme() == QLatin1String("qrc") || name.toString().startsWith(QLatin1Char(':')))
+        return QTextBrowser::loadResource(type, name);
+    const QUrl url = name.isRelative() && source().isValid() ? source().resolved(name) : name;
+    if (!url.isLocalFile() && !url.scheme().isEmpty())
+        return QVariant();
+    QString fichero = url.isLocalFile() ? url.toLocalFile() : url.path();
+    if (fichero.isEmpty())
+        return QVariant();
+    if (QFileInfo(fichero).isRelative()) {
+        for (const QString& carpeta : searchPaths()) {
+            const QString candidato = QDir(carpeta).filePath(fichero);
+            if (QFileInfo::exists(candidato) || QFileInfo(candidato).isSymLink()) {
+                fichero = candidato;
+                break;
+            }
+        }
+    }
+    QByteArray bytes;
+    try {
+        bytes = LeerFicheroLimitado(fichero, kTamanoMaximoAyuda);
+    } catch (const EFicheroDatos& e) {
+        if (type == QTextDocument::HtmlResource)
+            return QString(QStringLiteral("<p>") + e.Texto().toHtmlEscaped() + QStringLiteral("</p>"));
+        return QVariant();
+    }
+    if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
+        return QString::fromUtf8(bytes);
+    return bytes;
 }
 
 QString TFAyuda00::HojaEstilo()
@@ -82,7 +119,7 @@ TFAyuda00::TFAyuda00(QWidget* parent)
     vertical->setContentsMargins(0, 0, 0, 0);
     vertical->setSpacing(0);
 
-    memo_ = new QTextBrowser(this);
+    memo_ = new TNavegadorAyuda(this);
     memo_->setObjectName(QStringLiteral("Memo"));
     memo_->setOpenLinks(false);
     memo_->setFrameShape(QFrame::NoFrame);
@@ -163,11 +200,17 @@ bool TFAyuda00::MostrarAyuda(int alto, int ancho, const QString& fichero)
     const QString ruta = RutaAyuda(fichero);
     if (ruta.isEmpty())
         return false;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    // Through the one file reader: a page that is a named pipe, a device or
+    // far too large is never waited for nor held whole; the viewer says why.
+    QByteArray html;
+    try {
+        html = LeerFicheroLimitado(ruta, kTamanoMaximoAyuda);
+    } catch (const EFicheroDatos& e) {
+        memo_->setPlainText(e.Texto());
         return false;
+    }
     memo_->setSearchPaths({QFileInfo(ruta).absolutePath()});
-    memo_->setHtml(QString::fromUtf8(f.readAll()));
+    memo_->setHtml(QString::fromUtf8(html));
     AplicarEstilos(memo_->document());
     memo_->moveCursor(QTextCursor::Start);
     return true;

@@ -15,9 +15,9 @@
 //     }
 
 #include <QDialog>
+#include <QTextBrowser>
 
 class QAction;
-class QTextBrowser;
 class QTextDocument;
 class QToolBar;
 
@@ -26,14 +26,27 @@ class QToolBar;
 QString RutaAyuda(const QString& fichero);
 bool ExisteAyuda(const QString& fichero);
 
+// The viewer of help pages: every page and picture it loads from a file is
+// read through the one file reader, under the help pages' limit (a named
+// pipe, a device or an oversized file is never waited for nor held whole);
+// a page that cannot be read shows why, in Catalan, naming the file. Other
+// than local files and the program's own resources, nothing is loaded.
+class TNavegadorAyuda : public QTextBrowser {
+    Q_OBJECT
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
 class TFAyuda00 : public QDialog {
     Q_OBJECT
 public:
     explicit TFAyuda00(QWidget* parent = nullptr);
 
     // Sizes the window (height × width of its client area; a size of 0 or
-    // less keeps the designed 320 × 181) and loads the page. False, with an
-    // empty viewer, when the page does not exist or cannot be read.
+    // less keeps the designed 320 × 181) and loads the page. False when the
+    // page does not exist (an empty viewer) or cannot be read (the viewer
+    // shows why, in Catalan, naming the file).
     bool MostrarAyuda(int alto, int ancho, const QString& fichero);
 
     QTextBrowser* Memo() const { return memo_; }

@@ -1,6 +1,7 @@
 #include "UFicheroDatos.h"
 #include "UMotivoFichero.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,8 +26,8 @@ QString Nombre(const QString& ruta)
     for (qsizetype i = 0; i < plantilla.size(); ++i) {
         const QChar c = plantilla[i];
         const QChar n = i + 1 < plantilla.size() ? plantilla[i + 1] : QChar();
-        if (c == QLatin1Char('%') && (n == QLatin1Char('1') || n == QLatin1Char('2'))) {
-            texto += n == QLatin1Char('1') ? Nombre(ruta) : detalle;
+        if (c == QLatin1Char('%') && (n == QLatin1Char('1') || n == QLatin1Char('2') || n == QLatin1Char('3'))) {
+            texto += n == QLatin1Char('1') ? Nombre(ruta) : n == QLatin1Char('2') ? detalle : QDir::toNativeSeparators(ruta);
             ++i;
         } else {
             texto += c;
@@ -57,6 +58,20 @@ private:
 int AbrirSinEsperar(const QString& ruta)
 {
     return ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+// What a file that is no regular file is, in the user's words.
+QString MotivoNoNormal(mode_t modo)
+{
+    if (S_ISDIR(modo))
+        return QString::fromUtf8("és una carpeta, no un fitxer");
+    if (S_ISFIFO(modo))
+        return QString::fromUtf8("és una canonada amb nom, no un fitxer normal");
+    if (S_ISCHR(modo) || S_ISBLK(modo))
+        return QString::fromUtf8("és un dispositiu, no un fitxer normal");
+    if (S_ISSOCK(modo))
+        return QString::fromUtf8("és un sòcol, no un fitxer normal");
+    return QString::fromUtf8("no és un fitxer normal");
 }
 
 const TReglaFichero& ReglaDatos()
@@ -94,18 +109,20 @@ QByteArray LeerFicheroRegular(const QString& ruta, const TReglaFichero& regla)
     const qint64 maximo = regla.tamanoMaximo;
     const QString limite = QString::number(maximo / (1024 * 1024));
     if (ruta.isEmpty())
-        Rechazar(regla.noEncontrado, ruta);
+        Rechazar(regla.noEncontrado, ruta, QString::fromUtf8("el fitxer no existeix"));
     const TDescriptor fd(AbrirSinEsperar(ruta));
     if (fd.fd() < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            Rechazar(regla.noEncontrado, ruta);
+            Rechazar(regla.noEncontrado, ruta, MotivoLecturaFichero(ruta));
+        if (errno == ELOOP)
+            Rechazar(regla.noLegible, ruta, QString::fromUtf8("és un enllaç que torna a si mateix"));
         Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta));
     }
     struct stat st;
     if (::fstat(fd.fd(), &st) != 0)
         Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta));
     if (!S_ISREG(st.st_mode))
-        Rechazar(regla.noNormal, ruta);
+        Rechazar(regla.noNormal, ruta, MotivoNoNormal(st.st_mode));
     if (st.st_size > maximo)
         Rechazar(regla.demasiadoGrande, ruta, limite);
     const int banderas = ::fcntl(fd.fd(), F_GETFL);
@@ -137,4 +154,20 @@ QByteArray LeerFicheroRegular(const QString& ruta, const TReglaFichero& regla)
         Rechazar(regla.demasiadoGrande, ruta, limite);
     datos.truncate(leidos);
     return datos;
+}
+
+TReglaFichero ReglaLecturaFichero(qint64 tamanoMaximo)
+{
+    return TReglaFichero{
+        tamanoMaximo,
+        QString::fromUtf8("No s'ha pogut llegir el fitxer «%3»: %2."),
+        QString::fromUtf8("No s'ha pogut llegir el fitxer «%3»: %2."),
+        QString::fromUtf8("No s'ha pogut llegir el fitxer «%3»: %2."),
+        QString::fromUtf8("No s'ha pogut llegir el fitxer «%3»: és massa gran (més de %2 MB)."),
+    };
+}
+
+QByteArray LeerFicheroLimitado(const QString& ruta, qint64 tamanoMaximo)
+{
+    return LeerFicheroRegular(ruta, ReglaLecturaFichero(tamanoMaximo));
 }

@@ -1,6 +1,7 @@
 #include "URegistro.h"
 
 #include "UConstantes.h"
+#include "UFicheroDatos.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,10 +53,16 @@ TRegistro Cargar()
     TRegistro r;
     const QString ruta = FicheroRegistro();
     r.carpeta = QFileInfo(ruta).absolutePath();
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Read through the one file reader: a registry file that is missing, no
+    // regular file or far too large reads as an empty registry, as a missing
+    // one always did. Lines are trimmed, so "\r\n" endings need no care.
+    QByteArray bytes;
+    try {
+        bytes = LeerFicheroLimitado(ruta, kTamanoMaximoRegistro);
+    } catch (const EFicheroDatos&) {
         return r;
-    const QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    }
+    const QStringList lineas = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     TClave* actual = nullptr;
     for (const QString& bruta : lineas) {
         const QString linea = bruta.trimmed();

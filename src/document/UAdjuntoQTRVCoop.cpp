@@ -97,6 +97,22 @@ const TReglaFichero& ReglaAdjunto()
     return regla;
 }
 
+} // namespace
+
+const TReglaFichero& ReglaMemoriaAdjunta()
+{
+    static const TReglaFichero regla{
+        TamanoMaximoAdjunto,
+        QString::fromUtf8("No s'ha pogut llegir la memòria adjunta «%3»: %2."),
+        QString::fromUtf8("No s'ha pogut llegir la memòria adjunta «%3»: %2."),
+        QString::fromUtf8("No s'ha pogut llegir la memòria adjunta «%3»: %2."),
+        QString::fromUtf8("No s'ha pogut llegir la memòria adjunta «%3»: és més gran de 15 Mb."),
+    };
+    return regla;
+}
+
+namespace {
+
 bool EscribirAdjunto(const QString& destino, const QByteArray& contenido)
 {
     QSaveFile f(destino);

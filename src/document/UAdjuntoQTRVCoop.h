@@ -26,6 +26,12 @@ class QWidget;
 // size is accepted).
 inline constexpr qint64 TamanoMaximoAdjunto = 15728640;
 
+// The rule the report kept in the companion folder is read by when the
+// draft or final annex or the package sent on line carries it: the attach
+// button's limit, and Catalan messages naming the file and the reason.
+struct TReglaFichero;
+const TReglaFichero& ReglaMemoriaAdjunta();
+
 // The name the copy takes in the companion folder: the file name without
 // its last four characters, keeping digits and ASCII letters, with the
 // accented vowels of Catalan and Spanish made plain and every other

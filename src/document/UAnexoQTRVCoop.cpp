@@ -13,6 +13,8 @@
 #include "UCrypto.h"
 #include "UEjecutar.h"
 #include "UExportacionQTRVCoop.h"
+#include "UFicheroDatos.h"
+#include "UAdjuntoQTRVCoop.h"
 #include "UFJava.h"
 #include "UPrompter.h"
 #include "UQTRVCoop.h"
@@ -121,7 +123,7 @@ std::unique_ptr<TXMLKORVIS> RellenarAnexo(TFQTRVCoop& f, bool borrador, const QS
             const QString ruta = UnirRuta(CarpetaPrograma(), plantillas[i]);
             if (!QFileInfo(ruta).isFile())
                 throw std::runtime_error(("Error leyendo archivo: " + ruta).toStdString());
-            *destinos[i] = DeCp1252(crypto.DescifrarDeFichero(ruta));
+            *destinos[i] = DeCp1252(crypto.DescifrarDeFichero(ruta, ReglaLecturaFichero(kTamanoMaximoPlantilla)));
         }
     }
     p.con3 = Marcada(f, QStringLiteral("sol4"));
@@ -216,7 +218,8 @@ std::unique_ptr<TXMLKORVIS> RellenarAnexo(TFQTRVCoop& f, bool borrador, const QS
         fichero = fichero.mid(std::max(fichero.lastIndexOf(QLatin1Char('/')), fichero.lastIndexOf(QLatin1Char('\\'))) + 1);
         if (carpeta.isEmpty() || fichero.isEmpty() || fichero == QLatin1String(".") || fichero == QLatin1String(".."))
             throw std::runtime_error(("Error leyendo archivo: " + ruta->text()).toStdString());
-        documento->AnadirAnexo(Limpio(ruta->text()), ComprimirFicheroB64(UnirRuta(carpeta, fichero)), FormatoZlibB64);
+        documento->AnadirAnexo(Limpio(ruta->text()), ComprimirFicheroB64(UnirRuta(carpeta, fichero), ReglaMemoriaAdjunta()),
+                               FormatoZlibB64);
     }
     return documento;
 }

@@ -4,13 +4,12 @@
 #include "UGuarda.h"
 #include "UDialogosModales.h"
 #include "UListados.h"
-#include "UMotivoFichero.h"
+#include "UFicheroDatos.h"
 #include "UPrompter.h"
 #include "UStringGrid.h"
 #include "UXMLSeleccion.h"
 
 #include <QAction>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,10 +123,7 @@ TFseleccion::TFseleccion(QWidget* parent)
 bool TFseleccion::CargarSeleccion(const QString& fichero)
 {
     return Protegido([&] {
-        QFile f(fichero);
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error(ErrorLecturaFichero(fichero).toStdString());
-        Cargar(f.readAll());
+        Cargar(LeerFicheroLimitado(fichero, kTamanoMaximoListado));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "UConstantes.h"
 #include "UCp1252.h"
 #include "UCrypto.h"
+#include "UFicheroDatos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ QString RutaListado(const QString& fichero)
 QByteArray DescifrarListado(const QString& fichero)
 {
     TCrypto crypto;
-    return crypto.DescifrarDeFichero(RutaListado(fichero));
+    return crypto.DescifrarDeFichero(RutaListado(fichero), ReglaLecturaFichero(kTamanoMaximoListado));
 }
 
 QStringList LineasDeLista(const QByteArray& texto)

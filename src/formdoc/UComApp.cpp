@@ -1,6 +1,7 @@
 #include "UComApp.h"
 
 #include "UEjecutar.h"
+#include "UFicheroDatos.h"
 
 #include <QFile>
 
@@ -25,12 +26,12 @@ std::unique_ptr<TDocumentoComApp> NewComApp()
 
 std::unique_ptr<TDocumentoComApp> LoadComApp(const QString& ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = LeerFicheroLimitado(ruta, kTamanoMaximoDocumento);
+    } catch (const EFicheroDatos&) {
         return nullptr;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return nullptr;
+    }
     QDomDocument d;
     // From bytes the parser takes the encoding from the declaration.
     if (!d.setContent(bytes))

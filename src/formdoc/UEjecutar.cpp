@@ -1,5 +1,6 @@
 #include "UEjecutar.h"
 
+#include "UFicheroDatos.h"
 #include "UMotivoFichero.h"
 
 #include <QCoreApplication>
@@ -100,17 +101,20 @@ TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList
 
 QByteArray LeerFichero(const QString& ruta)
 {
-    QFile f(ruta);
-    const auto error = [&ruta]() -> std::runtime_error {
-        return std::runtime_error((QStringLiteral("Error leyendo archivo: ") + ruta).toStdString());
+    // Through the one file reader: what an outside tool leaves behind is
+    // read only when it is a regular file of a sane size.
+    static const TReglaFichero regla{
+        kTamanoMaximoDocumento,
+        QStringLiteral("Error leyendo archivo: %3"),
+        QStringLiteral("Error leyendo archivo: %3"),
+        QStringLiteral("Error leyendo archivo: %3"),
+        QStringLiteral("Error leyendo archivo: %3"),
     };
-    // A folder opens on Linux but cannot be read as a file.
-    if (QFileInfo(ruta).isDir() || !f.open(QIODevice::ReadOnly))
-        throw error();
-    QByteArray datos = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw error();
-    return datos;
+    try {
+        return LeerFicheroRegular(ruta, regla);
+    } catch (const EFicheroDatos& e) {
+        throw std::runtime_error(e.what());
+    }
 }
 
 QString DirectorioWindows()

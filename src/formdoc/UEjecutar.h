@@ -53,9 +53,11 @@ QString MensajeLimiteMemoria(quint64 limite);
 // "El programa extern ha escrit més de 16 MB de text i s'ha aturat."
 QString MensajeLimiteSalida(qint64 limite);
 
-// The whole file, byte for byte (an empty file gives an empty text). Throws
-// std::runtime_error("Error leyendo archivo: " + ruta) when it cannot be
-// opened or read.
+// The whole file, byte for byte (an empty file gives an empty text), read
+// through the one file reader (a regular file of at most
+// kTamanoMaximoDocumento bytes). Throws std::runtime_error("Error leyendo
+// archivo: " + ruta) when it is missing, no regular file, too large or
+// cannot be read.
 QByteArray LeerFichero(const QString& ruta);
 
 // The system folder that stands for the Windows folder: the system's shared

@@ -70,7 +70,9 @@ std::shared_ptr<const std::string> LeerArchivo(const std::string& ruta)
     const auto fallo = [&](const std::string& motivo) {
         return std::runtime_error("No se puede abrir el fichero \"" + ruta + "\": " + motivo);
     };
-    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a named pipe with no writer would otherwise
+    // block here for good; what was opened is then checked.
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw fallo(std::strerror(errno));
     struct Cierre {
@@ -84,6 +86,9 @@ std::shared_ptr<const std::string> LeerArchivo(const std::string& ruta)
         throw fallo("no es un fichero normal.");
     if (st.st_size > TamanoMaximoPDF)
         throw fallo("el fichero es demasiado grande.");
+    const int banderas = ::fcntl(fd, F_GETFL);
+    if (banderas >= 0)
+        ::fcntl(fd, F_SETFL, banderas & ~O_NONBLOCK);
     // Exactly the size found on opening is read, even when the file grows
     // meanwhile.
     auto datos = std::make_shared<std::string>(static_cast<std::size_t>(st.st_size), '\0');

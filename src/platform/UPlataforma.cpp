@@ -1,5 +1,7 @@
 #include "UPlataforma.h"
 
+#include "UFicheroDatos.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -253,11 +255,14 @@ class TImpresionQt : public TServicioImpresion {
 public:
     bool ImprimirHtml(const QString& rutaHtml) override
     {
-        QFile f(rutaHtml);
-        if (!f.open(QIODevice::ReadOnly))
+        QByteArray html;
+        try {
+            html = LeerFicheroLimitado(rutaHtml, kTamanoMaximoPlantilla);
+        } catch (const EFicheroDatos&) {
             return false;
+        }
         QTextDocument doc;
-        doc.setHtml(QString::fromUtf8(f.readAll()));
+        doc.setHtml(QString::fromUtf8(html));
         QPrinter impresora;
         QPrintDialog dialogo(&impresora);
         if (dialogo.exec() != QDialog::Accepted)

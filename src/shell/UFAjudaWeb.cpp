@@ -51,7 +51,8 @@ TFAjudaWeb::TFAjudaWeb()
     fila->addWidget(version, 0, Qt::AlignBottom);
     capa->addWidget(superior);
 
-    web_ = new QTextBrowser(this);
+    // Pages and pictures are read through the one file reader.
+    web_ = new TNavegadorAyuda(this);
     web_->setObjectName(QStringLiteral("web"));
     web_->setOpenLinks(false);
     web_->document()->setDefaultStyleSheet(TFAyuda00::HojaEstilo());

@@ -20,7 +20,7 @@
 // Catalan too.
 
 #include "UComprobador.h"
-#include "UMotivoFichero.h"
+#include "UFicheroDatos.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -36,13 +36,17 @@ QString Texto(const QDomElement& padre, const QString& nombre)
 
 bool Leer(const QString& ruta, TComprobacion& c, QString& error)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = ErrorLecturaFichero(ruta);
+    // Through the program's one file reader: check.xml is a regular file of
+    // a sane size, or the report says why not.
+    QByteArray bytes;
+    try {
+        bytes = LeerFicheroRegular(ruta, ReglaLecturaFichero(kTamanoMaximoConfiguracion));
+    } catch (const EFicheroDatos& e) {
+        error = e.Texto();
         return false;
     }
     QDomDocument d;
-    const auto r = d.setContent(f.readAll());
+    const auto r = d.setContent(bytes);
     if (!r || d.documentElement().tagName() != QLatin1String("CheckConfig")) {
         error = QStringLiteral("%1 no és un document de comprovació vàlid").arg(ruta);
         return false;

@@ -127,10 +127,13 @@ TPlantilla AnalizarPlantilla(const TFuentePlantilla& fuente, const QString& text
 // before any page is drawn.
 TFuentePlantilla LeerPlantilla(const QString& ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        Fallar(QStringLiteral("No s'ha pogut llegir la plantilla '%1': %2").arg(ruta, f.errorString()));
-    TFuentePlantilla fuente{ruta, TextoDeXml(f.readAll())};
+    QByteArray bytes;
+    try {
+        bytes = LeerFicheroHerramienta(ruta, QStringLiteral("la plantilla"), kTamanoMaximoPlantilla);
+    } catch (const EFicheroDatos& e) {
+        Fallar(e.Texto());
+    }
+    TFuentePlantilla fuente{ruta, TextoDeXml(bytes)};
     AnalizarPlantilla(fuente, fuente.texto);
     return fuente;
 }

@@ -1,5 +1,7 @@
 #include "Herramientas.h"
 
+#include "UFicheroDatos.h"
+
 #include <QDomText>
 #include <QFile>
 #include <QFileInfo>
@@ -89,10 +91,13 @@ constexpr qint64 MargenSanitizador = 512LL * 1024 * 1024;
 
 qint64 EspacioReservado()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray estado;
+    try {
+        estado = LeerFicheroLimitado(QStringLiteral("/proc/self/status"), kMB);
+    } catch (const EFicheroDatos&) {
         return -1;
-    for (const QByteArray& linea : f.readAll().split('\n'))
+    }
+    for (const QByteArray& linea : estado.split('\n'))
         if (linea.startsWith("VmSize:"))
             return linea.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
     return -1;
@@ -164,6 +169,19 @@ QString TextoExcepcion(const std::exception& e)
         return MensajeMemoria();
     }
     return QString::fromLocal8Bit(e.what());
+}
+
+QByteArray LeerFicheroHerramienta(const QString& ruta, const QString& que, qint64 maximo)
+{
+    const QString prefijo = QStringLiteral("No s'ha pogut llegir ") + que + QStringLiteral(" '%3': ");
+    const TReglaFichero regla{
+        maximo,
+        prefijo + QStringLiteral("%2"),
+        prefijo + QStringLiteral("%2"),
+        prefijo + QStringLiteral("%2"),
+        prefijo + QString::fromUtf8("és massa gran (més de %2 MB)"),
+    };
+    return LeerFicheroRegular(ruta, regla);
 }
 
 QString TextoDeXml(const QByteArray& bytes)

@@ -122,12 +122,12 @@ void PrepararContenido(QDomElement html, const QHash<QString, QString>& recursos
 // Renders one page file into its PDF.
 void ConvertirPagina(const QString& rutaPagina, const QString& rutaPdf, QStringList& avisos)
 {
-    QFile f(rutaPagina);
-    if (!f.open(QIODevice::ReadOnly))
-        throw TFalloPagina(QStringLiteral("2"),
-                           QStringLiteral("No s'ha pogut llegir la pàgina '%1': %2").arg(rutaPagina, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    f.close();
+    QByteArray bytes;
+    try {
+        bytes = LeerFicheroHerramienta(rutaPagina, QString::fromUtf8("la pàgina"), kTamanoMaximoDocumento);
+    } catch (const EFicheroDatos& e) {
+        throw TFalloPagina(QStringLiteral("2"), e.Texto());
+    }
 
     QDomDocument dom;
     QString error;
@@ -197,14 +197,15 @@ int EjecutarConversor(const QStringList& argumentos)
         return SalidaUso;
     }
     const QString rutaCom = argumentos[0];
-    QFile f(rutaCom);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Traza(QStringLiteral("No s'ha pogut llegir el document de comunicació '%1': %2").arg(rutaCom, f.errorString()));
+    QByteArray bytesCom;
+    try {
+        bytesCom = LeerFicheroHerramienta(rutaCom, QString::fromUtf8("el document de comunicació"), kTamanoMaximoDocumento);
+    } catch (const EFicheroDatos& e) {
+        Traza(e.Texto());
         return SalidaError;
     }
     QDomDocument com;
-    const bool leido = com.setContent(f.readAll());
-    f.close();
+    const bool leido = com.setContent(bytesCom);
     if (!leido || com.documentElement().tagName() != QLatin1String("comApp")) {
         Traza(QStringLiteral("El document de comunicació '%1' no és vàlid.").arg(rutaCom));
         return SalidaError;

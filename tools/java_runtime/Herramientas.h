@@ -2,6 +2,8 @@
 // The tools that the stand-in runtime runs, by the simple name of the main
 // class on their command line, and the few helpers they share.
 
+#include "UFicheroDatos.h"
+
 #include <QByteArray>
 #include <QDomElement>
 #include <QString>
@@ -40,6 +42,12 @@ int EjecutarCabecerasPies(const QStringList& argumentos);
 // Adjuntador.cpp). Writes a non-empty result file when the PDF is accepted,
 // the result file plus ".txt" with the reason when it is rejected.
 int EjecutarAdjuntador(const QStringList& argumentos);
+
+// Reads a file the tool was given through the program's one file reader
+// (UFicheroDatos.h): a regular file of at most `maximo` bytes. `que` names
+// the kind of file in the message ("la plantilla", "la pàgina"...). Throws
+// EFicheroDatos with "No s'ha pogut llegir QUE 'RUTA': MOTIU".
+QByteArray LeerFicheroHerramienta(const QString& ruta, const QString& que, qint64 maximo);
 
 // Text of an XML file's bytes: windows-1252 when its declaration says so
 // (or ISO-8859-1), UTF-8 otherwise.

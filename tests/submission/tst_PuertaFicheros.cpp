@@ -1,0 +1,409 @@
+// Every road that reads a file reads it through the one file reader: a
+// named pipe, a link to an endless device, a file larger than its kind's
+// limit, a folder, a missing file and one that cannot be read even as root
+// (a link that leads back to itself), put where each road reads, give the
+// road's Catalan message naming the file at once and with memory bounded;
+// nothing is lost. The roads: the project report on the draft and final
+// annex and on the package sent on line, the settings file at start-up and
+// in the configuration check and the connection dialog, the shipped lists
+// at the first look-up, a help page, the registry file and the outside
+// tool's page converter.
+//
+// A watchdog ends the test with the row's name when a road blocks for good
+// or its memory runs away, as the old roads did, instead of hanging the
+// suite.
+
+#include "EntornoEnvio.h"
+
+#include "UAdjuntoQTRVCoop.h"
+#include "UConfigImpresion.h"
+#include "UConfiguracion.h"
+#include "UEnvioDatos.h"
+#include "UFAjudaWeb.h"
+#include "UFAyuda00.h"
+#include "UFConfcentral.h"
+#include "UFConfiguracion.h"
+#include "UFJava.h"
+#include "UFPrincipal.h"
+#include "UListados.h"
+#include "URegistro.h"
+#include "document/EjecutorFuncion.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextBrowser>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Envio;
+
+namespace {
+
+constexpr qint64 kGrande = 600LL * 1024 * 1024; // the 600 MB report
+
+qint64 MemoriaResidente()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+double TiempoProceso()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Ends the test process, naming the row, when the road it watches has not
+// come back in 30 s (a read blocked for good) or the process has taken
+// 256 MB more than when it started (a read without end).
+class TVigilante {
+public:
+    explicit TVigilante(const QString& fila) : fila_(fila.toStdString()), base_(MemoriaResidente())
+    {
+        hilo_ = std::thread([this] {
+            const auto inicio = std::chrono::steady_clock::now();
+            std::unique_lock<std::mutex> l(m_);
+            while (!fin_) {
+                cv_.wait_for(l, std::chrono::milliseconds(20));
+                if (fin_)
+                    break;
+                const qint64 crecido = MemoriaResidente() - base_;
+                const bool bloqueado = std::chrono::steady_clock::now() - inicio > std::chrono::seconds(30);
+                if (crecido > 256LL * 1024 * 1024 || bloqueado) {
+                    std::fprintf(stderr, "FAIL! row \"%s\": %s\n", fila_.c_str(),
+                                 bloqueado ? "the road blocked for more than 30 s"
+                                           : "the road took more than 256 MB of memory");
+                    std::fflush(stderr);
+                    std::_Exit(1);
+                }
+            }
+        });
+    }
+    ~TVigilante()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            fin_ = true;
+        }
+        cv_.notify_all();
+        hilo_.join();
+    }
+    qint64 Crecido() const { return MemoriaResidente() - base_; }
+
+private:
+    std::string fila_;
+    qint64 base_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool fin_ = false;
+    std::thread hilo_;
+};
+
+// Puts a file of the kind at `ruta`.
+bool Poner(const QString& ruta, const QString& clase)
+{
+    QFile::remove(ruta);
+    QDir(ruta).removeRecursively();
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    const QByteArray r = QFile::encodeName(ruta);
+    if (clase == "fifo")
+        return ::mkfifo(r.constData(), 0600) == 0;
+    if (clase == "zero")
+        return ::symlink("/dev/zero", r.constData()) == 0;
+    if (clase == "large") {
+        // The 600 MB report, larger than the limit of every kind,
+        // sparse so that it takes no disk.
+        QFile f(ruta);
+        return f.open(QIODevice::WriteOnly) && f.resize(kGrande);
+    }
+    if (clase == "folder")
+        return QDir().mkpath(ruta);
+    if (clase == "missing")
+        return true;
+    if (clase == "loop")
+        return ::symlink(r.constData(), r.constData()) == 0;
+    return false;
+}
+
+// The reason each kind is told with.
+QString Motivo(const QString& clase)
+{
+    if (clase == "fifo")
+        return QString::fromUtf8("és una canonada amb nom, no un fitxer normal");
+    if (clase == "zero")
+        return QString::fromUtf8("és un dispositiu, no un fitxer normal");
+    if (clase == "large")
+        return QString::fromUtf8("gran");
+    if (clase == "folder")
+        return QString::fromUtf8("és una carpeta, no un fitxer");
+    if (clase == "missing")
+        return QString::fromUtf8("el fitxer no existeix");
+    return QString::fromUtf8("és un enllaç que torna a si mateix");
+}
+
+const char* const kClases[] = {"fifo", "zero", "large", "folder", "missing", "loop"};
+
+} // namespace
+
+class tst_PuertaFicheros : public QObject {
+    Q_OBJECT
+    QScopedPointer<QTemporaryDir> dir_;
+    TFakePrompter prompter_;
+    TPrincipalFalso principal_;
+    TEnganchesAnexo enganches_;
+
+private slots:
+    void initTestCase()
+    {
+        FijarPrompter(&prompter_);
+        FijarPrincipalSolicitud(&principal_);
+        enganches_ = EnganchesAnexo();
+    }
+    void cleanupTestCase()
+    {
+        FijarPrompter(nullptr);
+        EnganchesAnexo() = enganches_;
+    }
+    void init()
+    {
+        dir_.reset(new QTemporaryDir);
+        QVERIFY(dir_->isValid());
+        PrepararCarpeta(dir_->path());
+        // The shipped lists, help pages, registry file and header and footer
+        // templates too.
+        for (const char* d : {"Llistats", "Ajuda", "java"}) {
+            QVERIFY(QDir(dir_->path()).mkpath(d));
+            for (const QFileInfo& e : QDir(App() + "/" + d).entryInfoList(QDir::Files))
+                QVERIFY(QFile::copy(e.absoluteFilePath(), dir_->path() + "/" + d + "/" + e.fileName()));
+        }
+        QVERIFY(QFile::copy(App() + "/registre.ini", dir_->path() + "/registre.ini"));
+        QVERIFY(QFile::link(App() + "/runtime", dir_->path() + "/runtime"));
+        FijarFicheroRegistro(QString());
+        EscribirConf(TConf{});
+        EscribirSolicitud("Acme", CamposAcme());
+        prompter_.Reiniciar();
+        principal_ = TPrincipalFalso();
+        TEnganchesAnexo& e = EnganchesAnexo();
+        e.BuscarJava = [] { return App() + "/runtime/bin/java"; };
+        e.ComprobarAcrobat = [](QString& lector, QString& version) {
+            lector = "xdg-open";
+            version = "0.0";
+            return 0;
+        };
+        e.GenerarXMLDades = [](const TFQTRVCoop&) { return QStringLiteral("<?xml version=\"1.0\"?><dades/>"); };
+    }
+    void cleanup()
+    {
+        EnganchesAnexo() = enganches_;
+        FijarCarpetaPrograma(QString());
+        ListadoIAE.clear();
+        ListadoCNAE.clear();
+    }
+
+    void caminos_data()
+    {
+        QTest::addColumn<QString>("camino");
+        QTest::addColumn<QString>("clase");
+        for (const char* clase : kClases)
+            for (const char* camino : {"report: final annex", "report: on-line package", "report: draft annex",
+                                       "conf.bd: start-up", "conf.bd: configuration check",
+                                       "conf.bd: connection dialog", "list: first look-up", "help page",
+                                       "help window page",
+                                       "registre.ini", "page file: tool runtime"})
+                QTest::addRow("%s, %s", camino, clase) << QString(camino) << QString(clase);
+    }
+
+    // Each road under each kind: its message (or, where the road has always
+    // gone on without the file, none) at once, memory bounded, the
+    // application file untouched.
+    void caminos()
+    {
+        QFETCH(QString, camino);
+        QFETCH(QString, clase);
+        const QString app = dir_->path();
+        const QByteArray datosAntes = Bytes(RutaDatos("Acme"));
+
+        QString ruta;            // where the kind is put
+        if (camino.startsWith("report")) {
+            ruta = RutaSolicitudes() + "Acme/memoria.pdf";
+        } else if (camino.startsWith("conf.bd")) {
+            ruta = app + "/conf.bd";
+        } else if (camino.startsWith("list")) {
+            ruta = app + "/Llistats/cnae.bd";
+        } else if (camino == "help page") {
+            ruta = app + "/Ajuda/ajuda13.html";
+        } else if (camino == "help window page") {
+            ruta = app + "/Ajuda/Ayuda.html";
+        } else if (camino == "registre.ini") {
+            ruta = app + "/registre.ini";
+        } else {
+            ruta = app + "/java/temporals/pagina1.xml";
+        }
+        QVERIFY(Poner(ruta, clase));
+        const QString nombre = QDir::toNativeSeparators(ruta);
+
+        // Windows the road needs are made before the clock starts.
+        std::unique_ptr<TCuestionario> f;
+        if (camino.startsWith("report")) {
+            f = std::make_unique<TCuestionario>();
+            QVERIFY(f->AbrirSolicitud("Acme"));
+            f->Control<QLineEdit>("ruta")->setText("memoria.pdf");
+        } else if (camino.startsWith("list")) {
+            f = std::make_unique<TCuestionario>();
+            ListadoIAE.clear();
+            ListadoCNAE.clear();
+            CargarListadosAlUsar();
+        }
+        TEjecutorFuncion ejecutor; // a look-up that opens anyway is cancelled
+
+        QString mensaje;         // what the user is told
+        QString esperado;        // its beginning; empty: nothing is told
+        QString exacto;          // or the whole of it
+        prompter_.Reiniciar();
+        QElapsedTimer reloj;
+        const double cpu = TiempoProceso();
+        qint64 crecido = 0;
+        {
+            TVigilante vigilante(QString::fromUtf8(QTest::currentDataTag()));
+            reloj.start();
+            if (camino == "report: final annex") {
+                // The final annex: the report goes into it; the error box.
+                f->TFQTRVCoop::GenerarPDFFinal();
+                mensaje = prompter_.Textos().join('\n');
+                esperado = QString::fromUtf8("Formulari No Generat\nS'ha produït el següent error: No s'ha pogut llegir "
+                                             "la memòria adjunta «%1»: ").arg(nombre);
+                QVERIFY(!f->VentanaEspera);
+                QVERIFY(f->isEnabled());
+            } else if (camino == "report: on-line package") {
+                // The package sent on line: refused before any connection, the
+                // reason left as the exchange's error.
+                EnviarSolicitud(*f);
+                mensaje = ObtenerUltimoError();
+                esperado = QString::fromUtf8("No s'ha pogut llegir la memòria adjunta «%1»: ").arg(nombre);
+                QVERIFY(!f->VentanaEspera);
+            } else if (camino == "report: draft annex") {
+                // The draft carries no report: it is never read.
+                std::unique_ptr<TXMLKORVIS> d(f->GenerarFormulario(true, QString()));
+                QVERIFY(d);
+                QCOMPARE(d->NumAnexos(), 0);
+            } else if (camino == "conf.bd: start-up") {
+                TEnganchesPrincipal e;
+                EnganchesJava(e);
+                TFPrincipal w(e);
+                mensaje = prompter_.Textos().join('\n');
+                // Missing settings (and a link to nothing) are no fault at
+                // start-up: the program starts with none.
+                if (clase != "missing" && clase != "loop")
+                    esperado = QString::fromUtf8("No s'ha pogut llegir el fitxer «%1»: ").arg(nombre);
+            } else if (camino == "conf.bd: configuration check") {
+                ComprobarConfiguracion(nullptr);
+                mensaje = prompter_.Textos().join('\n');
+                esperado = QString::fromUtf8("Error:No s'ha pogut llegir el fitxer «%1»: ").arg(nombre);
+            } else if (camino == "conf.bd: connection dialog") {
+                TFConexionInternet d;
+                mensaje = prompter_.Textos().join('\n');
+                esperado = QString::fromUtf8("ERROR al leer el fichero de configuración:\nNo s'ha pogut llegir el "
+                                             "fitxer «%1»: ").arg(nombre);
+            } else if (camino == "list: first look-up") {
+                // The questionnaire's CCAE button reads the lists first.
+                auto* boton = f->Control<QPushButton>("BitBtncnae");
+                QVERIFY(boton);
+                boton->setEnabled(true);
+                boton->click();
+                mensaje = prompter_.Textos().join('\n');
+                esperado = QString::fromUtf8("No s'ha pogut llegir el fitxer «%1»: ").arg(nombre);
+            } else if (camino == "help page") {
+                // The help window shows why in its viewer; a missing page is
+                // no page at all, as before.
+                TFAyuda00 ayuda;
+                const bool mostrada = ayuda.MostrarAyuda(0, 0, "ajuda13.rvf");
+                QVERIFY(!mostrada);
+                mensaje = ayuda.Memo()->toPlainText();
+                if (clase != "missing")
+                    esperado = QString::fromUtf8("No s'ha pogut llegir el fitxer «%1»: ").arg(nombre);
+            } else if (camino == "help window page") {
+                // "Funcionament de l'aplicació": its viewer reads the page.
+                TFAjudaWeb ayuda;
+                ayuda.Cargar(1);
+                mensaje = ayuda.web()->toPlainText();
+                if (clase != "missing")
+                    esperado = QString::fromUtf8("No s'ha pogut llegir el fitxer «%1»: ").arg(nombre);
+                else
+                    exacto = QString::fromUtf8("No s'ha trobat la pàgina d'ajuda.");
+            } else if (camino == "registre.ini") {
+                // The registry stand-in reads as empty, as a missing file
+                // always did: no value, nothing told.
+                QVariant valor(QStringLiteral("sense valor"));
+                LeerRegistro(TClaveRaiz::HKEY_LOCAL_MACHINE, QStringLiteral("\\SOFTWARE\\KALDE\\ZOVAN2019"),
+                             QStringLiteral("WebAgencia"), valor);
+                QCOMPARE(valor.toString(), QStringLiteral("sense valor"));
+                mensaje = prompter_.Textos().join('\n');
+            } else {
+                // The tool runtime's page converter, run for real on a command
+                // document that names the page: its reply names the page and
+                // the reason.
+                const QString com = app + "/java/temporals/com.xml";
+                QFile c(com);
+                QVERIFY(c.open(QIODevice::WriteOnly));
+                c.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<comApp><workPaths><inFiles><inFile>"
+                        + ruta.toUtf8() + "</inFile></inFiles></workPaths></comApp>\n");
+                c.close();
+                QProcess p;
+                p.start(App() + "/runtime/bin/java", {"-Xmx256m", "-cp", "pdfConv.jar", "pdfConv", com});
+                QVERIFY(p.waitForFinished(20000));
+                mensaje = QString::fromUtf8(Bytes(com)) + QString::fromUtf8(p.readAllStandardError());
+                esperado = QString::fromUtf8("No s'ha pogut llegir la pàgina '%1': ").arg(ruta);
+            }
+            crecido = vigilante.Crecido();
+        }
+        const qint64 ms = reloj.elapsed();
+        const double segundosCpu = TiempoProceso() - cpu;
+
+        if (!exacto.isEmpty()) {
+            QCOMPARE(mensaje, exacto);
+        } else if (esperado.isEmpty()) {
+            QVERIFY2(mensaje.isEmpty(), qPrintable(mensaje));
+        } else {
+            const qsizetype en = mensaje.indexOf(esperado);
+            QVERIFY2(en >= 0, qPrintable("expected «" + esperado + "…» in:\n" + mensaje));
+            // The reason follows (too large: "massa gran", "més gran de 15 Mb").
+            const QString resto = mensaje.mid(en + esperado.size());
+            QVERIFY2(clase == "large" ? resto.contains(Motivo(clase)) : resto.startsWith(Motivo(clase)),
+                     qPrintable(mensaje));
+            QVERIFY(mensaje.contains(QFileInfo(ruta).fileName()));
+        }
+        // At once, and with memory bounded. The clock bound leaves room for a
+        // machine loaded by the whole suite at twice its cores; the work done
+        // (processor time) stays under a second.
+        QVERIFY2(segundosCpu < 1.0, qPrintable(QString::number(segundosCpu) + " s of processor time"));
+        QVERIFY2(ms < 5000, qPrintable(QString::number(ms) + " ms"));
+        QVERIFY2(crecido < 64LL * 1024 * 1024, qPrintable(QString::number(crecido) + " bytes more"));
+        // Nothing lost.
+        QCOMPARE(Bytes(RutaDatos("Acme")), datosAntes);
+        QVERIFY(QFileInfo(ruta).isSymLink() || clase == "missing" || QFileInfo::exists(ruta));
+        // The window's wait is over and its work folder empty.
+        QCOMPARE(QDir(app + "/java/temporals").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                     .filter(QRegularExpression("^(?!pagina1\\.xml$|com\\.xml$)")),
+                 QStringList());
+    }
+};
+
+QTEST_MAIN(tst_PuertaFicheros)
+#include "tst_PuertaFicheros.moc"
