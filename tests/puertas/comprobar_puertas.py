@@ -140,7 +140,7 @@ def tipo_declarado(texto, nombre):
     for tipos, clase in ((TIPOS_FICHERO, 'file'), (TIPOS_RED, 'network'), (TIPOS_MEMORIA, 'memoria'),
                          (TIPOS_PROCESO, 'process')):
         for t in tipos:
-            if re.search(r'\b%s\b[\s*&]*(?:const\s*)?[\s*&]*\b%s\b' % (t, re.escape(nombre)), texto):
+            if re.search(r'\b%s\b[\s*&>]*(?:const\s*)?[\s*&>]*\b%s\b' % (t, re.escape(nombre)), texto):
                 return clase
             if re.search(r'\b%s\b[^;()]*,\s*[*&]?\s*%s\b' % (t, re.escape(nombre)), texto):
                 return clase
@@ -175,8 +175,11 @@ PATRONES = [
 LECTURA = re.compile(RECEPTOR + r'(readAll|read|readLine|peek)\s*\(')
 
 
-def revisar_fichero(ruta_rel, texto_original):
+def revisar_fichero(ruta_rel, texto_original, declaraciones=''):
+    """`declaraciones`: the text of the unit's own header, where its
+    members' types are declared."""
     texto = blanquear(texto_original)
+    tipos = texto + '\n' + blanquear(declaraciones)
     lineas = texto.split('\n')
     nombres = funciones(lineas)
     hallazgos = []
@@ -188,14 +191,14 @@ def revisar_fichero(ruta_rel, texto_original):
             if patron.search(linea) and clase not in vistos:
                 if que == 'open for reading':
                     m = re.search(RECEPTOR + r'open\s*\(', linea)
-                    if m and tipo_declarado(texto, m.group(1)) == 'memoria':
+                    if m and tipo_declarado(tipos, m.group(1)) == 'memoria':
                         continue
                     if re.search(r'\bQBuffer\b', linea):
                         continue
                 vistos.add(clase)
                 hallazgos.append((k + 1, nombres[k], clase, que, texto_original.split('\n')[k].strip()))
         for m in LECTURA.finditer(linea):
-            clase = tipo_declarado(texto, m.group(1))
+            clase = tipo_declarado(tipos, m.group(1))
             if clase in ('file', 'network', 'process') and clase not in vistos:
                 vistos.add(clase)
                 hallazgos.append((k + 1, nombres[k], clase, m.group(2) + ' on a ' + clase + ' object',
@@ -244,7 +247,13 @@ def revisar(raiz, lista):
                 completa = os.path.join(dirpath, nombre)
                 rel = os.path.relpath(completa, raiz).replace(os.sep, '/')
                 with open(completa, encoding='utf-8', errors='replace') as f:
-                    hallazgos.extend(revisar_fichero(rel, f.read()))
+                    texto = f.read()
+                cabecera = os.path.splitext(completa)[0] + '.h'
+                declaraciones = ''
+                if cabecera != completa and os.path.isfile(cabecera):
+                    with open(cabecera, encoding='utf-8', errors='replace') as f:
+                        declaraciones = f.read()
+                hallazgos.extend(revisar_fichero(rel, texto, declaraciones))
     entradas = leer_lista(lista) if lista else []
     sin_cubrir = []
     for h in hallazgos:

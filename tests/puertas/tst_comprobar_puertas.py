@@ -68,6 +68,11 @@ CASES = [
         'src/common/UFicheroDatos.cpp': DOOR,
         'src/n.cpp': 'void F(QNetworkReply* r, QTcpSocket* s)\n{\n    auto a = r->readAll();\n    auto b = s->read(10);\n}\n',
     }, DOOR_LIST, 1, ['src/n.cpp:3: network', 'src/n.cpp:4: network']),
+    ("a reply held in a member declared in the unit's header", {
+        'src/common/UFicheroDatos.cpp': DOOR,
+        'src/n.h': 'class TLector {\n    QPointer<QNetworkReply> respuesta_;\n};\n',
+        'src/n.cpp': 'void TLector::Leer()\n{\n    cuerpo_ += respuesta_->read(10);\n}\n',
+    }, DOOR_LIST, 1, ['src/n.cpp:3: network outside its door']),
     ('allowlisted by function, not beyond it', {
         'src/common/UFicheroDatos.cpp': DOOR,
         'src/p.cpp': 'void Runner()\n{\n    QProcess p;\n}\n\nvoid Other()\n{\n    QProcess q;\n}\n',
