@@ -701,7 +701,15 @@ void TestAnexoQTRVCoop::siNoComALaPantalla()
 
     f.GenerarPDF(true, nullptr);
     QCOMPARE(prompter_.Textos(), QStringList());
-    const QStringList lineas = TextoPdf(dir_->path() + "/PDF/Esborrany_Acme.pdf").split('\n');
+    const QString pdf = dir_->path() + "/PDF/Esborrany_Acme.pdf";
+    // With ZOVAN_CAPTURAS set to a folder, the annex is kept there.
+    const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
+    if (!capturas.isEmpty()) {
+        QDir().mkpath(capturas);
+        QFile::remove(capturas + "/33-4_annex.pdf");
+        QFile::copy(pdf, capturas + "/33-4_annex.pdf");
+    }
+    const QStringList lineas = TextoPdf(pdf).split('\n');
     const QRegularExpression respuesta("(?<!\\w)(Sí|No)(?!\\w)");
     for (auto p = pantalla.cbegin(); p != pantalla.cend(); ++p) {
         // The question's line, or the first lines after it when its text
