@@ -81,6 +81,7 @@ enum Caso {
 class TestPanel : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -118,11 +119,20 @@ private:
     QString Fuera(const QString& n) const { return dir_->filePath("fuera/" + n); }
     std::unique_ptr<TUPanel> Panel(const QString& seleccion = QString());
 
+    QTemporaryDir configuracion_;
     std::unique_ptr<QTemporaryDir> dir_;
     TFakePrompter prompter_;
     TDialogosFalsos dialogos_;
     TDocumentosFalsos documentos_;
 };
+
+void TestPanel::initTestCase()
+{
+    // Qt's file dialogs keep their layout in the user's settings: these
+    // tests start from none.
+    QVERIFY(configuracion_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuracion_.path()));
+}
 
 void TestPanel::init()
 {
