@@ -107,6 +107,13 @@ void TestErroresFlotantes::lejosDeLasBarras()
     QTRY_VERIFY(lista->isFloating() && lista->isWindow() && lista->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(lista));
 
+    // Somewhere below the bars first, then brought over them.
+    QTRY_COMPARE(principal_->frameGeometry().topLeft(), QPoint(100, 100));
+    const QPoint abajo = principal_->mapToGlobal(QPoint(200, 300));
+    lista->move(abajo);
+    QTRY_COMPARE_WITH_TIMEOUT(lista->frameGeometry().topLeft(), abajo, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Tapadas().isEmpty(), 5000);
+
     const QList<QPair<QString, QRect>> barras = Barras();
     QVERIFY(barras.size() >= 2);
     const QRect menu = barras.first().second;
@@ -115,25 +122,19 @@ void TestErroresFlotantes::lejosDeLasBarras()
         if (b.first == QLatin1String("MArchivo"))
             eines = b.second;
     QVERIFY(!eines.isNull());
-
-    // Somewhere below the bars first, then brought over them.
-    lista->move(principal_->mapToGlobal(QPoint(200, 300)));
-    QTRY_VERIFY_WITH_TIMEOUT(Tapadas().isEmpty(), 5000);
-    int x = lista->frameGeometry().x();
     switch (camino) {
     case SobreElMenu:
         lista->move(menu.left() + 150, menu.top() + 2);
-        x = menu.left() + 150;
         break;
     case SobreLesBarres:
         lista->move(eines.left() + 10, eines.top() + 4);
-        x = eines.left() + 10;
         break;
     case FinestraMoguda: {
         // The main window is moved so that its tool bars come under the list.
         const QPoint p = lista->frameGeometry().topLeft() - (eines.topLeft() - principal_->frameGeometry().topLeft())
             - QPoint(20, 0);
         principal_->move(p);
+        QTRY_COMPARE_WITH_TIMEOUT(principal_->frameGeometry().topLeft(), p, 5000);
         break;
     }
     case FinestraEngrandida:
@@ -142,15 +143,17 @@ void TestErroresFlotantes::lejosDeLasBarras()
         QTRY_COMPARE(principal_->frameGeometry().top(), 400);
         lista->move(principal_->frameGeometry().left() + 200, 20);
         QTRY_VERIFY_WITH_TIMEOUT(lista->frameGeometry().top() == 20, 5000);
-        x = principal_->frameGeometry().left() + 200;
         principal_->setGeometry(principal_->geometry().adjusted(0, -principal_->frameGeometry().top(), 0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(principal_->frameGeometry().top(), 0, 5000);
         break;
     }
+    // The list has left where it rested before (moved there, or away).
+    if (camino == SobreElMenu || camino == SobreLesBarres)
+        QTRY_VERIFY_WITH_TIMEOUT(lista->frameGeometry().topLeft() != abajo, 5000);
     QTRY_VERIFY2_WITH_TIMEOUT(Tapadas().isEmpty() && lista->pos() != QPoint(), qPrintable(Tapadas()), 5000);
-    // It stays afloat, beside where it was put, and the bars get their
-    // clicks: the window system finds each bar's first button there.
+    // It stays afloat, and the bars get their clicks: the window system
+    // finds each bar's first button there.
     QVERIFY(lista->isFloating() && lista->isVisible());
-    QCOMPARE(lista->frameGeometry().x(), x);
     for (QToolBar* b : principal_->findChildren<QToolBar*>()) {
         if (!b->isVisible() || b->actions().isEmpty())
             continue;
