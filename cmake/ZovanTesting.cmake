@@ -1,24 +1,37 @@
 # Test helpers.
 #
-# zovan_add_qt_test(NAME SOURCES src... LIBS lib...)
+# zovan_add_qt_test(NAME [X11] SOURCES src... LIBS lib...)
 #   A Qt Test executable run by CTest on the offscreen platform. The test sees
 #   ZOVAN_SOURCE_DIR (the project), ZOVAN_APP_DIR (the assembled program
 #   folder), ZOVAN_SHARED_DIR (the shared reference data beside the project,
 #   which may be absent) and ZOVAN_BUILD_DIR.
+#   X11: the test needs a real window system (the middle button's selection,
+#   windows stacked over one another): it runs on X11 in a virtual X server
+#   of its own, which xvfb-run starts on a free display, so that tests run in
+#   parallel never share one.
 get_filename_component(ZOVAN_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" ABSOLUTE)
 
 function(zovan_test_environment test)
+  set(plataforma offscreen)
+  if(ARGC GREATER 1)
+    set(plataforma "${ARGV1}")
+  endif()
   set_tests_properties(${test} PROPERTIES ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;ZOVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZOVAN_APP_DIR=${ZOVAN_APP_DIR};ZOVAN_SHARED_DIR=${ZOVAN_SHARED_DIR};ZOVAN_BUILD_DIR=${CMAKE_BINARY_DIR};LC_ALL=C.UTF-8")
+    "QT_QPA_PLATFORM=${plataforma};ZOVAN_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZOVAN_APP_DIR=${ZOVAN_APP_DIR};ZOVAN_SHARED_DIR=${ZOVAN_SHARED_DIR};ZOVAN_BUILD_DIR=${CMAKE_BINARY_DIR};LC_ALL=C.UTF-8")
 endfunction()
 
 function(zovan_add_qt_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-  add_test(NAME ${name} COMMAND ${name})
-  zovan_test_environment(${name})
+  if(T_X11)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${name}>)
+    zovan_test_environment(${name} xcb)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    zovan_test_environment(${name})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

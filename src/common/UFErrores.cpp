@@ -5,10 +5,17 @@
 #include "UGuarda.h"
 #include "UPlataforma.h"
 
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTimer>
+#include <QToolBar>
+
+#include <utility>
 
 namespace {
 
@@ -16,6 +23,165 @@ const QString kMarcaCat = QString::fromUtf8("-Sol\u00B7licitud: ");
 const QString kMarcaEs = QStringLiteral("-Solicitud: ");
 constexpr int kAltoLinea = 15;
 constexpr int kHintMs = 150 * 1000;
+
+// Keeps the floating list off its main window's menu bar and tool bars:
+// it stays above the main window, so there it would take the clicks meant
+// for them. Once the list has stopped moving (or the main window, or a bar),
+// a list that covers one of the bar bands is moved just past it, into the
+// window's working area, and made shorter when the screen ends first.
+class TApartarDeBarras : public QObject {
+public:
+    explicit TApartarDeBarras(TFErrores* lista) : QObject(lista), lista_(lista)
+    {
+        espera_ = new QTimer(this);
+        espera_->setSingleShot(true);
+        espera_->setInterval(300);
+        connect(espera_, &QTimer::timeout, this, &TApartarDeBarras::Apartar);
+        lista_->installEventFilter(this);
+        Vigilar();
+    }
+
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::LayoutRequest:
+            espera_->start();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QMainWindow* Ventana() const { return qobject_cast<QMainWindow*>(lista_->parentWidget()); }
+
+    // Watches the main window and each of its bars (bars added later are
+    // found at the next look).
+    void Vigilar()
+    {
+        QMainWindow* v = Ventana();
+        if (!v)
+            return;
+        QList<QWidget*> todos{v};
+        if (QWidget* m = v->menuWidget())
+            todos << m;
+        for (QToolBar* b : v->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            todos << b;
+        for (QWidget* w : std::as_const(todos)) {
+            if (vigilados_.contains(w))
+                continue;
+            vigilados_ << w;
+            w->installEventFilter(this);
+        }
+    }
+
+    // The bands of the main window taken by its menu bar and its docked tool
+    // bars (global coordinates), each with the side it lies along.
+    QList<std::pair<QRect, Qt::ToolBarArea>> Bandas(QMainWindow& v) const
+    {
+        QRect banda[4];
+        const auto anadir = [&](QWidget* w, Qt::ToolBarArea area) {
+            if (!w || !w->isVisible())
+                return;
+            const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+            const int i = area == Qt::BottomToolBarArea ? 1
+                : area == Qt::LeftToolBarArea           ? 2
+                : area == Qt::RightToolBarArea          ? 3
+                                                        : 0;
+            banda[i] = banda[i].united(r);
+        };
+        anadir(v.menuWidget(), Qt::TopToolBarArea);
+        for (QToolBar* b : v.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!b->isFloating() && !b->isWindow())
+                anadir(b, v.toolBarArea(b));
+        // A band runs across the whole window, gaps between bars included.
+        const QRect ventana = v.frameGeometry();
+        QList<std::pair<QRect, Qt::ToolBarArea>> r;
+        const Qt::ToolBarArea areas[4] = {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea,
+                                          Qt::RightToolBarArea};
+        for (int i = 0; i < 4; ++i) {
+            if (banda[i].isNull())
+                continue;
+            QRect b = banda[i];
+            if (i < 2) {
+                b.setLeft(ventana.left());
+                b.setRight(ventana.right());
+            } else {
+                b.setTop(ventana.top());
+                b.setBottom(ventana.bottom());
+            }
+            r.append({b, areas[i]});
+        }
+        return r;
+    }
+
+    void Apartar()
+    {
+        Vigilar();
+        if (!lista_->isFloating() || !lista_->isWindow() || !lista_->isVisible())
+            return;
+        // Still being dragged: wait until the button is let go.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            espera_->start();
+            return;
+        }
+        QMainWindow* v = Ventana();
+        if (!v || !v->isVisible() || v->isMinimized())
+            return;
+        const QRect antes = lista_->frameGeometry();
+        QRect g = antes;
+        const QList<std::pair<QRect, Qt::ToolBarArea>> bandas = Bandas(*v);
+        for (int vuelta = 0; vuelta < 4; ++vuelta) {
+            bool movida = false;
+            for (const auto& [banda, lado] : bandas) {
+                if (!banda.intersects(g))
+                    continue;
+                movida = true;
+                switch (lado) {
+                case Qt::BottomToolBarArea:
+                    g.moveBottom(banda.top() - 1);
+                    break;
+                case Qt::LeftToolBarArea:
+                    g.moveLeft(banda.right() + 1);
+                    break;
+                case Qt::RightToolBarArea:
+                    g.moveRight(banda.left() - 1);
+                    break;
+                default:
+                    g.moveTop(banda.bottom() + 1);
+                    break;
+                }
+            }
+            if (!movida)
+                break;
+        }
+        if (g == antes)
+            return;
+        // Where the screen ends before the list, the list is made shorter;
+        // when even its smallest height does not fit, it is left where it is.
+        const QSize marco = antes.size() - lista_->geometry().size();
+        if (const QScreen* pantalla = lista_->screen()) {
+            const QRect disponible = pantalla->availableGeometry();
+            if (g.bottom() > disponible.bottom()) {
+                const int alto = disponible.bottom() - g.top() + 1 - marco.height();
+                if (alto < lista_->minimumSizeHint().height())
+                    return;
+                lista_->resize(lista_->width(), alto);
+                g.setHeight(alto + marco.height());
+            }
+        }
+        lista_->move(g.topLeft());
+    }
+
+    TFErrores* lista_;
+    QTimer* espera_;
+    QList<QPointer<QWidget>> vigilados_;
+};
 
 } // namespace
 
@@ -86,6 +252,8 @@ TFErrores::TFErrores(QWidget* parent) : TDockableForm(QStringLiteral("Errors"), 
     connect(grid_, &TStringAlignGrid::DobleClick, this, [this] { Protegido([this] { gridDblClick(); }); });
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
+
+    new TApartarDeBarras(this);
 }
 
 QString TFErrores::MarcaSolicitud() const

@@ -5,8 +5,8 @@
 // environment once, while the application object is made.
 
 // Called just before the application object is made: Qt then takes Catalan
-// dates as the system's (the time category of the environment, unless the
-// user's LC_ALL governs every category).
+// dates as the system's, whatever the user's environment sets (LANG, LC_TIME
+// or LC_ALL); its other categories stay the user's.
 void FechasSistemaEnCatalan();
 
 // Called once the application object exists: makes Catalan the default

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace Almacen = TAlmacenSolicitudes;
@@ -51,6 +52,33 @@ TDialogosPanel*& DialogosFijados()
 {
     static TDialogosPanel* dialogos = nullptr;
     return dialogos;
+}
+
+// The folder of the files last imported in this session.
+QString& UltimaCarpetaImportar()
+{
+    static QString carpeta;
+    return carpeta;
+}
+
+// The file list of the program's file dialogs (Qt's own, shown in detail):
+// size, type and date are always read whole; the name takes the rest of
+// the width and is the one cut when the window is narrow.
+void AjustarColumnasFicheros(QFileDialog& d)
+{
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setViewMode(QFileDialog::Detail);
+    auto* vista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!vista)
+        return;
+    QHeaderView* cabecera = vista->header();
+    cabecera->setStretchLastSection(false);
+    cabecera->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < cabecera->count(); ++c)
+        cabecera->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // Room for the name beside the three columns.
+    const int ancho = d.fontMetrics().averageCharWidth();
+    d.resize(std::max(d.width(), 90 * ancho), std::max(d.height(), 30 * d.fontMetrics().height()));
 }
 
 constexpr int kAnchoNombre = 265;
@@ -124,6 +152,7 @@ QStringList TDialogosPanelQt::ElegirFicheros(QWidget* padre, const QString& carp
                   QStringLiteral("Fitxers KALDE (*") + ExtensionDatos() + QLatin1Char(')'));
     d.setFileMode(QFileDialog::ExistingFiles);
     d.setAcceptMode(QFileDialog::AcceptOpen);
+    AjustarColumnasFicheros(d);
     if (d.exec() != QDialog::Accepted)
         return {};
     return d.selectedFiles();
@@ -133,13 +162,15 @@ std::optional<QString> TDialogosPanelQt::ElegirDestino(QWidget* padre, const QSt
 {
     // The overwrite question is the manager's, asked about the file that is
     // really written.
-    const QString r = QFileDialog::getSaveFileName(
-        padre, QStringLiteral("Exportar"), propuesta,
-        QStringLiteral("Fitxers KALDE (*") + ExtensionDatos().toUpper() + QLatin1Char(')'), nullptr,
-        QFileDialog::DontConfirmOverwrite);
-    if (r.isEmpty())
+    QFileDialog d(padre, QStringLiteral("Exportar"), propuesta,
+                  QStringLiteral("Fitxers KALDE (*") + ExtensionDatos().toUpper() + QLatin1Char(')'));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setOption(QFileDialog::DontConfirmOverwrite);
+    AjustarColumnasFicheros(d);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().value(0).isEmpty())
         return std::nullopt;
-    return r;
+    return d.selectedFiles().value(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -500,12 +531,22 @@ bool TUPanel::OtroNombre(QString& nombre)
     return true;
 }
 
+QString TUPanel::CarpetaInicialImportar()
+{
+    const QString ultima = UltimaCarpetaImportar();
+    if (!ultima.isEmpty() && QFileInfo(ultima).isDir())
+        return QDir::cleanPath(ultima);
+    return QDir::cleanPath(QDir::homePath());
+}
+
 int TUPanel::ImportarSolicitudes()
 {
     // Whatever was imported before a stop is listed.
     TAlSalir refrescar([this] { Protegido([this] { Refrescar(); }); });
     try {
-        const QStringList ficheros = DialogosPanel().ElegirFicheros(this, CarpetaPrograma());
+        const QStringList ficheros = DialogosPanel().ElegirFicheros(this, CarpetaInicialImportar());
+        if (!ficheros.isEmpty())
+            UltimaCarpetaImportar() = QFileInfo(ficheros.first()).absolutePath();
         for (const QString& fichero : ficheros) {
             const QString nombreFichero = QFileInfo(fichero).fileName();
             const int punto = nombreFichero.lastIndexOf(QLatin1Char('.'));

@@ -93,6 +93,10 @@ public:
     bool EliminarSeleccionadas();
     int ImportarSolicitudes();
     int ExportarSolicitudes();
+    // Where the import's open dialog starts: the folder of the files last
+    // chosen there in this session while it still exists, otherwise the
+    // user's home folder.
+    static QString CarpetaInicialImportar();
     void OrdenarPorNombre(bool ascendente);
     void OrdenarPorFecha(bool ascendente);
 

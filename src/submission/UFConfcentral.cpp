@@ -9,12 +9,16 @@
 #include "UPrompter.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,6 +66,19 @@ QByteArray DocumentoComprobacion()
     if (doc.firstChild().isProcessingInstruction())
         doc.removeChild(doc.firstChild());
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + doc.toByteArray(2);
+}
+
+// The width a window needs for its title to be read whole: the window
+// manager draws it in its own font, often bold and larger than the text of
+// the windows, beside the window's icon and its buttons.
+int AnchoParaTitulo(const QWidget& ventana)
+{
+    QFont fuente = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    fuente.setBold(true);
+    fuente.setPointSizeF(std::max({fuente.pointSizeF(), ventana.font().pointSizeF(), 9.0}) * 1.25);
+    const QFontMetrics medidas(fuente);
+    const int boton = medidas.height() + 12;
+    return medidas.horizontalAdvance(ventana.windowTitle()) + 4 * boton;
 }
 
 } // namespace
@@ -144,7 +161,9 @@ TFConfcentral::TFConfcentral(QWidget* parent) : QDialog(parent)
     capa->addSpacing(4);
     capa->addWidget(BCancelar);
     capa->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(260);
+    // The window is never narrower than its own title needs.
+    const QMargins m = capa->contentsMargins();
+    capa->addStrut(std::max(260, AnchoParaTitulo(*this)) - m.left() - m.right());
 
     connect(Bcomprovar, &QPushButton::clicked, this, [this] { Protegido([this] { BcomprovarClick(); }); });
     connect(BConfImp, &QPushButton::clicked, this, [this] { Protegido([this] { BConfImpClick(); }); });

@@ -1,18 +1,7 @@
-// The helper of scripts/bench. One operation per run:
+// The helper of scripts/bench for the operations timed inside one process
+// (the start-up references are zovan_bench_ventana, which links nothing but
+// Qt Widgets). One operation per run:
 //
-//   zovan_bench ventana
-//       An empty main window started as the program starts its own: prints
-//       the wall-clock time in nanoseconds when it is shown, and ends.
-//   zovan_bench dialogo
-//       The program's start-up with empty windows: an empty main window
-//       that opens an empty modal dialog on its first activation, as the
-//       program opens its applications manager. Prints the time when the
-//       dialog is shown, and ends.
-//   zovan_bench conexion
-//       Keeps a connection to the display open until its standard input
-//       closes, as a desktop's other programs do: an X server left with no
-//       client resets itself, and a program started meanwhile waits for it.
-//       Prints "ok" once connected.
 //   zovan_bench preparar CARPETA
 //       Saves the filled application "Acme" into the applications folder of
 //       the program folder CARPETA (a copy of the assembled one).
@@ -25,9 +14,8 @@
 //       Opens Acme in its window, then validates it, or makes its draft or
 //       final annex PDF with the program folder's tool runtime.
 //
-// Every operation but `ventana`, `dialogo` and `conexion` prints the milliseconds the operation took
-// inside the process, then "ok"; any failure prints its reason and ends with
-// status 1.
+// Every operation prints the milliseconds it took inside the process, then
+// "ok"; any failure prints its reason and ends with status 1.
 
 #include "EntornoFormulario.h"
 #include "FakePrompter.h"
@@ -35,20 +23,14 @@
 #include "UAnexoQTRVCoop.h"
 #include "UConstantes.h"
 #include "UFErrores.h"
-#include "UMedidaArranque.h"
 #include "UPlataforma.h"
 #include "UQTRVCoop.h"
 #include "UXMLSolicitud.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QDialog>
-#include <QMainWindow>
-#include <QSocketNotifier>
-#include <QTimer>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -56,26 +38,6 @@ class TShellNulo : public TShell {
 public:
     bool AbrirDocumento(const QString&) override { return true; }
     bool AbrirUrl(const QString&) override { return true; }
-};
-
-// Opens an empty modal dialog on its first activation.
-class TVentanaConDialogo : public QMainWindow {
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == QEvent::WindowActivate && primera_) {
-            primera_ = false;
-            QTimer::singleShot(0, this, [this] {
-                QDialog dialogo(this);
-                dialogo.setObjectName(QStringLiteral("dialogo"));
-                dialogo.exec();
-            });
-        }
-        return QMainWindow::event(e);
-    }
-
-private:
-    bool primera_ = true;
 };
 
 int Fallo(const QString& texto)
@@ -98,37 +60,8 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString operacion = args.value(1);
 
-    if (operacion == QLatin1String("ventana")) {
-        QMainWindow w;
-        MedirHastaMostrar([&w](const QObject* o) { return o == &w; });
-        w.showMaximized();
-        w.activateWindow();
-        return app.exec();
-    }
-
-    if (operacion == QLatin1String("dialogo")) {
-        TVentanaConDialogo w;
-        MedirHastaMostrar([](const QObject* o) { return o->objectName() == QLatin1String("dialogo"); });
-        w.showMaximized();
-        w.activateWindow();
-        return app.exec();
-    }
-    if (operacion == QLatin1String("conexion")) {
-        QSocketNotifier entrada(0, QSocketNotifier::Read);
-        QObject::connect(&entrada, &QSocketNotifier::activated, &app, [&entrada] {
-            char c;
-            if (::read(0, &c, 1) <= 0) {
-                entrada.setEnabled(false);
-                QCoreApplication::quit();
-            }
-        });
-        std::printf("ok\n");
-        std::fflush(stdout);
-        return app.exec();
-    }
-
     if (args.size() < 3)
-        return Fallo(QStringLiteral("usage: zovan_bench ventana | dialogo | conexion | preparar|abrir-guardar|validar|borrador|final CARPETA"));
+        return Fallo(QStringLiteral("usage: zovan_bench preparar|abrir-guardar|validar|borrador|final CARPETA"));
     FijarCarpetaPrograma(args[2]);
     TFakePrompter prompter;
     FijarPrompter(&prompter);

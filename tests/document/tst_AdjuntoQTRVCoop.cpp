@@ -34,9 +34,37 @@
 #include <QtTest>
 
 #include <functional>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
+
+// While alive, file permissions stop this thread even when it runs as root
+// (as continuous integration does): the capabilities that let it read and
+// write past them are left out of its effective set, and given back after.
+class TPermisosQueCuentan {
+public:
+    TPermisosQueCuentan()
+    {
+        if (::syscall(SYS_capget, &cabecera_, anteriores_) != 0)
+            return;
+        __user_cap_data_struct nuevos[2] = {anteriores_[0], anteriores_[1]};
+        nuevos[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        bajados_ = ::syscall(SYS_capset, &cabecera_, nuevos) == 0;
+    }
+    ~TPermisosQueCuentan()
+    {
+        if (bajados_)
+            ::syscall(SYS_capset, &cabecera_, anteriores_);
+    }
+
+private:
+    __user_cap_header_struct cabecera_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct anteriores_[2]{};
+    bool bajados_ = false;
+};
 
 class TShellFalso : public TShell {
 public:
@@ -520,9 +548,9 @@ private slots:
     {
         EscribirFichero(Usuario("tancat.pdf"), PdfBueno());
         QFile::setPermissions(Usuario("tancat.pdf"), QFileDevice::Permissions());
+        TPermisosQueCuentan permisos;
         QFile prueba(Usuario("tancat.pdf"));
-        if (prueba.open(QIODevice::ReadOnly))
-            QSKIP("running with rights that ignore file permissions");
+        QVERIFY2(!prueba.open(QIODevice::ReadOnly), "a file without permissions can still be read");
         Adjuntar(Usuario("tancat.pdf"));
         QCOMPARE(prompter_.Textos(),
                  QStringList{"El nom del fitxer conté caràcters especials, reanomeneu el nom del fitxer que no contingui ni caràcters especials ni accents."});

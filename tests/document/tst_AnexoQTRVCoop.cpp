@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDomDocument>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPainter>
@@ -147,6 +148,7 @@ private slots:
     void valoresHostiles_data();
     void valoresHostiles();
     void duradaComALaPantalla();
+    void siNoComALaPantalla();
     void sinVisorDePdf_data();
     void sinVisorDePdf();
 
@@ -663,6 +665,61 @@ void TestAnexoQTRVCoop::duradaComALaPantalla()
     const QString p2 = d->DocumentoN(1)->XML();
     QVERIFY(p2.contains(">" + etiqueta + "<"));
     QVERIFY(!p2.contains("mesos"));
+}
+
+// Every yes-or-no question shows its answers in the annex in the order the
+// screen shows them, "Sí" before "No", on every page (pdftotext reads the
+// annex made with the real tools).
+void TestAnexoQTRVCoop::siNoComALaPantalla()
+{
+    ZOVAN_REQUIERE_ORACULOS("pdftotext");
+    TFQTRVCoop f;
+    Rellenar(f, true, true);
+    // The screen: each question in a row of its own, its answers in the
+    // columns after it, left to right.
+    QMap<QString, QStringList> pantalla;
+    for (QGridLayout* g : f.findChildren<QGridLayout*>()) {
+        auto* pregunta = g->itemAtPosition(0, 0) ? qobject_cast<QLabel*>(g->itemAtPosition(0, 0)->widget()) : nullptr;
+        if (!pregunta)
+            continue;
+        QStringList respuestas;
+        for (int c = 1; c < g->columnCount(); ++c)
+            if (QLayoutItem* i = g->itemAtPosition(0, c))
+                if (auto* b = qobject_cast<QAbstractButton*>(i->widget()))
+                    respuestas << b->text();
+        if (respuestas.contains("Sí") && respuestas.contains("No"))
+            pantalla.insert(pregunta->text(), respuestas);
+    }
+    QCOMPARE(pantalla.size(), 5);
+    for (const QStringList& r : std::as_const(pantalla))
+        QCOMPARE(r, QStringList({"Sí", "No"}));
+
+    f.GenerarPDF(true, nullptr);
+    QCOMPARE(prompter_.Textos(), QStringList());
+    const QString pdf = dir_->path() + "/PDF/Esborrany_Acme.pdf";
+    // With ZOVAN_CAPTURAS set to a folder, the annex is kept there.
+    const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
+    if (!capturas.isEmpty()) {
+        QDir().mkpath(capturas);
+        QFile::remove(capturas + "/33-4_annex.pdf");
+        QFile::copy(pdf, capturas + "/33-4_annex.pdf");
+    }
+    const QStringList lineas = TextoPdf(pdf).split('\n');
+    const QRegularExpression respuesta("(?<!\\w)(Sí|No)(?!\\w)");
+    for (auto p = pantalla.cbegin(); p != pantalla.cend(); ++p) {
+        // The question's line, or the first lines after it when its text
+        // runs on.
+        const QString inicio = p.key().left(24);
+        qsizetype l = 0;
+        while (l < lineas.size() && !lineas[l].contains(inicio))
+            ++l;
+        QVERIFY2(l < lineas.size(), qPrintable(p.key()));
+        QStringList enAnexo;
+        for (qsizetype k = l; k < std::min(l + 3, lineas.size()) && enAnexo.isEmpty(); ++k)
+            for (const QRegularExpressionMatch& m : respuesta.globalMatch(lineas[k]))
+                enAnexo << m.captured(1);
+        QVERIFY2(enAnexo == p.value(), qPrintable(p.key() + ": " + enAnexo.join(' ')));
+    }
 }
 
 // Through the desktop's real opener (a stand-in "xdg-open"): when nothing

@@ -10,11 +10,15 @@
 #include "UConstantes.h"
 #include "UFPrincipal.h"
 #include "UFRenombre.h"
+#include "UGuarda.h"
 #include "UNsolicitud.h"
 #include "UPanel.h"
 #include "UVentanaSolicitud.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +26,8 @@
 #include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <cstdio>
@@ -75,6 +81,7 @@ enum Caso {
 class TestPanel : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -86,6 +93,9 @@ private slots:
     void eliminarAbiertaEnVentana();
     void importar();
     void importarNoYCancelar();
+    void importarDesDeLaDarreraCarpeta();
+    void dialegsDeFitxers_data();
+    void dialegsDeFitxers();
     void importarSobreAbierta();
     void importarCopiaACompletar();
     void importarNoRegular_data();
@@ -109,11 +119,20 @@ private:
     QString Fuera(const QString& n) const { return dir_->filePath("fuera/" + n); }
     std::unique_ptr<TUPanel> Panel(const QString& seleccion = QString());
 
+    QTemporaryDir configuracion_;
     std::unique_ptr<QTemporaryDir> dir_;
     TFakePrompter prompter_;
     TDialogosFalsos dialogos_;
     TDocumentosFalsos documentos_;
 };
+
+void TestPanel::initTestCase()
+{
+    // Qt's file dialogs keep their layout in the user's settings: these
+    // tests start from none.
+    QVERIFY(configuracion_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuracion_.path()));
+}
 
 void TestPanel::init()
 {
@@ -280,7 +299,9 @@ void TestPanel::importar()
     dialogos_.ficheros = QStringList({Fuera("Nova.DLV"), Fuera("Existent.dlv")});
     auto p = Panel();
     p->Importar->trigger();
-    QCOMPARE(dialogos_.llamadas, QStringList({"Importar " + CarpetaPrograma()}));
+    // The first import of the session starts at home, never in the program
+    // folder.
+    QCOMPARE(dialogos_.llamadas, QStringList({"Importar " + QDir::cleanPath(QDir::homePath())}));
     QCOMPARE(prompter_.Textos(), QStringList({U("Ja hi ha una sol·licitud amb el nom 'Existent'. Desitja sobreescriure-la?")}));
     QCOMPARE(Arbol::Leer(Ap("Nova.dlv")), Arbol::Leer(Fuera("Nova.DLV")));
     QCOMPARE(Arbol::Leer(Ap("Nova/memoria.pdf")), QByteArray("%PDF"));
@@ -299,6 +320,89 @@ void TestPanel::importar()
         QCOMPARE(prompter_.Textos(), QStringList({esperado}));
         QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(dir_->path())), QStringList());
     }
+}
+
+// The open dialog of the import starts in the folder the files were last
+// imported from, while it still exists, and at home otherwise.
+void TestPanel::importarDesDeLaDarreraCarpeta()
+{
+    QDir().mkpath(Fuera("usb"));
+    Arbol::Solicitud(Fuera("usb/Proj.dlv"), CodPrograma(), FechaVersion());
+    dialogos_.ficheros = QStringList({Fuera("usb/Proj.dlv")});
+    auto p = Panel();
+    p->Importar->trigger();
+    QVERIFY(QFileInfo::exists(Ap("Proj.dlv")));
+    // A cancelled dialog changes nothing.
+    dialogos_.ficheros.clear();
+    p->Importar->trigger();
+    p->Importar->trigger();
+    const QString usb = QDir::cleanPath(Fuera("usb"));
+    QCOMPARE(dialogos_.llamadas.mid(1), QStringList({"Importar " + usb, "Importar " + usb}));
+
+    QVERIFY(QDir(Fuera("usb")).removeRecursively());
+    dialogos_.llamadas.clear();
+    p->Importar->trigger();
+    QCOMPARE(dialogos_.llamadas, QStringList({"Importar " + QDir::cleanPath(QDir::homePath())}));
+}
+
+void TestPanel::dialegsDeFitxers_data()
+{
+    QTest::addColumn<bool>("importar");
+    QTest::newRow("Importar") << true;
+    QTest::newRow("Exportar, un altre fitxer") << false;
+}
+
+// The real file dialogs of import and export list the files in detail with
+// their size, type and date read whole (the name is the column that gives
+// way), in the folder they were asked to start in. With ZOVAN_CAPTURAS set
+// to a folder, each dialog is saved there.
+void TestPanel::dialegsDeFitxers()
+{
+    QFETCH(bool, importar);
+    const QString carpeta = QDir::cleanPath(Fuera("dialeg"));
+    QDir().mkpath(carpeta);
+    const QString fichero = carpeta + U("/Sol·licitud de la cooperativa de serveis del Baix Llobregat.dlv");
+    Arbol::Escribir(fichero, QByteArray(14848, 'x'));
+
+    QString inicio;
+    QStringList columnas;
+    QStringList cortadas;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        TAlSalir cerrar([d] { d->reject(); });
+        inicio = QDir::cleanPath(d->directory().absolutePath());
+        auto* vista = d->findChild<QTreeView*>("treeView");
+        auto* modelo = d->findChild<QFileSystemModel*>();
+        QVERIFY(vista && modelo && vista->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(modelo->index(fichero).isValid() && modelo->rowCount(modelo->index(carpeta)) > 0, 30000);
+        const QModelIndex fila = modelo->index(fichero);
+        QHeaderView* cabecera = vista->header();
+        const auto cabe = [&](int c) {
+            const QModelIndex i = fila.siblingAtColumn(c);
+            return cabecera->sectionSize(c) >= std::max(vista->sizeHintForIndex(i).width(), cabecera->sectionSizeHint(c));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cabe(1) && cabe(2) && cabe(3), 5000);
+        for (int c = 0; c < modelo->columnCount(); ++c) {
+            columnas << modelo->data(fila.siblingAtColumn(c)).toString();
+            if (c > 0 && !cabe(c))
+                cortadas << modelo->headerData(c, Qt::Horizontal).toString();
+        }
+        const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
+        if (!capturas.isEmpty()) {
+            QDir().mkpath(capturas);
+            d->grab().save(capturas + (importar ? "/33-5_dialeg_importar.png" : "/33-5_dialeg_exportar.png"));
+        }
+    });
+    if (importar)
+        TDialogosPanelQt().ElegirFicheros(nullptr, carpeta);
+    else
+        TDialogosPanelQt().ElegirDestino(nullptr, carpeta + "/Proj.DLV");
+    QCOMPARE(inicio, carpeta);
+    QCOMPARE(columnas.size(), 4);
+    QVERIFY2(columnas[1].contains("14"), qPrintable(columnas.join(" | ")));
+    QCOMPARE(cortadas, QStringList());
 }
 
 // A taken name answered No, then Cancel on the name prompt: nothing written.

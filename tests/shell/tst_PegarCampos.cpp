@@ -11,6 +11,7 @@
 #include "UControlesEx.h"
 #include "UFPrincipal.h"
 #include "UQTRVCoop.h"
+#include "common/Oraculo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,8 +196,10 @@ void TestPegarCampos::pegar()
                 enganxa->trigger();
         });
     } else if (camino == "boto del mig") {
-        if (!portapapeles->supportsSelection())
-            QSKIP("the window system has no selection to paste");
+        // CTest runs this test on X11; elsewhere (offscreen) there is no
+        // selection, which fails under continuous integration.
+        ZOVAN_REQUIERE_ORACULO(portapapeles->supportsSelection() ? QString()
+                                                                  : QStringLiteral("a window system with a selection (X11)"));
         portapapeles->setText(pegado, QClipboard::Selection);
         QTest::mouseClick(e, Qt::MiddleButton, {}, e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
     } else if (camino == "deixar anar") {

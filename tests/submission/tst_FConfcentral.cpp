@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -210,6 +211,41 @@ private slots:
         FijarEjecutor(&ejecutor_);
         QCOMPARE(prompter_.Textos(), QStringList{"Error:Error ejecutando comando."});
         QVERIFY(Restos().isEmpty());
+    }
+
+    // The panel is never narrower than its title: a window manager draws
+    // the title bold and larger than the window's text, beside the window's
+    // icon and buttons. With ZOVAN_CAPTURAS set to a folder, the panel is
+    // saved there as the screen shows it.
+    void AnchoDelTitulo()
+    {
+        TFConfcentral panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QFont fuente = panel.font();
+        fuente.setBold(true);
+        fuente.setPointSizeF(fuente.pointSizeF() + 2);
+        const QFontMetrics medidas(fuente);
+        const int alto = medidas.height() + 10;
+        const int titulo = medidas.horizontalAdvance(panel.windowTitle());
+        QVERIFY2(panel.width() >= titulo + 3 * alto,
+                 qPrintable(QStringLiteral("%1 < %2 + 3 x %3").arg(panel.width()).arg(titulo).arg(alto)));
+        // Its buttons still fill it.
+        QCOMPARE(panel.Bcomprovar->width(), panel.BCancelar->width());
+        QVERIFY(panel.Bcomprovar->width() > panel.width() - 50);
+
+        // On a desktop whose window manager draws the title bar, the shot
+        // shows it.
+        const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
+        if (!capturas.isEmpty()) {
+            QDir().mkpath(capturas);
+            // A window manager, if there is one, frames it a moment later.
+            (void)QTest::qWaitFor([&panel] { return panel.frameGeometry() != panel.geometry(); }, 2000);
+            const QRect marco = panel.frameGeometry().adjusted(-8, -8, 8, 8);
+            panel.screen()
+                ->grabWindow(0, marco.x(), marco.y(), marco.width(), marco.height())
+                .save(capturas + QStringLiteral("/33-7_panell_de_configuracio.png"));
+        }
     }
 
     // The panel: three buttons shown, the Internet one hidden; the check

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace Catalogo;
 
@@ -136,15 +137,17 @@ public:
             .arg(nombre, Marcador(nombre));
     }
 
-    // A question answered by one of its boxes.
-    void Pregunta(const QString& texto, const QList<QPair<QString, QString>>& casillas)
+    // A yes-or-no question answered by one of its two boxes, "Sí" before
+    // "No" as the questionnaire shows them.
+    void PreguntaSiNo(const QString& texto, const QString& casillaSi, const QString& casillaNo)
     {
         QString fila;
-        for (const auto& [nombre, titulo] : casillas)
+        for (const auto& [nombre, titulo] :
+             {std::pair{casillaSi, QStringLiteral("Sí")}, std::pair{casillaNo, QStringLiteral("No")}})
             fila += CeldaCasilla(nombre) + QStringLiteral("<td class=\"opcio\" width=\"8%\">%1</td>").arg(Escapar(titulo));
         cuerpo_ += QStringLiteral("<table class=\"pregunta\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr>"
                                   "<td class=\"textpregunta\" width=\"%1%\">%2</td>%3</tr></table>\r\n")
-                       .arg(100 - 12 * int(casillas.size()))
+                       .arg(100 - 12 * 2)
                        .arg(Escapar(texto), fila);
     }
 
@@ -345,16 +348,17 @@ TPlantillaGenerada Pagina1()
 
     m.Seccion(QStringLiteral("Declaracions"));
     m.Texto(QStringLiteral("L'empresa sol·licitant manifesta:"));
-    m.Pregunta(QStringLiteral("Que ha rebut ajuts en concepte de minimis."), {{"sol3", "No"}, {"sol4", "Sí"}});
-    m.Pregunta(QStringLiteral("Dóna autorització a KALDE per poder consultar les dades d'identitat (DNI)?"),
-               {{"sol7", "Sí"}, {"sol8", "No"}});
+    m.PreguntaSiNo(QStringLiteral("Que ha rebut ajuts en concepte de minimis."), QStringLiteral("sol4"),
+                   QStringLiteral("sol3"));
+    m.PreguntaSiNo(QStringLiteral("Dóna autorització a KALDE per poder consultar les dades d'identitat (DNI)?"),
+                   QStringLiteral("sol7"), QStringLiteral("sol8"));
 
     m.Seccion(QStringLiteral("Dades de la sol·licitud"));
     m.Fila({C{"soltip", "Tipus d'empresa", 1}, C{"solinvpre", "Cost subvencionable previst (€)", 1}});
 
     m.Seccion(QStringLiteral("Altres declaracions"));
-    m.Pregunta(QStringLiteral("Que disposa d'una plantilla igual o superior a 25 treballadors."),
-               {{"sol3_2", "No"}, {"sol4_2", "Sí"}});
+    m.PreguntaSiNo(QStringLiteral("Que disposa d'una plantilla igual o superior a 25 treballadors."),
+                   QStringLiteral("sol4_2"), QStringLiteral("sol3_2"));
     m.Casilla(QStringLiteral("sol15"), QStringLiteral("L'empresa s'adhereix al codi ètic."));
 
     m.Seccion(QStringLiteral("Protecció de dades"));
@@ -408,9 +412,9 @@ TPlantillaGenerada Pagina2()
 
     m.Seccion(QStringLiteral("Altres dades de l'empresa"));
     m.Fila({C{"dadesdespesard", "Despesa en R+D (€)", 1}, C{"dadesfactinter", "Facturació internacional (€)", 1}});
-    m.Pregunta(QStringLiteral("L’empresa compta amb un departament propi d’innovació?"),
-               {{"innovacio_si", "Sí"}, {"innovacio_no", "No"}});
-    m.Pregunta(QStringLiteral("És una empresa pública?"), {{"ep_si", "Sí"}, {"ep_no", "No"}});
+    m.PreguntaSiNo(QStringLiteral("L’empresa compta amb un departament propi d’innovació?"),
+                   QStringLiteral("innovacio_si"), QStringLiteral("innovacio_no"));
+    m.PreguntaSiNo(QStringLiteral("És una empresa pública?"), QStringLiteral("ep_si"), QStringLiteral("ep_no"));
 
     m.Seccion(QStringLiteral("Pressupost del projecte"));
     m.Fila({C{"prestotproj", "Total cost subvencionable (€)", 1}, C{{}, {}, 2}});
