@@ -1,5 +1,6 @@
 #include "UControlesEx.h"
 
+#include "UTextoPantalla.h"
 #include "UUtilidades.h"
 
 #include <QAction>
@@ -582,15 +583,13 @@ TPBEditEx::TextoDeshabilitado TPBEditEx::CalcularTextoDeshabilitado() const
     TextoDeshabilitado r;
     const QFontMetrics fm(font());
     const int ancho = width();
-    r.texto = text();
-    int tw = fm.horizontalAdvance(r.texto);
-    const bool cabe = tw <= ancho;
-    if (!cabe) {
-        while (!r.texto.isEmpty() && fm.horizontalAdvance(r.texto) > ancho)
-            r.texto.chop(1);
-        tw = fm.horizontalAdvance(r.texto);
-        r.conFondo = true;
-    }
+    // Characters are dropped from the end until the text fits, found by
+    // halves over a bounded beginning: a value of any length is drawn in
+    // the same time.
+    r.texto = PrincipioQueCabe(text(), fm, ancho);
+    const bool cabe = r.texto.size() == text().size();
+    const int tw = fm.horizontalAdvance(r.texto);
+    r.conFondo = !cabe;
     const Qt::Alignment a = alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
         r.x = ancho / 2 - tw / 2;
@@ -722,6 +721,7 @@ void TComboBoxExt::paintEvent(QPaintEvent*)
     QStylePainter p(this);
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
+    opt.currentText = TextoVisible(opt.currentText);
     p.drawComplexControl(QStyle::CC_ComboBox, opt);
     // Styles draw a list as a button; the field colour goes where the text
     // is, as in an edit.
