@@ -82,3 +82,14 @@ QString PrincipioQueCabe(const QString& texto, const QFontMetrics& fm, int ancho
     }
     return Principio(t, cabe).toString();
 }
+
+QTextOption::WrapMode AjusteAcotado(const QString& texto)
+{
+    qsizetype tirada = 0;
+    for (const QChar c : texto) {
+        tirada = c.isSpace() ? 0 : tirada + 1;
+        if (tirada > LongitudVisible)
+            return QTextOption::WrapAnywhere;
+    }
+    return QTextOption::WrapAtWordBoundaryOrAnywhere;
+}

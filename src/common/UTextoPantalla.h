@@ -9,6 +9,7 @@
 // control holds is never changed by them.
 
 #include <QString>
+#include <QTextOption>
 
 class QFontMetrics;
 
@@ -34,3 +35,9 @@ QString TextoVisibleEnLineas(const QString& texto, int lineas = LineasVisibles, 
 // few beginnings of at most LongitudVisible characters each (a search by
 // halves), never the whole text.
 QString PrincipioQueCabe(const QString& texto, const QFontMetrics& fm, int ancho);
+
+// How an editor that must show the whole text (a memo) wraps it: at word
+// boundaries, as always, unless a run of more than LongitudVisible
+// characters has no blank; then anywhere. Qt's search for a word boundary
+// in such a run takes time that grows with the square of its length.
+QTextOption::WrapMode AjusteAcotado(const QString& texto);

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -68,6 +69,7 @@ private slots:
     void campoBloqueadoLargo();
     void controles_data();
     void controles();
+    void memoSinBlancos();
     void cajaDeMensaje();
 };
 
@@ -273,6 +275,36 @@ void tst_TextoPantalla::controles()
         QCOMPARE(errores->SolicitudDeFila(0), QString("Acme"));
         QCOMPARE(errores->grid()->Cells(1, 0), QString("ruta"));
     }
+}
+
+// A memo wraps a long run without blanks anywhere, so that setting it,
+// typing at its end and undoing take bounded time; once the run is gone it
+// wraps at word boundaries again, and a wrapping the program chose stays.
+void tst_TextoPantalla::memoSinBlancos()
+{
+    TMemoEx m;
+    m.resize(300, 100);
+    m.show();
+    FijarTextoControl(&m, QStringLiteral("Memòria tècnica"));
+    QVERIFY(TiempoDePintar(m) >= 0);
+    const QString largo = ValorLargo(100000, false);
+    QElapsedTimer reloj;
+    reloj.start();
+    FijarTextoControl(&m, largo);
+    QCOMPARE(m.document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+    m.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&m, QStringLiteral("xyz"));
+    m.undo();
+    QVERIFY(TiempoDePintar(m) >= 0);
+    QVERIFY2(reloj.elapsed() < 2 * LimiteMs, qPrintable(QString("%1 ms").arg(reloj.elapsed())));
+    QVERIFY(TextoControl(&m).startsWith(largo));
+
+    FijarTextoControl(&m, QStringLiteral("Memòria tècnica"));
+    QCOMPARE(m.document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m.setWordWrapMode(QTextOption::WordWrap);
+    FijarTextoControl(&m, largo);
+    QCOMPARE(m.document()->defaultTextOption().wrapMode(), QTextOption::WordWrap);
+    QCOMPARE(TextoControl(&m), largo);
 }
 
 // A message box with a text of 100,000 characters in many lines opens and
