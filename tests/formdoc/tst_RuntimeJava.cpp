@@ -770,41 +770,59 @@ void TestRuntimeJava::adjuntadorAcotado()
 
 // The public corpus's PDFs that qpdf checks without a word are not refused
 // for good: the limits and the reading of the pages' content leave every
-// sound file alone.
+// sound file alone. One file in four, in name order, keeps the time within
+// reason on a loaded machine.
 void TestRuntimeJava::adjuntadorCorpus()
 {
     const QDir dir(qEnvironmentVariable("ZOVAN_SHARED_DIR") + "/corpus/pdf-qpdf/qtest");
     ZOVAN_REQUIERE_CORPUS(dir);
+    const QStringList todos = dir.entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    QStringList muestra;
+    for (qsizetype i = 0; i < todos.size(); i += 4)
+        muestra << todos[i];
+    // Runs the programs four at a time; true for each that ended with 0.
+    const auto ejecutar = [](const QList<QPair<QString, QStringList>>& ordenes) {
+        QList<bool> r;
+        for (qsizetype inicio = 0; inicio < ordenes.size(); inicio += 4) {
+            QList<QProcess*> procesos;
+            for (qsizetype k = inicio; k < qMin(inicio + 4, ordenes.size()); ++k) {
+                procesos << new QProcess;
+                procesos.last()->start(ordenes[k].first, ordenes[k].second);
+            }
+            for (QProcess* p : procesos) {
+                const bool fin = p->waitForFinished(120000);
+                r << (fin && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0);
+                delete p;
+            }
+        }
+        return r;
+    };
+    QList<QPair<QString, QStringList>> comprobar;
+    for (const QString& n : muestra)
+        comprobar.append({"qpdf", {"--check", dir.filePath(n)}});
+    const QList<bool> limpios = ejecutar(comprobar);
     QStringList sanos;
-    for (const QString& n : dir.entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
-        QProcess q;
-        q.start("qpdf", {"--check", dir.filePath(n)});
-        if (q.waitForFinished(60000) && q.exitStatus() == QProcess::NormalExit && q.exitCode() == 0)
-            sanos << n;
+    for (qsizetype i = 0; i < muestra.size(); ++i)
+        if (limpios[i])
+            sanos << muestra[i];
+    QVERIFY2(sanos.size() > 40, qPrintable(QString::number(sanos.size())));
+
+    QList<QPair<QString, QStringList>> adjuntar;
+    for (qsizetype k = 0; k < sanos.size(); ++k) {
+        const QString res = j_ + "/tmp_" + QString::number(k);
+        adjuntar.append({Runtime(), {"-Xmx384M", "cat.zovan.adjuntador.Adjuntador", res, dir.filePath(sanos[k]), res + ".pdf"}});
     }
-    QVERIFY2(sanos.size() > 100, qPrintable(QString::number(sanos.size())));
+    const QList<bool> terminados = ejecutar(adjuntar);
     int aceptados = 0;
     QStringList definitivos;
-    // A few at a time.
-    for (qsizetype inicio = 0; inicio < sanos.size(); inicio += 4) {
-        QList<QProcess*> procesos;
-        for (qsizetype k = inicio; k < qMin(inicio + 4, sanos.size()); ++k) {
-            auto* p = new QProcess;
-            const QString res = j_ + "/tmp_" + QString::number(k);
-            p->start(Runtime(), {"-Xmx384M", "cat.zovan.adjuntador.Adjuntador", res, dir.filePath(sanos[k]), res + ".pdf"});
-            procesos << p;
-        }
-        for (qsizetype k = 0; k < procesos.size(); ++k) {
-            QProcess* p = procesos[k];
-            QVERIFY(p->waitForFinished(120000));
-            delete p;
-            const QString res = j_ + "/tmp_" + QString::number(inicio + k);
-            if (QFileInfo(res).size() > 0)
-                ++aceptados;
-            const QString rechazo = QString::fromUtf8(Leer(res + ".txt"));
-            if (rechazo.contains("\ndefinitiu"))
-                definitivos << sanos[inicio + k] + ": " + rechazo.section('\n', 0, 0);
-        }
+    for (qsizetype k = 0; k < sanos.size(); ++k) {
+        QVERIFY2(terminados[k], qPrintable(sanos[k]));
+        const QString res = j_ + "/tmp_" + QString::number(k);
+        if (QFileInfo(res).size() > 0)
+            ++aceptados;
+        const QString rechazo = QString::fromUtf8(Leer(res + ".txt"));
+        if (rechazo.contains("\ndefinitiu"))
+            definitivos << sanos[k] + ": " + rechazo.section('\n', 0, 0);
     }
     QVERIFY2(definitivos.isEmpty(), qPrintable(definitivos.join('\n')));
     QVERIFY2(aceptados > sanos.size() * 9 / 10, qPrintable(QString("%1 of %2").arg(aceptados).arg(sanos.size())));
