@@ -1,5 +1,6 @@
 #include "UControlesEx.h"
 
+#include "UTextoPantalla.h"
 #include "UUtilidades.h"
 
 #include <QAction>
@@ -17,9 +18,13 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTextCursor>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QValidator>
 #include <functional>
+#include <limits>
 #include <memory>
 
 QColor ColorCampo()
@@ -333,6 +338,9 @@ TPBEditEx::TPBEditEx(QWidget* parent) : QLineEdit(parent)
     SetColor(ColorCampo());
     resize(100, sizeHint().height());
     setValidator(new TValidadorEdit(this));
+    // Qt's own limit (32,767 characters by default) would cut a longer
+    // value the program sets; MaxLength limits typing instead.
+    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { longitudConfirmada_ = int(t.size()); });
 }
 
@@ -582,15 +590,13 @@ TPBEditEx::TextoDeshabilitado TPBEditEx::CalcularTextoDeshabilitado() const
     TextoDeshabilitado r;
     const QFontMetrics fm(font());
     const int ancho = width();
-    r.texto = text();
-    int tw = fm.horizontalAdvance(r.texto);
-    const bool cabe = tw <= ancho;
-    if (!cabe) {
-        while (!r.texto.isEmpty() && fm.horizontalAdvance(r.texto) > ancho)
-            r.texto.chop(1);
-        tw = fm.horizontalAdvance(r.texto);
-        r.conFondo = true;
-    }
+    // Characters are dropped from the end until the text fits, found by
+    // halves over a bounded beginning: a value of any length is drawn in
+    // the same time.
+    r.texto = PrincipioQueCabe(text(), fm, ancho);
+    const bool cabe = r.texto.size() == text().size();
+    const int tw = fm.horizontalAdvance(r.texto);
+    r.conFondo = !cabe;
     const Qt::Alignment a = alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
         r.x = ancho / 2 - tw / 2;
@@ -631,8 +637,65 @@ void TPBEditEx::paintEvent(QPaintEvent* e)
 // ---------------------------------------------------------------------------
 // TMemoEx
 
+namespace {
+
+// The memo's layout. It chooses how the text wraps (AjusteAcotado) before
+// any line of it is laid out: when a block is first measured (a cursor
+// moving over a text just set, inside the setter's own edit) and when the
+// document reports a change, whoever made it (the program's setters,
+// typing, pasting, undo). A long run without blanks is then wrapped
+// anywhere and laid out in bounded time. A wrapping the program chose
+// itself (none, or at word boundaries only) is left alone.
+class TDisposicionAcotada : public QPlainTextDocumentLayout {
+public:
+    explicit TDisposicionAcotada(QTextDocument* d) : QPlainTextDocumentLayout(d) {}
+
+    QRectF blockBoundingRect(const QTextBlock& bloque) const override
+    {
+        // Only this block is looked at: a run without blanks never spans
+        // two blocks.
+        if (AjusteAcotado(bloque.text()) == QTextOption::WrapAnywhere)
+            Ajustar(QTextOption::WrapAnywhere);
+        return QPlainTextDocumentLayout::blockBoundingRect(bloque);
+    }
+
+protected:
+    void documentChanged(int desde, int quitados, int anadidos) override
+    {
+        // Changing the wrapping lays the whole document out again, the
+        // change with it.
+        if (Ajustar(AjusteAcotado(document()->toPlainText())))
+            return;
+        QPlainTextDocumentLayout::documentChanged(desde, quitados, anadidos);
+    }
+
+private:
+    // Sets the wrapping; true when it changed.
+    bool Ajustar(QTextOption::WrapMode modo) const
+    {
+        QTextDocument* d = document();
+        QTextOption opcion = d->defaultTextOption();
+        const QTextOption::WrapMode actual = opcion.wrapMode();
+        const bool nuestro = actual == QTextOption::WrapAtWordBoundaryOrAnywhere
+            || (actual == QTextOption::WrapAnywhere && cambiado_);
+        if (actual == modo || !nuestro)
+            return false;
+        cambiado_ = modo == QTextOption::WrapAnywhere;
+        opcion.setWrapMode(modo);
+        d->setDefaultTextOption(opcion);
+        return true;
+    }
+
+    mutable bool cambiado_ = false; // wrapped anywhere because of a long run
+};
+
+} // namespace
+
 TMemoEx::TMemoEx(QWidget* parent) : QPlainTextEdit(parent)
 {
+    auto* documento = new QTextDocument(this);
+    documento->setDocumentLayout(new TDisposicionAcotada(documento));
+    setDocument(documento);
     SetColor(ColorCampo());
 }
 
@@ -722,6 +785,7 @@ void TComboBoxExt::paintEvent(QPaintEvent*)
     QStylePainter p(this);
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
+    opt.currentText = TextoVisible(opt.currentText);
     p.drawComplexControl(QStyle::CC_ComboBox, opt);
     // Styles draw a list as a button; the field colour goes where the text
     // is, as in an edit.

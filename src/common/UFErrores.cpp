@@ -4,6 +4,7 @@
 #include "UConstantes.h"
 #include "UGuarda.h"
 #include "UPlataforma.h"
+#include "UTextoPantalla.h"
 
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -318,7 +319,8 @@ void TFErrores::LimpiarErrores()
 int TFErrores::LineasFila(int fila) const
 {
     const int caracteres = CaracteresPorAncho(grid_->width() - 25);
-    QString texto = grid_->Cells(0, fila);
+    // The lines of what the grid draws of the row (TextoVisible).
+    QString texto = TextoVisible(grid_->Cells(0, fila));
     texto.replace(QLatin1Char('\''), QLatin1Char('#'));
     texto.replace(QLatin1Char('"'), QLatin1Char('#'));
     return NumeroLineas(texto, caracteres + 1);

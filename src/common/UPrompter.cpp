@@ -1,5 +1,7 @@
 #include "UPrompter.h"
 
+#include "UTextoPantalla.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,9 +34,9 @@ TPrompter::Boton TPrompterQt::Mensaje(Tipo tipo, const QString& texto, Botones b
     QMessageBox caja(QApplication::activeWindow());
     caja.setWindowTitle(Titulo(tipo));
     // Names of files and applications come from outside: shown as they are,
-    // never read as markup.
+    // never read as markup, and cut to what a box can show.
     caja.setTextFormat(Qt::PlainText);
-    caja.setText(texto);
+    caja.setText(TextoVisibleEnLineas(texto));
     switch (tipo) {
     case Informacion: caja.setIcon(QMessageBox::Information); break;
     case Aviso: caja.setIcon(QMessageBox::Warning); break;

@@ -1,5 +1,7 @@
 #include "UStringGrid.h"
 
+#include "UTextoPantalla.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -611,7 +613,8 @@ void TStringAlignGrid::DibujarCeldaPorDefecto(QPainter& p, int col, int fila, co
     int flags = int(modelo_.AlineacionEfectiva(col, fila)) | Qt::AlignTop;
     if (modelo_.AjusteEfectivo(col, fila))
         flags |= Qt::TextWordWrap;
-    p.drawText(r.adjusted(2, 2, -2, -1), flags, modelo_.Cells(col, fila));
+    // The cell keeps its whole text; what is drawn is bounded.
+    p.drawText(r.adjusted(2, 2, -2, -1), flags, TextoVisible(modelo_.Cells(col, fila)));
 }
 
 void TStringAlignGrid::paintEvent(QPaintEvent* e)

@@ -113,6 +113,25 @@ const TReglaFichero& ReglaMemoriaAdjunta()
 
 namespace {
 
+// The checker's reason when it refused the file for good (a file that
+// decodes without end, a page whose content cannot be decoded): its
+// rejection file then holds the reason and a line "definitiu". Empty for
+// any other verdict, which the program's own PDF library may overrule.
+QString RechazoDefinitivo(const QString& rechazo)
+{
+    static const TReglaFichero regla{64 * 1024, QString(), QString(), QString(), QString()};
+    QByteArray texto;
+    try {
+        texto = LeerFicheroRegular(rechazo, regla);
+    } catch (const EFicheroDatos&) {
+        return QString();
+    }
+    const QStringList lineas = QString::fromUtf8(texto).split(QLatin1Char('\n'));
+    if (lineas.size() < 2 || lineas[1].trimmed() != QLatin1String("definitiu") || lineas[0].trimmed().isEmpty())
+        return QString();
+    return lineas[0].trimmed();
+}
+
 bool EscribirAdjunto(const QString& destino, const QByteArray& contenido)
 {
     QSaveFile f(destino);
@@ -243,7 +262,9 @@ void TFQTRVCoop::bt_rutaClick()
     }
 
     // The outside checker works on a copy in a private folder of its own, so
-    // nothing is written or deleted beside the user's file.
+    // nothing is written or deleted beside the user's file. It checks that
+    // copy, the bytes read above, which are the bytes stored: a chosen file
+    // changed meanwhile changes neither.
     {
         QTemporaryDir trabajo;
         bool aceptado = false;
@@ -254,11 +275,13 @@ void TFQTRVCoop::bt_rutaClick()
             try {
                 EscribirFicheroPrivado(copia, contenido);
             } catch (const std::exception&) {
-                // No copy: the checker reads the chosen file all the same.
+                // Nothing the checker could read is what would be stored.
+                parar(QStringLiteral("No s'ha pogut afegir el fitxer."));
+                return;
             }
             const QString java = TFJava().BuscarJava();
             try {
-                EjecutarYEsperar(java, ArgumentosAdjuntador(resultado, elegido, copia), TModoVentana::Oculta,
+                EjecutarYEsperar(java, ArgumentosAdjuntador(resultado, copia, copia), TModoVentana::Oculta,
                                  CarpetaPrograma() + QStringLiteral("java/"));
             } catch (const std::exception& e) {
                 parar(QString::fromUtf8(e.what()));
@@ -266,9 +289,16 @@ void TFQTRVCoop::bt_rutaClick()
             }
             const QFileInfo res(resultado);
             aceptado = !QFileInfo::exists(error) && res.isFile() && res.size() > 0;
+            if (const QString motivo = aceptado ? QString() : RechazoDefinitivo(error); !motivo.isEmpty()) {
+                parar(QStringLiteral("El fitxer PDF seleccionat no és vàlid") + QLatin1Char('\n') + motivo);
+                return;
+            }
+        } else {
+            parar(QStringLiteral("No s'ha pogut afegir el fitxer."));
+            return;
         }
-        // Rejected by the checker, or no verdict from it: the program's own
-        // PDF library decides. The library does not decipher, so it cannot
+        // Rejected by the checker (not for good), or no verdict from it: the
+        // program's own PDF library decides. The library does not decipher, so it cannot
         // tell whether an enciphered file opens without a password: such a
         // file stays refused.
         if (!aceptado && !PDFLegibleSinClave(contenido)) {

@@ -10,10 +10,13 @@
 // TamanoMaximoAdjunto bytes is read, once, by the rule data files are read
 // by (UFicheroDatos.h); the checks and the stored copy all work on those
 // bytes. Attaching checks the file with the outside attachment checker (run by the
-// Java launcher in a private temporary folder) and, when the checker rejects
-// it or gives no verdict, with the program's own PDF library; a file that
-// neither can read is refused, and so is an enciphered file the checker
-// does not accept (the library cannot tell whether it needs a password).
+// Java launcher in a private temporary folder, on a private copy of those
+// bytes) and, when the checker rejects it or gives no verdict, with the
+// program's own PDF library; a file that neither can read is refused, and
+// so is an enciphered file the checker does not accept (the library cannot
+// tell whether it needs a password). A refusal the checker marks as
+// final (a file that decodes without end, a page whose content cannot be
+// decoded) is not overruled: the user is told its reason.
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +44,9 @@ QString NombreAdjunto(const QString& nombreFichero);
 // The outside checker's main class, and the Java launcher's arguments that
 // run it on `fichero` with the result file and the working copy. The
 // checker writes a non-empty result file when it accepts the file, and the
-// result file plus ".txt" or an empty result file when it rejects it.
+// result file plus ".txt" or an empty result file when it rejects it; a
+// ".txt" whose second line is "definitiu" refuses it for good, for the
+// reason on its first line.
 QString ClaseAdjuntador();
 QStringList ArgumentosAdjuntador(const QString& resultado, const QString& fichero, const QString& copia);
 

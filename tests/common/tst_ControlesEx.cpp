@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <limits>
+
 class tst_ControlesEx : public QObject {
     Q_OBJECT
 private slots:
@@ -194,7 +196,12 @@ void tst_ControlesEx::longitudMaximaSoloAlTeclear()
     e->clear();
     QTest::keyClicks(e, QStringLiteral("abcdefg"));
     QCOMPARE(e->text(), QStringLiteral("abcde"));
-    QCOMPARE(e->maxLength(), 32767);  // Qt's own limit is never used
+    // Qt's own limit is never used: not even its default of 32,767
+    // characters cuts a longer value the program sets.
+    QCOMPARE(e->maxLength(), std::numeric_limits<int>::max());
+    const QString largo(40000, QLatin1Char('z'));
+    e->setText(largo);
+    QCOMPARE(e->text(), largo);
 
     // Pasted: cut to what fits, at the caret.
     e->setText(QStringLiteral("ab"));

@@ -9,9 +9,11 @@
 #include "FakePrompter.h"
 #include "ULibPDF.h"
 #include "common/Oraculo.h"
+#include "common/PdfsHostiles.h"
 #include "UAdjuntoQTRVCoop.h"
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
+#include "UEjecutar.h"
 #include "UFBarraEspera.h"
 #include "UFErrores.h"
 #include "UPlataforma.h"
@@ -76,7 +78,7 @@ public:
 // The outside checker: records the run and writes the verdict it is told.
 class TEjecutorFalso : public TEjecutor {
 public:
-    enum Veredicto { Acepta, RechazaTxt, RechazaVacio, Nada, NoArranca };
+    enum Veredicto { Acepta, RechazaTxt, RechazaVacio, Nada, NoArranca, RechazaDefinitivo };
     Veredicto veredicto = Acepta;
     struct Llamada {
         QString programa;
@@ -100,6 +102,8 @@ public:
             Escribir(resultado + ".txt", "error");
         else if (veredicto == RechazaVacio)
             Escribir(resultado, "");
+        else if (veredicto == RechazaDefinitivo)
+            Escribir(resultado + ".txt", "El fitxer PDF no es pot comprovar.\ndefinitiu\n");
         Resultado r;
         r.iniciado = true;
         r.codigoSalida = 0;
@@ -175,6 +179,33 @@ QByteArray PorQpdf(const QByteArray& entrada, const QStringList& opciones)
     return Leer(d.filePath("out.pdf"));
 }
 
+// Runs the real process runner, after doing what it is told just before the
+// program starts: what may happen to the chosen file while the attach goes
+// on.
+class TEjecutorAntes : public TEjecutor {
+public:
+    TEjecutor* real = nullptr;
+    std::function<void()> antes;
+    Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos, const QString& carpeta,
+                               bool oculto, const std::function<void()>& esperando) override
+    {
+        if (antes)
+            antes();
+        return real->EjecutarYEsperar(programa, argumentos, carpeta, oculto, esperando);
+    }
+};
+
+// Whether the program's own PDF library opens the bytes (and they are not
+// enciphered): the check that would overrule the outside checker.
+bool PDFLegibleSinClaveDePrueba(const QByteArray& contenido)
+{
+    try {
+        return !TLibPDF::CreateMemoria(std::string_view(contenido.constData(), size_t(contenido.size())))->Documento().Cifrado();
+    } catch (...) {
+        return false;
+    }
+}
+
 // Every file below the folder, relative, sorted.
 QStringList Arbol(const QString& carpeta)
 {
@@ -216,6 +247,16 @@ class TestAdjunto : public QObject {
         return "<none>";
     }
     QString Usuario(const QString& nombre) const { return usuario_->filePath(nombre); }
+
+    // The stand-in runtime of the build, in the program folder of the test.
+    void InstalarRuntime()
+    {
+        const QString runtime = qEnvironmentVariable("ZOVAN_APP_DIR") + "/runtime/bin/java";
+        QVERIFY2(QFileInfo(runtime).isExecutable(), qPrintable(runtime));
+        QDir().mkpath(dir_->filePath("runtime/bin"));
+        QDir().mkpath(dir_->filePath("java"));
+        QVERIFY(QFile::link(runtime, dir_->filePath("runtime/bin/java")));
+    }
 
     void Adjuntar(const QString& ruta)
     {
@@ -302,7 +343,8 @@ private slots:
                               ".;itextpdf-5.1.3.jar;itext-xtra-5.1.3.jar;Adjuntador2.jar;", ClaseAdjuntador()}));
         QVERIFY(l.argumentos[1].startsWith("-Xmx"));
         QCOMPARE(l.argumentos.size(), 8);
-        QCOMPARE(l.argumentos[6], elegido);
+        // The checker reads the private copy, not the chosen file.
+        QCOMPARE(l.argumentos[6], l.argumentos[7]);
         const QFileInfo resultado(l.argumentos[5]), copia(l.argumentos[7]);
         QCOMPARE(resultado.fileName(), "tmp_" + QFileInfo(elegido).fileName());
         QCOMPARE(copia.fileName(), "pdf_" + QFileInfo(elegido).fileName());
@@ -356,6 +398,10 @@ private slots:
         QTest::newRow("empty file, no verdict") << "buit.pdf" << QByteArray() << int(TEjecutorFalso::Nada) << noValido;
         QTest::newRow("Java cannot start") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::NoArranca)
                                            << "Error ejecutando comando.";
+        // A refusal the checker marks final stands, though the program's own
+        // library reads the file; the user is told the checker's reason.
+        QTest::newRow("good, refused for good") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::RechazaDefinitivo)
+                                                << noValido + "\nEl fitxer PDF no es pot comprovar.";
     }
     void rechazos()
     {
@@ -449,11 +495,7 @@ private slots:
         QFETCH(QByteArray, contenido);
         QFETCH(bool, aceptado);
         QFETCH(bool, leeBiblioteca);
-        const QString runtime = qEnvironmentVariable("ZOVAN_APP_DIR") + "/runtime/bin/java";
-        QVERIFY2(QFileInfo(runtime).isExecutable(), qPrintable(runtime));
-        QDir().mkpath(dir_->filePath("runtime/bin"));
-        QDir().mkpath(dir_->filePath("java"));
-        QVERIFY(QFile::link(runtime, dir_->filePath("runtime/bin/java")));
+        InstalarRuntime();
         FijarEjecutor(nullptr);
         struct TRestaurar {
             TEjecutor* e;
@@ -487,6 +529,106 @@ private slots:
         QCOMPARE(Arbol(usuario_->path()), QStringList{"Memoria.pdf"});
         QVERIFY(!f_->VentanaEspera);
         QVERIFY(f_->window()->isEnabled());
+    }
+
+    // Through the real checker: a report that decodes to a terabyte, and a
+    // page whose content is under an image codec that cannot decode it, are
+    // refused in seconds with the checker's reason, though the program's
+    // own library opens them; nothing is stored.
+    void comprobadorRealDefinitivo_data()
+    {
+        using namespace PdfsHostiles;
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("content under two Flate filters, a terabyte")
+            << PdfDePagina("/Filter [/FlateDecode /FlateDecode]", BombaTerabyte())
+            << "El fitxer PDF té un flux de dades que descomprimit ocupa més de 512 MB.";
+        QTest::newRow("content under DCT, no JPEG")
+            << PdfDePagina("/Filter /DCTDecode", "no es un JPEG")
+            << "La pàgina 1 del fitxer PDF té un contingut que no es pot descodificar.";
+    }
+    void comprobadorRealDefinitivo()
+    {
+        QFETCH(QByteArray, contenido);
+        QFETCH(QString, motivo);
+        InstalarRuntime();
+        FijarEjecutor(nullptr);
+        // Well below the five minutes a terabyte used to take.
+        FijarLimiteEjecucion(std::chrono::seconds(90));
+        struct TRestaurar {
+            TEjecutor* e;
+            ~TRestaurar()
+            {
+                FijarEjecutor(e);
+                FijarLimiteEjecucion(std::chrono::milliseconds(0));
+            }
+        } restaurar{&ejecutor_};
+        QVERIFY(PDFLegibleSinClaveDePrueba(contenido));
+
+        const QString elegido = Usuario("Memoria.pdf");
+        EscribirFichero(elegido, contenido);
+        QElapsedTimer reloj;
+        reloj.start();
+        Adjuntar(elegido);
+        // A generous bound for a loaded machine.
+        QVERIFY2(reloj.elapsed() < 60000, qPrintable(QString::number(reloj.elapsed())));
+        QCOMPARE(prompter_.Textos(), QStringList{"El fitxer PDF seleccionat no és vàlid\n" + motivo});
+        QCOMPARE(Ruta(), QString());
+        QVERIFY(Arbol(Carpeta()).isEmpty());
+        QCOMPARE(Arbol(usuario_->path()), QStringList{"Memoria.pdf"});
+        QVERIFY(!f_->VentanaEspera);
+        QVERIFY(f_->window()->isEnabled());
+    }
+
+    // The chosen file changes after it was read and before the real
+    // checker runs: what is checked is what was read, and that is what is
+    // stored, byte for byte.
+    void cambiadoAntesDeComprobar_data()
+    {
+        QTest::addColumn<QByteArray>("leido");
+        QTest::addColumn<QByteArray>("despues");
+        QTest::addColumn<QString>("mensaje");
+        const QByteArray danado = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog\nsin cerrar\n";
+        const QByteArray ilegible = PdfsHostiles::PdfDePagina("/Filter /DCTDecode", "no es un JPEG");
+        const QString noValido = "El fitxer PDF seleccionat no és vàlid";
+        QTest::newRow("damaged when read, good at the check") << danado << PdfBueno() << noValido;
+        QTest::newRow("unreadable page when read, good at the check")
+            << ilegible << PdfBueno()
+            << noValido + "\nLa pàgina 1 del fitxer PDF té un contingut que no es pot descodificar.";
+        QTest::newRow("good when read, damaged at the check") << PdfBueno() << danado << "Fitxer adjuntat correctament.";
+    }
+    void cambiadoAntesDeComprobar()
+    {
+        QFETCH(QByteArray, leido);
+        QFETCH(QByteArray, despues);
+        QFETCH(QString, mensaje);
+        InstalarRuntime();
+        const QString elegido = Usuario("Memoria.pdf");
+        EscribirFichero(elegido, leido);
+        FijarEjecutor(nullptr);
+        TEjecutorAntes cambiante;
+        cambiante.real = &Ejecutor();
+        bool cambiado = false;
+        cambiante.antes = [&] {
+            EscribirFichero(elegido, despues);
+            cambiado = true;
+        };
+        FijarEjecutor(&cambiante);
+        struct TRestaurar {
+            TEjecutor* e;
+            ~TRestaurar() { FijarEjecutor(e); }
+        } restaurar{&ejecutor_};
+
+        Adjuntar(elegido);
+        QVERIFY(cambiado);
+        QCOMPARE(Leer(elegido), despues);
+        QCOMPARE(prompter_.Textos(), QStringList{mensaje});
+        if (mensaje == "Fitxer adjuntat correctament.") {
+            QCOMPARE(Leer(Carpeta() + "/Memoria.pdf"), leido);
+        } else {
+            QCOMPARE(Ruta(), QString());
+            QVERIFY(Arbol(Carpeta()).isEmpty());
+        }
     }
 
     // Only a regular file is read: a named pipe, a link to a device and a

@@ -7,10 +7,12 @@
 
 #include "UConvertirPDF.h"
 #include "common/Oraculo.h"
+#include "common/PdfsHostiles.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
@@ -20,8 +22,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <zlib.h>
+
+#include <csignal>
+
+extern char** environ;
 
 namespace {
 
@@ -203,6 +212,54 @@ QByteArray ConActualizacion(const QByteArray& pdf)
     return r;
 }
 
+// One run of the attachment checker as the program runs it, with how long
+// it took and the most memory it held (its own peak resident size, as the
+// system counts it for this one child).
+struct TMedida {
+    bool acabado = false; // false: still running at the limit, then killed
+    int codigo = -1;
+    qint64 ms = 0;
+    qint64 memoriaKb = 0;
+};
+
+TMedida MedirAdjuntador(const QString& carpeta, const QStringList& argumentos, int limiteMs)
+{
+    QList<QByteArray> linea{QFile::encodeName(Runtime()), "-Djava.ext.dirs=" + QFile::encodeName(carpeta), "-Xmx384M",
+                            "-cp", ".;Adjuntador2.jar;", "cat.zovan.adjuntador.Adjuntador"};
+    for (const QString& a : argumentos)
+        linea << QFile::encodeName(a);
+    QList<char*> argv;
+    for (QByteArray& a : linea)
+        argv << a.data();
+    argv << nullptr;
+    TMedida m;
+    QElapsedTimer reloj;
+    reloj.start();
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return m;
+    int estado = 0;
+    struct rusage uso {};
+    // Waits for the process to end, up to the limit.
+    for (;;) {
+        const pid_t r = ::wait4(pid, &estado, WNOHANG, &uso);
+        if (r == pid) {
+            m.acabado = true;
+            break;
+        }
+        if (reloj.elapsed() > limiteMs) {
+            ::kill(pid, SIGKILL);
+            ::wait4(pid, &estado, 0, &uso);
+            break;
+        }
+        QTest::qWait(20);
+    }
+    m.ms = reloj.elapsed();
+    m.codigo = m.acabado && WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    m.memoriaKb = uso.ru_maxrss;
+    return m;
+}
+
 struct TRespuesta {
     QString estado, codigo, descripcion;
 };
@@ -240,6 +297,9 @@ private slots:
     void adjuntadorImagenesYAvisos_data();
     void adjuntadorImagenesYAvisos();
     void adjuntadorNoNormal();
+    void adjuntadorAcotado_data();
+    void adjuntadorAcotado();
+    void adjuntadorCorpus();
     void limiteMemoria();
     void cabecerasPiesCodigoConMarcas();
 
@@ -633,6 +693,139 @@ void TestRuntimeJava::adjuntadorNoNormal()
     QVERIFY(!QFileInfo::exists(resultado));
     const QString texto = QString::fromUtf8(Leer(resultado + ".txt"));
     QVERIFY2(texto.contains("no és un fitxer normal"), qPrintable(texto));
+}
+
+void TestRuntimeJava::adjuntadorAcotado_data()
+{
+    using namespace PdfsHostiles;
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QString>("motivo"); // empty: accepted; otherwise refused for good
+    const QByteArray gris = "/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8";
+    const QByteArray grande = "/Width 32768 /Height 32768 /ColorSpace /DeviceGray /BitsPerComponent 8";
+    const QString flujo = QStringLiteral("El fitxer PDF té un flux de dades que descomprimit ocupa més de 512 MB.");
+    const QString fichero = QStringLiteral("El fitxer PDF descomprimit ocupa més de 2048 MB.");
+    const QString pagina = QStringLiteral("La pàgina 1 del fitxer PDF té un contingut que no es pot descodificar.");
+    const QByteArray bomba = BombaTerabyte();
+    QVERIFY(bomba.size() < 4 * MiB);
+
+    // Compression nested to inflate to a terabyte, where it is drawn and
+    // where it is only kept.
+    QTest::newRow("content under two Flate filters, a terabyte")
+        << PdfDePagina("/Filter [/FlateDecode /FlateDecode]", bomba) << flujo;
+    QTest::newRow("image under two Flate filters, a terabyte")
+        << PdfDePagina("", ContenidoPlano(), grande + " /Filter [/FlateDecode /FlateDecode]", bomba) << flujo;
+    // Streams each below the limit of one stream, together beyond the
+    // limit of the file.
+    const QByteArray quinientos = ZlibDePiezas({{QByteArray(MiB, '\0'), 500}});
+    QList<QByteArray> imagenes;
+    for (int i = 0; i < 5; ++i)
+        imagenes << "<< /Type /XObject /Subtype /Image " + grande + " /Filter /FlateDecode /Length "
+                        + QByteArray::number(quinientos.size()) + " >>\nstream\n" + quinientos + "\nendstream";
+    QTest::newRow("five images of 500 MB") << PdfDePagina("", ContenidoPlano(), gris, QByteArray(1, '\x80'), imagenes)
+                                           << fichero;
+    // A page's content under an image codec that cannot decode it.
+    QTest::newRow("content under DCT, no JPEG") << PdfDePagina("/Filter /DCTDecode", "no es un JPEG") << pagina;
+    QTest::newRow("content under Flate and DCT, no JPEG")
+        << PdfDePagina("/Filter [/FlateDecode /DCTDecode]", qCompress(QByteArray("no es un JPEG")).mid(4)) << pagina;
+    QTest::newRow("content under JBIG2") << PdfDePagina("/Filter /JBIG2Decode", "\x97JB2\r\n\x1a\n") << pagina;
+    QTest::newRow("content under JPX") << PdfDePagina("/Filter /JPXDecode", "\x00\x00\x00\x0cjP  ") << pagina;
+    // What stays accepted: content under lossless filters, one or two; an
+    // image whose codec data is not decoded is the viewer's business.
+    QTest::newRow("content under Flate") << PdfDePagina("/Filter /FlateDecode", qCompress(ContenidoPlano()).mid(4))
+                                         << QString();
+    QTest::newRow("content under two Flate filters")
+        << PdfDePagina("/Filter [/FlateDecode /FlateDecode]", qCompress(qCompress(ContenidoPlano()).mid(4)).mid(4))
+        << QString();
+    QTest::newRow("image under DCT, no JPEG")
+        << PdfDePagina("", ContenidoPlano(), "/Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
+                       "no es un JPEG")
+        << QString();
+}
+
+// The checker refuses in seconds, holding little memory, a file that
+// decodes without end, and a page whose content it cannot decode; the
+// refusal is marked final ("definitiu" on the second line) so that no
+// other reader overrules it. What is readable stays accepted.
+void TestRuntimeJava::adjuntadorAcotado()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, motivo);
+    const QString fichero = j_ + "/pdf_Memoria.pdf";
+    Escribir(fichero, pdf);
+    const QString resultado = j_ + "/tmp_Memoria.pdf";
+    // Decoding a terabyte took until the program's 5-minute limit; a
+    // generous bound for a loaded machine, far below that.
+    const TMedida m = MedirAdjuntador(j_, {resultado, fichero, fichero}, 60000);
+    QVERIFY2(m.acabado, qPrintable(QString("still running after %1 ms").arg(m.ms)));
+    QCOMPARE(m.codigo, 0);
+    QVERIFY2(m.memoriaKb < 256 * 1024, qPrintable(QString("%1 kB").arg(m.memoriaKb)));
+    if (motivo.isEmpty()) {
+        QVERIFY2(!QFileInfo::exists(resultado + ".txt"), qPrintable(QString::fromUtf8(Leer(resultado + ".txt"))));
+        QVERIFY(Leer(resultado).contains("pàgines: 1"));
+    } else {
+        QVERIFY(!QFileInfo::exists(resultado));
+        QCOMPARE(QString::fromUtf8(Leer(resultado + ".txt")), motivo + "\ndefinitiu\n");
+    }
+}
+
+// The public corpus's PDFs that qpdf checks without a word are not refused
+// for good: the limits and the reading of the pages' content leave every
+// sound file alone. One file in four, in name order, keeps the time within
+// reason on a loaded machine.
+void TestRuntimeJava::adjuntadorCorpus()
+{
+    const QDir dir(qEnvironmentVariable("ZOVAN_SHARED_DIR") + "/corpus/pdf-qpdf/qtest");
+    ZOVAN_REQUIERE_CORPUS(dir);
+    const QStringList todos = dir.entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    QStringList muestra;
+    for (qsizetype i = 0; i < todos.size(); i += 4)
+        muestra << todos[i];
+    // Runs the programs four at a time; true for each that ended with 0.
+    const auto ejecutar = [](const QList<QPair<QString, QStringList>>& ordenes) {
+        QList<bool> r;
+        for (qsizetype inicio = 0; inicio < ordenes.size(); inicio += 4) {
+            QList<QProcess*> procesos;
+            for (qsizetype k = inicio; k < qMin(inicio + 4, ordenes.size()); ++k) {
+                procesos << new QProcess;
+                procesos.last()->start(ordenes[k].first, ordenes[k].second);
+            }
+            for (QProcess* p : procesos) {
+                const bool fin = p->waitForFinished(120000);
+                r << (fin && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0);
+                delete p;
+            }
+        }
+        return r;
+    };
+    QList<QPair<QString, QStringList>> comprobar;
+    for (const QString& n : muestra)
+        comprobar.append({"qpdf", {"--check", dir.filePath(n)}});
+    const QList<bool> limpios = ejecutar(comprobar);
+    QStringList sanos;
+    for (qsizetype i = 0; i < muestra.size(); ++i)
+        if (limpios[i])
+            sanos << muestra[i];
+    QVERIFY2(sanos.size() > 40, qPrintable(QString::number(sanos.size())));
+
+    QList<QPair<QString, QStringList>> adjuntar;
+    for (qsizetype k = 0; k < sanos.size(); ++k) {
+        const QString res = j_ + "/tmp_" + QString::number(k);
+        adjuntar.append({Runtime(), {"-Xmx384M", "cat.zovan.adjuntador.Adjuntador", res, dir.filePath(sanos[k]), res + ".pdf"}});
+    }
+    const QList<bool> terminados = ejecutar(adjuntar);
+    int aceptados = 0;
+    QStringList definitivos;
+    for (qsizetype k = 0; k < sanos.size(); ++k) {
+        QVERIFY2(terminados[k], qPrintable(sanos[k]));
+        const QString res = j_ + "/tmp_" + QString::number(k);
+        if (QFileInfo(res).size() > 0)
+            ++aceptados;
+        const QString rechazo = QString::fromUtf8(Leer(res + ".txt"));
+        if (rechazo.contains("\ndefinitiu"))
+            definitivos << sanos[k] + ": " + rechazo.section('\n', 0, 0);
+    }
+    QVERIFY2(definitivos.isEmpty(), qPrintable(definitivos.join('\n')));
+    QVERIFY2(aceptados > sanos.size() * 9 / 10, qPrintable(QString("%1 of %2").arg(aceptados).arg(sanos.size())));
 }
 
 // The runtime takes no more memory than its heap option allows, plus room
