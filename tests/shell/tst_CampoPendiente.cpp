@@ -27,8 +27,9 @@
 
 namespace {
 
-// Real message boxes; the user presses the button scripted for each (the
-// usual one when the script has run out) once the box is up.
+// Real message boxes; once a box is up, the user presses its button: the
+// one scripted for a question (Yes when the script has run out), the only
+// one of a message.
 class TPrompterEnPantalla : public TPrompter {
 public:
     QStringList textos;
@@ -37,18 +38,20 @@ public:
     Boton Mensaje(Tipo tipo, const QString& texto, Botones botones, Boton defecto = Ninguno) override
     {
         textos << texto;
-        const Boton respuesta = !respuestas.isEmpty() ? respuestas.takeFirst()
-                                                     : (botones.testFlag(Si) ? Si : Aceptar);
+        // The script answers questions; a message is acknowledged.
+        const Boton respuesta = !botones.testFlag(Si) ? Aceptar : !respuestas.isEmpty() ? respuestas.takeFirst() : Si;
         QTimer usuario;
         QObject::connect(&usuario, &QTimer::timeout, [&] {
-            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!caja || !caja->isVisible())
-                return;
-            for (QAbstractButton* b : caja->buttons()) {
-                if (b->text() == TextoBoton(respuesta)) {
-                    usuario.stop();
-                    b->click();
-                    return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* caja = qobject_cast<QMessageBox*>(w);
+                if (!caja || !caja->isVisible() || caja->text() != texto)
+                    continue;
+                for (QAbstractButton* b : caja->buttons()) {
+                    if (b->text() == TextoBoton(respuesta)) {
+                        usuario.stop();
+                        b->click();
+                        return;
+                    }
                 }
             }
         });
@@ -276,6 +279,9 @@ void TestCampoPendiente::comandos()
     if (rechazado) {
         QCOMPARE(prompter_.textos, QStringList{mensaje});
         QVERIFY(e->text().isEmpty());
+        // Once the window manager gives the main window back its activation,
+        // the user is in the field.
+        principal_->activateWindow();
         QTRY_VERIFY(e->hasFocus());
         // Nothing saved, validated, printed or sent.
         QCOMPARE(Guardado(campo), antes);

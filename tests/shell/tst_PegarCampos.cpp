@@ -112,8 +112,9 @@ void TestPegarCampos::ConMenuContextual(QWidget* campo, const std::function<void
     const QPoint dentro(destino->width() / 2, destino->height() / 2);
     QContextMenuEvent e(QContextMenuEvent::Mouse, dentro, destino->mapToGlobal(dentro));
     QApplication::sendEvent(destino, &e);
+    // A memo's menu does not wait for its answer.
+    QTRY_VERIFY(hecho);
     delete temporizador;
-    QVERIFY(hecho);
 }
 
 void TestPegarCampos::pegar_data()
