@@ -213,21 +213,24 @@ void TestCampoPendiente::comandos_data()
         {"Editar", {"accio"}},
         {"Tancar", {"tancar finestra"}},
     };
+    QTest::addColumn<QString>("guardado"); // what the file holds before
+
     const struct {
         const char* nombre;
         const char* campo;
+        const char* guardado;
         const char* valor;
         const char* mensaje;
     } valores[] = {
-        {"DNI refusat", "soldni", "123", "2005"},
-        {"telefon refusat", "dadestel", "9341", "2003"},
-        {"DNI acceptat", "soldni", "12345678Z", ""},
+        {"DNI refusat", "soldni", "X1234567L", "123", "2005"},
+        {"telefon refusat", "dadestel", "934123456", "9341", "2003"},
+        {"DNI acceptat", "soldni", "X1234567L", "12345678Z", ""},
     };
     for (const auto& c : comandos)
         for (const char* camino : c.caminos)
             for (const auto& v : valores)
                 QTest::addRow("%s, %s, %s", c.accion, camino, v.nombre)
-                    << c.accion << camino << v.campo << v.valor << v.mensaje;
+                    << c.accion << camino << v.campo << v.valor << v.mensaje << v.guardado;
 }
 
 // A command finds a field whose exit check refuses the value being typed:
@@ -240,15 +243,20 @@ void TestCampoPendiente::comandos()
     QFETCH(QString, campo);
     QFETCH(QString, valor);
     QFETCH(QString, mensaje);
+    QFETCH(QString, guardado);
     const bool rechazado = !mensaje.isEmpty();
     if (rechazado)
         mensaje = TextoDeError(mensaje, "cat");
 
     TFErrores* lista = principal_->ListaErrores();
     QVERIFY(!lista->DockableVisible());
-    const QString antes = Guardado(campo);
     auto* e = f_->Control<TPBEditEx>(campo);
     QVERIFY(e);
+    // A good value is saved; the user then types over it.
+    e->setText(guardado);
+    f_->GuardarSolicitud();
+    QCOMPARE(Guardado(campo), guardado);
+    const QString antes = guardado;
     f_->IrAControlPorNombre(campo);
     QTRY_VERIFY(e->hasFocus());
     QTest::keyClicks(e, valor);
