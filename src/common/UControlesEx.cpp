@@ -1,5 +1,6 @@
 #include "UControlesEx.h"
 
+#include "UPrompter.h"
 #include "UTextoPantalla.h"
 #include "UUtilidades.h"
 
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -23,6 +25,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QValidator>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -107,6 +110,89 @@ void FijarTextoControl(QObject* control, const QString& texto)
         l->setText(texto);
     else
         control->setProperty("text", texto);
+}
+
+namespace {
+
+// A character that ends a line.
+bool EsSaltoDeLinea(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x0A: // LF
+    case 0x0B: // VT
+    case 0x0C: // FF
+    case 0x0D: // CR
+    case 0x85: // NEL
+        return true;
+    default:
+        return c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+    }
+}
+
+// The text with each line break (CR LF counted once) as `salto` and each tab
+// as `tabulador` (a null character drops it); the other control characters
+// are dropped.
+QString CambiarSaltos(const QString& texto, QChar salto, QChar tabulador)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (EsSaltoDeLinea(c)) {
+            if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            r += salto;
+        } else if (c == QLatin1Char('\t')) {
+            if (!tabulador.isNull())
+                r += tabulador;
+        } else if (c.category() != QChar::Other_Control) {
+            r += c;
+        }
+    }
+    return r;
+}
+
+bool EsDigitoAscii(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool SoloDigitos(QStringView t)
+{
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), EsDigitoAscii);
+}
+
+} // namespace
+
+QString TextoDeUnaLinea(const QString& texto)
+{
+    qsizetype fin = texto.size();
+    while (fin > 0 && EsSaltoDeLinea(texto.at(fin - 1)))
+        --fin;
+    return CambiarSaltos(texto.left(fin), QLatin1Char(' '), QLatin1Char(' '));
+}
+
+QString TextoDeVariasLineas(const QString& texto, bool conTabuladores)
+{
+    return CambiarSaltos(texto, QLatin1Char('\n'), conTabuladores ? QLatin1Char('\t') : QLatin1Char(' '));
+}
+
+QString ImporteTecleado(const QString& texto)
+{
+    if (!texto.contains(QLatin1Char('.')))
+        return texto;
+    const qsizetype coma = texto.indexOf(QLatin1Char(','));
+    const QStringView entero = QStringView(texto).left(coma < 0 ? texto.size() : coma);
+    const QList<QStringView> grupos = entero.split(QLatin1Char('.'));
+    // The first group holds one to three digits, every other exactly three.
+    for (qsizetype i = 0; i < grupos.size(); ++i)
+        if (!SoloDigitos(grupos.at(i)) || (i == 0 ? grupos.at(i).size() > 3 : grupos.at(i).size() != 3))
+            return texto;
+    QString r = entero.toString();
+    r.remove(QLatin1Char('.'));
+    if (coma >= 0)
+        r += QStringView(texto).mid(coma);
+    return r;
 }
 
 namespace {
@@ -403,18 +489,32 @@ void TPBEditEx::focusInEvent(QFocusEvent* e)
 void TPBEditEx::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
+    // The menu bar taking the keyboard (Alt, or a menu's mnemonic) does not
+    // leave the field: a command chosen there finds the field as the user
+    // left it, and checks it itself. The field is left when the focus goes
+    // on from the menu bar to another control of its window.
+    if (e->reason() == Qt::MenuBarFocusReason && foco_.Dentro()) {
+        EsperarVueltaDelMenu();
+        return;
+    }
     if (foco_.Salir(this, e->reason()))
         emit Salida();
 }
 
-namespace {
-
-bool EsCaracterControl(QChar c)
+void TPBEditEx::EsperarVueltaDelMenu()
 {
-    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+    if (esperaMenu_)
+        return;
+    esperaMenu_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+        if (ahora != this
+            && (!ahora || qobject_cast<QMenuBar*>(ahora) || qobject_cast<QMenu*>(ahora) || ahora->window() != window()))
+            return;
+        disconnect(esperaMenu_);
+        esperaMenu_ = {};
+        if (ahora != this && foco_.Salir(this, Qt::OtherFocusReason))
+            emit Salida();
+    });
 }
-
-} // namespace
 
 QString TPBEditEx::TextoSinSeleccion() const
 {
@@ -426,12 +526,13 @@ QString TPBEditEx::TextoSinSeleccion() const
 
 QString TPBEditEx::FiltrarInsercion(const QString& texto, const QString& base) const
 {
+    const QString linea = TextoDeUnaLinea(texto);
     if (!filtro_)
-        return texto;
+        return linea;
     QString resultado;
     QString actual = base;
-    for (QChar c : texto) {
-        if (EsCaracterControl(c) || !filtro_(actual, c))
+    for (QChar c : linea) {
+        if (!filtro_(actual, c))
             continue;
         resultado += c;
         actual += c;
@@ -439,15 +540,46 @@ QString TPBEditEx::FiltrarInsercion(const QString& texto, const QString& base) c
     return resultado;
 }
 
+std::optional<QString> TPBEditEx::TextoEntrante(const QString& entrante, int desde, int hasta, QString& mensaje) const
+{
+    mensaje.clear();
+    QString base = text();
+    base.remove(desde, hasta - desde);
+    if (!TomaValorPegado()) {
+        const QString pasa = FiltrarInsercion(entrante, base);
+        if (pasa.isEmpty())
+            return std::nullopt;
+        return pasa;
+    }
+    // One value: all of it or nothing, never another value made of the
+    // characters the filter happens to let through.
+    const QString valor = TextoDeUnaLinea(entrante).trimmed();
+    if (valor.isEmpty())
+        return std::nullopt;
+    const QString tecleado = valorPegado_.Tecleado ? valorPegado_.Tecleado(valor) : valor;
+    const bool cabe = maxLength_ <= 0 || base.size() + tecleado.size() <= maxLength_;
+    if (tecleado.isEmpty() || !cabe || FiltrarInsercion(tecleado, base) != tecleado) {
+        mensaje = valorPegado_.Mensaje(valor);
+        return std::nullopt;
+    }
+    return tecleado;
+}
+
 void TPBEditEx::Pegar(QClipboard::Mode modo)
 {
     if (isReadOnly())
         return;
-    const QString pasa = FiltrarInsercion(QGuiApplication::clipboard()->text(modo), TextoSinSeleccion());
-    if (pasa.isEmpty())
+    const int desde = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int hasta = hasSelectedText() ? selectionEnd() : desde;
+    QString mensaje;
+    const std::optional<QString> pasa = TextoEntrante(QGuiApplication::clipboard()->text(modo), desde, hasta, mensaje);
+    if (!pasa) {
+        if (!mensaje.isEmpty())
+            Prompter().Informar(mensaje);
         return;
+    }
     edicionUsuario_ = true;
-    insert(pasa);
+    insert(*pasa);
     edicionUsuario_ = false;
 }
 
@@ -490,6 +622,23 @@ void TPBEditEx::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
+    // The line edit would type a line or paragraph separator as it comes:
+    // it is a blank here, as in every other text that comes in.
+    auto separador = [](QChar c) {
+        return c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+    };
+    QString tecleado = e->text();
+    if (!isReadOnly() && std::any_of(tecleado.begin(), tecleado.end(), separador)) {
+        std::replace_if(tecleado.begin(), tecleado.end(), separador, QChar(u' '));
+        const QString pasa = FiltrarInsercion(tecleado, TextoSinSeleccion());
+        if (!pasa.isEmpty()) {
+            edicionUsuario_ = true;
+            insert(pasa);
+            edicionUsuario_ = false;
+        }
+        e->accept();
+        return;
+    }
     if (TeclaRechazada(e)) {
         e->accept();
         return;
@@ -529,21 +678,29 @@ void TPBEditEx::inputMethodEvent(QInputMethodEvent* e)
 void TPBEditEx::dropEvent(QDropEvent* e)
 {
     const QMimeData* datos = e->mimeData();
-    if (!filtro_ || isReadOnly() || !datos || !datos->hasText()) {
+    if (isReadOnly() || !datos || !datos->hasText()) {
         edicionUsuario_ = true;
         QLineEdit::dropEvent(e);
         edicionUsuario_ = false;
         return;
     }
-    // Text moved within the field leaves its place first.
-    const QString base = e->source() == this ? TextoSinSeleccion() : text();
-    const QString pasa = FiltrarInsercion(datos->text(), base);
-    if (pasa.isEmpty()) {
+    // Text moved within the field leaves its place first. Where the text
+    // lands does not change what the rules let in.
+    const bool mueve = e->source() == this && hasSelectedText();
+    const int desde = mueve ? selectionStart() : int(text().size());
+    const int hasta = mueve ? selectionEnd() : desde;
+    QString mensaje;
+    const std::optional<QString> pasa = TextoEntrante(datos->text(), desde, hasta, mensaje);
+    if (!pasa) {
         e->ignore();
+        // Told once the drop is over: the source of the drag is still
+        // waiting for its answer.
+        if (!mensaje.isEmpty())
+            QTimer::singleShot(0, this, [mensaje] { Prompter().Informar(mensaje); });
         return;
     }
     QMimeData filtrado;
-    filtrado.setText(pasa);
+    filtrado.setText(*pasa);
     QDropEvent otro(e->position(), e->possibleActions(), &filtrado, e->buttons(), e->modifiers(), e->type());
     otro.setDropAction(e->dropAction());
     edicionUsuario_ = true;
@@ -749,10 +906,10 @@ void TMemoEx::keyPressEvent(QKeyEvent* e)
 
 void TMemoEx::inputMethodEvent(QInputMethodEvent* e)
 {
-    const int cabida = Cabida();
-    if (e->commitString().size() > cabida) {
+    const QString entra = TextoDeVariasLineas(e->commitString(), !tabChangesFocus()).left(Cabida());
+    if (entra != e->commitString()) {
         QInputMethodEvent recortado(e->preeditString(), e->attributes());
-        recortado.setCommitString(e->commitString().left(cabida), e->replacementStart(), e->replacementLength());
+        recortado.setCommitString(entra, e->replacementStart(), e->replacementLength());
         QPlainTextEdit::inputMethodEvent(&recortado);
         e->accept();
         return;
@@ -762,13 +919,13 @@ void TMemoEx::inputMethodEvent(QInputMethodEvent* e)
 
 void TMemoEx::insertFromMimeData(const QMimeData* source)
 {
-    if (maxLength_ <= 0 || !source || !source->hasText()) {
+    if (!source || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    QString texto = source->text();
-    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    textCursor().insertText(texto.left(Cabida()));
+    // Every paste, drop and middle click: the lines as typed, within the
+    // maximum length.
+    textCursor().insertText(TextoDeVariasLineas(source->text(), !tabChangesFocus()).left(Cabida()));
     ensureCursorVisible();
 }
 

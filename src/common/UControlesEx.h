@@ -24,7 +24,11 @@
 // pastes; text the program sets is never cut. An edit's character filter
 // (SetFiltroCaracteres) holds for every way the user puts text into it:
 // typing, pasting by key, context menu, middle click or the main window's
-// command, and dropping.
+// command, and dropping. Whatever the road, a field holds only what typing
+// can put in it: a one-line field no line breaks or control characters
+// (TextoDeUnaLinea), a memo no control characters but its line breaks
+// (TextoDeVariasLineas), and a field that takes one value (an amount, digits,
+// a date) takes a pasted text whole or not at all (SetValorPegado).
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -40,6 +44,7 @@
 #include <QStatusBar>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TCodPuntos;
 class TGrupoEx;
@@ -66,6 +71,26 @@ QFont FuenteTahoma(bool negrita);
 // object with a "text" property) and its setter. Empty for none.
 QString TextoControl(const QObject* control);
 void FijarTextoControl(QObject* control, const QString& texto);
+
+// What a one-line field (and a name edit) takes of a text that comes from
+// outside: what typing can put in it. Line breaks at the end of the text
+// (the end of a copied line or cell) are dropped; every other line break
+// (CR LF counted once; LF, CR, VT, FF, NEL and the Unicode line and
+// paragraph separators) and every tab becomes one blank; the other control
+// characters are dropped. Format characters (joiners, direction marks) stay:
+// the keyboard enters them too.
+QString TextoDeUnaLinea(const QString& texto);
+
+// The same for a memo: each line break stays, as one "\n"; a tab stays when
+// `conTabuladores` (the memo takes typed tabs) and is a blank otherwise; the
+// other control characters are dropped.
+QString TextoDeVariasLineas(const QString& texto, bool conTabuladores);
+
+// How a pasted amount written in the program's own format is typed into an
+// amount field: digits with thousands points in groups of three
+// ("1.234.567,8") are typed without the points ("1234567,8"). Any other text
+// comes back as it is, for the field's character filter to judge.
+QString ImporteTecleado(const QString& texto);
 
 // The component of that name among the form's descendants (null for none).
 QObject* BuscarComponente(const QObject* formulario, const QString& nombre);
@@ -241,12 +266,28 @@ public:
     using TFiltroCaracter = std::function<bool(const QString& texto, QChar c)>;
     void SetFiltroCaracteres(TFiltroCaracter filtro) { filtro_ = std::move(filtro); }
     bool TieneFiltroCaracteres() const { return bool(filtro_); }
-    // What of `texto` the filter lets in when it is inserted into `base`,
-    // as if it were typed one character at a time (control characters are
-    // never inserted by a filtered field). Without a filter: `texto`.
+    // What of `texto` goes in when it is inserted into `base`: its one-line
+    // form (TextoDeUnaLinea), then what the filter lets through as if it
+    // were typed one character at a time.
     QString FiltrarInsercion(const QString& texto, const QString& base) const;
+
+    // A field that takes one value (an amount, digits, a date) reads a
+    // pasted or dropped text as one value, never character by character:
+    // the text, without the blanks around it and as `Tecleado` says it is
+    // typed (for instance without its thousands points; none: as it is),
+    // goes in whole when every character of it passes the filter and it fits
+    // the maximum length. Otherwise nothing goes in, the field stays as it
+    // was and the message `Mensaje` gives for the pasted text is shown (the
+    // one the field gives when it is left with a bad value).
+    struct TValorPegado {
+        std::function<QString(const QString&)> Tecleado;
+        std::function<QString(const QString&)> Mensaje;
+    };
+    void SetValorPegado(TValorPegado valor) { valorPegado_ = std::move(valor); }
+    bool TomaValorPegado() const { return bool(valorPegado_.Mensaje); }
+
     // Pastes the clipboard (or the selection) as the user does: through the
-    // filter, the forced case and the maximum length, in place of the
+    // rules above, the forced case and the maximum length, in place of the
     // selected text. Nothing happens in a read-only field or when nothing
     // of the clipboard's text passes.
     void Pegar(QClipboard::Mode modo = QClipboard::Clipboard);
@@ -282,7 +323,14 @@ private:
     friend class TValidadorEdit;
     // The text left once the selection is replaced.
     QString TextoSinSeleccion() const;
+    // What goes in when `entrante`, pasted or dropped, takes the place of
+    // the characters [desde, hasta) of the text: the text to insert, or
+    // nothing, with in `mensaje` the refusal to tell (empty for none).
+    std::optional<QString> TextoEntrante(const QString& entrante, int desde, int hasta, QString& mensaje) const;
     bool TeclaRechazada(const QKeyEvent* e) const;
+    // The menu bar took the focus: the field is left only when the focus
+    // goes on from there to another control of the window.
+    void EsperarVueltaDelMenu();
     QPointer<QWidget> compoFoco_;
     QPointer<QWidget> obligadoSi_;
     QPointer<TCodPuntos> codPuntos_;
@@ -293,6 +341,8 @@ private:
     int longitudConfirmada_ = 0;
     bool edicionUsuario_ = false;
     TFiltroCaracter filtro_;
+    TValorPegado valorPegado_;
+    QMetaObject::Connection esperaMenu_;
 };
 
 // The memo of the questionnaire.

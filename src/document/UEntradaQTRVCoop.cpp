@@ -54,6 +54,26 @@ QString Rellenar(QString texto, const QString& marca, const QString& valor)
     return texto.replace(marca, valor, Qt::CaseInsensitive);
 }
 
+// The messages of the year checks, their years filled in.
+QString MensajeAnyoExercici(const QString& codigo)
+{
+    QString mensaje = TextoCodigo(codigo);
+    mensaje = Rellenar(mensaje, Cat("#añoa"), QString::number(PrimerAnyoExercici));
+    return Rellenar(mensaje, Cat("#añob"), QString::number(UltimoAnyoExercici));
+}
+
+QString MensajeAnyoFundacion(const QString& codigo)
+{
+    return Rellenar(TextoCodigo(codigo), Cat("#año"), QString::number(UltimoAnyoFundacion) + QLatin1Char('.'));
+}
+
+// The message a field's exit check gives for a text that is not a value of
+// the field at all: what a refused paste shows.
+std::function<QString(const QString&)> MensajeCodigo(const char* codigo)
+{
+    return [codigo](const QString&) { return TextoCodigo(QLatin1String(codigo)); };
+}
+
 // The project summary takes Enter only while it holds other than its
 // maximum number of lines.
 class TFiltroResumen : public QObject {
@@ -133,6 +153,32 @@ void TFQTRVCoop::ConectarEntrada()
                           "dadesdespesard", "dadesfactinter", "dadesporccapital"})
         if (TPBEditEx* campo = edit(n))
             campo->SetFiltroCaracteres(&solimportKeyPress);
+    // A pasted or dropped value goes into those fields whole (an amount may
+    // have its thousands points, as the field shows it), or not at all, with
+    // the message the field's exit check gives for a text that is no value
+    // of it.
+    const std::function<QString(const QString&)> tal;
+    const std::function<QString(const QString&)> importe = &ImporteTecleado;
+    const struct {
+        std::initializer_list<const char*> campos;
+        std::function<QString(const QString&)> tecleado;
+        std::function<QString(const QString&)> mensaje;
+    } valores[] = {
+        {{"soldiaf"}, tal, MensajeCodigo("2020")},
+        {{"dadescp"}, tal, MensajeCodigo("2010")},
+        {{"dadestel", "dadestelfmobil"}, tal, MensajeCodigo("2003")},
+        {{"dadesfax"}, tal, MensajeCodigo("2016")},
+        {{"dadesexertanc"}, tal, [](const QString&) { return MensajeAnyoExercici(QStringLiteral("2017")); }},
+        {{"anyf"}, tal, [](const QString&) { return MensajeAnyoFundacion(QStringLiteral("2019")); }},
+        {{"solimport", "importremuneracio", "dadesfac", "dadesact", "dadesdespesard", "dadesfactinter"}, importe,
+         MensajeCodigo("2013")},
+        {{"dadesplantilla", "dadesexporta"}, importe, MensajeCodigo("2024")},
+        {{"dadesporccapital"}, tal, MensajeCodigo("2011")},
+    };
+    for (const auto& v : valores)
+        for (const char* n : v.campos)
+            if (TPBEditEx* campo = edit(n))
+                campo->SetValorPegado({v.tecleado, v.mensaje});
     if (auto* resumen = Control<TMemoEx>(QStringLiteral("dadgmem")))
         resumen->installEventFilter(new TFiltroResumen(this));
 
@@ -220,6 +266,7 @@ void TFQTRVCoop::DevolverFoco(QWidget* campo)
 
 void TFQTRVCoop::RechazarCampo(QWidget* campo, const QString& mensaje)
 {
+    ++rechazos_;
     Prompter().Informar(mensaje);
     FijarTextoControl(campo, QString());
     DevolverFoco(campo);
@@ -313,10 +360,7 @@ void TFQTRVCoop::dadesexertancExit(TPBEditEx* campo)
     QString codigo;
     if (campo->text().isEmpty() || vAnyoRango(campo->text(), PrimerAnyoExercici, UltimoAnyoExercici, codigo))
         return;
-    QString mensaje = TextoCodigo(codigo);
-    mensaje = Rellenar(mensaje, Cat("#añoa"), QString::number(PrimerAnyoExercici));
-    mensaje = Rellenar(mensaje, Cat("#añob"), QString::number(UltimoAnyoExercici));
-    RechazarCampo(campo, mensaje);
+    RechazarCampo(campo, MensajeAnyoExercici(codigo));
 }
 
 void TFQTRVCoop::anyfExit(TPBEditEx* campo)
@@ -324,7 +368,7 @@ void TFQTRVCoop::anyfExit(TPBEditEx* campo)
     QString codigo;
     if (campo->text().isEmpty() || vAnyoMaximo(campo->text(), UltimoAnyoFundacion, codigo))
         return;
-    RechazarCampo(campo, Rellenar(TextoCodigo(codigo), Cat("#año"), QString::number(UltimoAnyoFundacion) + QLatin1Char('.')));
+    RechazarCampo(campo, MensajeAnyoFundacion(codigo));
 }
 
 void TFQTRVCoop::dadesactExit(TPBEditEx* campo)

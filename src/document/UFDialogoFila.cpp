@@ -91,6 +91,23 @@ QString TFDialogoFila::MensajeFecha2000()
     return QStringLiteral("La data ha de ser posterior a 01/01/2000");
 }
 
+QString TFDialogoFila::MensajeValorNoValido(TTipoCampo tipo)
+{
+    switch (tipo) {
+    case TTipoCampo::Importe:
+        return TextoDeError(QStringLiteral("2013"), IdiomaMensajes);
+    case TTipoCampo::Porcentaje:
+        return TextoDeError(QStringLiteral("2011"), IdiomaMensajes);
+    case TTipoCampo::FechaDesde1900:
+        return TextoDeError(QStringLiteral("2008"), IdiomaMensajes);
+    case TTipoCampo::FechaDesde2000:
+        return MensajeFecha2000();
+    case TTipoCampo::Texto:
+        break;
+    }
+    return QString();
+}
+
 TFDialogoFila::TTipoCampo TFDialogoFila::TipoCampo(const TPBEditEx* campo) const
 {
     return tipos_.value(campo, TTipoCampo::Texto);
@@ -119,8 +136,16 @@ TPBEditEx* TFDialogoFila::CrearCampo(const QString& nombre, const QString& etiqu
     }
     e->setFixedWidth(ancho);
     tipos_.insert(e, tipo);
-    if (tipo != TTipoCampo::Texto)
+    if (tipo != TTipoCampo::Texto) {
         e->SetFiltroCaracteres([tipo](const QString& texto, QChar c) { return PasaCaracter(tipo, texto, c); });
+        // A pasted value goes in whole (an amount with its thousands points
+        // in place) or not at all, with the field's message for a bad value.
+        TPBEditEx::TValorPegado valor;
+        if (tipo == TTipoCampo::Importe)
+            valor.Tecleado = &ImporteTecleado;
+        valor.Mensaje = [tipo](const QString&) { return MensajeValorNoValido(tipo); };
+        e->SetValorPegado(std::move(valor));
+    }
     connect(e, &TPBEditEx::Entrada, this, [this, e] {
         Protegido([this, e] {
             AlEntrar(e);

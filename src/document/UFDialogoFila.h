@@ -16,6 +16,9 @@
 //   check (shown with two decimals), then the dialog's own total check;
 // - date (from 1900 or from 2000): digits, "/" and "-" typed; on exit the
 //   date check, shown as dd/mm/yyyy.
+// A text pasted or dropped into an amount, percentage or date field goes in
+// whole, as it is typed (an amount without its thousands points), or not at
+// all, with the message the exit check gives for a text that is no value.
 // A refused value is never kept: the message is shown, the field is emptied
 // and gets the focus back.
 //
@@ -63,6 +66,10 @@ public:
 
     // The message of the date check of fields from 2000 on.
     static QString MensajeFecha2000();
+
+    // What the exit check of a field of that kind says of a text that is no
+    // value at all; also what a refused paste shows.
+    static QString MensajeValorNoValido(TTipoCampo tipo);
 
 protected:
     // A labelled field in the group box, in tab order. `ancho` is its width

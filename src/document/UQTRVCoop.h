@@ -371,6 +371,7 @@ private:
     QPointer<QWidget> principalDeshabilitada_;
     bool devolviendoFoco_ = false;
     int cambiosPagina_ = 0;   // pages brought to the front so far
+    int rechazos_ = 0;        // values refused by the exit checks so far
 };
 
 // Creates a questionnaire and keeps it as the unit's questionnaire instance.

@@ -53,8 +53,12 @@ bool TFQTRVCoop::ConfirmarEdicion()
 {
     QWidget* paginas = ControlPaginas();
     // Leaving the field runs its exit check; a check that refuses the value
-    // gives the focus back to the field.
+    // gives the focus back to the field. Its verdict is what counts: while
+    // its message box closes, the focus may be nowhere in the window yet.
+    const int rechazosAntes = rechazos_;
     paginas->setFocus(Qt::OtherFocusReason);
+    if (rechazos_ != rechazosAntes)
+        return false;
     if (paginas->hasFocus())
         return true;
     // The focus stayed on a control of this window: a field kept it. When the

@@ -32,6 +32,10 @@ void EnviarExecute(TFPrincipal& p)
         return;
     }
 
+    // A value the field being edited refuses stops the command, as it
+    // stops "Validar document": nothing is validated or sent meanwhile.
+    if (!v->ConfirmarEdicion() || !v)
+        return;
     TFErrores* lista = p.ListaErrores();
     if (!lista)
         return;

@@ -1,17 +1,18 @@
 #include "UFiltroNombre.h"
 
+#include "UControlesEx.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <QToolBar>
 
 QString TFiltroNombre::Filtrar(const QString& texto)
 {
+    // One line, as the questionnaire's fields take it, then without the
+    // characters a file name cannot hold.
     static const QString prohibidos = QStringLiteral("\"/:<>?\\|");
-    QString r;
-    r.reserve(texto.size());
-    for (QChar c : texto)
-        if (!prohibidos.contains(c) && c.category() != QChar::Other_Control)
-            r += c;
+    QString r = TextoDeUnaLinea(texto);
+    r.removeIf([](QChar c) { return prohibidos.contains(c); });
     return r;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The name edit shared by the naming dialogs: the characters " / : < > ? \ |
-// and control characters never get into it, whether typed or pasted; Enter
-// runs the accept action while the edit holds text; the accept action is
+// never get into it, nor line breaks or control characters (the one-line
+// rule of the questionnaire's fields, TextoDeUnaLinea: a line break or a tab
+// is a blank), whether typed or pasted; Enter runs the accept action while
+// the edit holds text; the accept action is
 // enabled exactly while the edit is not empty.
 
 #include <QValidator>

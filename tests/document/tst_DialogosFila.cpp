@@ -1,5 +1,6 @@
 // The row dialogs of the questionnaire's tables on their own: what their
-// fields let through as keys, how they rewrite an amount for editing, the
+// fields let through as keys and as pastes (text on one line; a value whole
+// or refused with the field's message), how they rewrite an amount for editing, the
 // checks run on leaving a field (amounts, shares, dates), the mandatory
 // fields on accepting, keys that move, accept and cancel, the fisheries
 // captions and the help shown on entering the first row.
@@ -19,8 +20,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -47,6 +53,9 @@ private slots:
     void cleanup();
     void teclas_data();
     void teclas();
+    void pegar_data();
+    void pegar();
+    void filaDeUnaLinea();
     void entrada();
     void salida_data();
     void salida();
@@ -152,6 +161,127 @@ void TestDialogosFila::teclas()
         QTest::keyClick(e, Qt::Key_Backspace);
         QCOMPARE(e->text(), texto.chopped(1));
     }
+}
+
+// Every road a paste takes into a row dialog's field (the paste keys, the
+// field's context menu, a drop; the main window's commands do not reach a
+// modal dialog): a text field takes one line, an amount, percentage or date
+// field takes the value whole or refuses it with its own message, the field
+// staying as it was.
+void TestDialogosFila::pegar_data()
+{
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("pegado");
+    QTest::addColumn<QString>("queda");
+    QTest::addColumn<QString>("mensaje"); // "#code", "2000" for the date message of mem2_6, or empty
+    QTest::addColumn<QString>("camino");
+    const struct {
+        const char* nombre;
+        const char* clase;
+        const char* campo;
+        QString pegado;
+        QString queda;
+        QString mensaje;
+    } casos[] = {
+        {"text en dues linies", "colaboracion", "Entidad", QString::fromUtf8("línia1\r\nlínia2\n"),
+         QString::fromUtf8("línia1 línia2"), ""},
+        {"text amb controls", "mem2_5", "observacions", QString::fromUtf8("a\tb\x01" "c\u2028d"), "a bc d", ""},
+        {"import en format", "colaboracion", "Importe", "1.234,56", "1234,56", ""},
+        {"import negatiu", "colaboracion", "Importe", "-123", "", "#2013"},
+        {"import amb punt decimal", "colaboracion", "Horas", "12.5", "", "#2013"},
+        {"import angles", "mem2_5", "costprev", "1,234.56", "", "#2013"},
+        {"percentatge", "capital", "participacio", "12,5", "12,5", ""},
+        {"percentatge amb signe", "capital", "participacio", "12,5%", "", "#2011"},
+        {"data", "mem2_5", "datasol", " 01/02/2019\n", "01/02/2019", ""},
+        {"data amb punts", "mem2_5", "datasol", "01.02.2019", "", "#2008"},
+        {"data des de 2000 amb punts", "mem2_6", "datacon", "1.2.2003", "", "2000"},
+    };
+    for (const char* camino : {"Ctrl+V", "Maj+Inser", "menu contextual", "deixar anar"})
+        for (const auto& c : casos)
+            QTest::addRow("%s, %s", c.nombre, camino)
+                << QString(c.clase) << QString(c.campo) << c.pegado << c.queda << c.mensaje << QString(camino);
+}
+
+void TestDialogosFila::pegar()
+{
+    QFETCH(QString, clase);
+    QFETCH(QString, campo);
+    QFETCH(QString, pegado);
+    QFETCH(QString, queda);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, camino);
+    // The fields' messages come from the program's message library.
+    QVERIFY(QFile::copy(UnirRuta(qEnvironmentVariable("ZOVAN_APP_DIR"), FicheroErroresCatalan()),
+                        UnirRuta(dir_->path(), FicheroErroresCatalan())));
+    if (mensaje == QLatin1String("2000"))
+        mensaje = TFDialogoFila::MensajeFecha2000();
+    else if (mensaje.startsWith(QLatin1Char('#')))
+        mensaje = TextoDeError(mensaje.mid(1), QStringLiteral("cat"));
+    Dialogo(clase);
+    TPBEditEx* e = Campo(campo);
+    QVERIFY(e);
+    e->setFocus();
+    QTRY_VERIFY(e->hasFocus());
+    QApplication::clipboard()->setText(pegado);
+    if (camino == QLatin1String("Ctrl+V")) {
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    } else if (camino == QLatin1String("Maj+Inser")) {
+        QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (camino == QLatin1String("menu contextual")) {
+        bool hecho = false;
+        QTimer usuario;
+        connect(&usuario, &QTimer::timeout, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || hecho)
+                return;
+            hecho = true;
+            for (QAction* a : menu->actions()) {
+                const QString t = a->text().remove(QLatin1Char('&'));
+                if (t.startsWith(QLatin1String("Enganxa")) || t.startsWith(QLatin1String("Paste")))
+                    a->trigger();
+            }
+            menu->close();
+        });
+        usuario.start(20);
+        const QPoint dentro(e->width() / 2, e->height() / 2);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, dentro, e->mapToGlobal(dentro));
+        QApplication::sendEvent(e, &menu);
+        QVERIFY(hecho);
+    } else {
+        QMimeData datos;
+        datos.setText(pegado);
+        const QPoint punto(e->width() / 2, e->height() / 2);
+        QDragEnterEvent entra(punto, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &entra);
+        QDragMoveEvent mueve(punto, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &mueve);
+        QDropEvent suelta(QPointF(punto), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &suelta);
+    }
+    if (!mensaje.isEmpty())
+        QTRY_COMPARE(prompter_.Textos(), QStringList{mensaje});
+    QCOMPARE(e->text(), queda);
+    QCOMPARE(prompter_.Textos(), mensaje.isEmpty() ? QStringList{} : QStringList{mensaje});
+    QVERIFY(e->hasFocus());
+}
+
+// A row accepted after pasting two lines into a text field is one line in
+// its table cell.
+void TestDialogosFila::filaDeUnaLinea()
+{
+    Dialogo(QStringLiteral("colaboracion"));
+    TPBEditEx* entidad = Campo(QStringLiteral("Entidad"));
+    entidad->setFocus();
+    QApplication::clipboard()->setText(QString::fromUtf8("Entitat\nSegona línia\r\n"));
+    QTest::keyClick(entidad, Qt::Key_V, Qt::ControlModifier);
+    Campo(QStringLiteral("Actividad"))->setText(QStringLiteral("Assessorament"));
+    Campo(QStringLiteral("Horas"))->setText(QStringLiteral("1"));
+    Campo(QStringLiteral("Importe"))->setText(QStringLiteral("100"));
+    dialogo_->Aceptar->trigger();
+    QVERIFY(prompter_.mensajes.isEmpty());
+    auto* g = formulario_->Control<TStringAlignGrid>(QStringLiteral("dcd2"));
+    QCOMPARE(g->Cells(0, 1), QString::fromUtf8("Entitat Segona línia"));
 }
 
 // On entering an amount its thousands marks and a ",00" go, for editing.

@@ -75,7 +75,10 @@ void TestNsolicitud::filtro_data()
         QTest::addRow("%s asterisco", nombres[d]) << d << false << "a*b" << "a*b";
         QTest::addRow("%s todos", nombres[d]) << d << false << "x\"/:<>?\\|y" << "xy";
         QTest::addRow("%s pegado comilla", nombres[d]) << d << true << "Pro\"j" << "Proj";
-        QTest::addRow("%s pegado control", nombres[d]) << d << true << "Pro\tj|<" << "Proj";
+        // A tab or a line break is a blank, the end of a copied line
+        // nothing, other control characters nothing.
+        QTest::addRow("%s pegado control", nombres[d]) << d << true << "Pro\tj|<" << "Pro j";
+        QTest::addRow("%s pegado lineas", nombres[d]) << d << true << "Pro\r\nj\x01\u2028k\n" << "Pro j k";
     }
 }
 

@@ -2,17 +2,22 @@
 // with the same result as typing the same text: the main window's command
 // from its tool bar and its menu, the paste keys, the field's context menu,
 // the middle button (where the window system has a selection) and a drop.
-// Through the real main window, the real questionnaire and its fields.
+// A one-line field takes no line break or control character, a memo keeps
+// its lines; a field that takes one value (an amount, digits) takes a pasted
+// value whole or refuses it with its own message, leaving the field as it
+// was. Through the real main window, the real questionnaire and its fields.
 
 #include "FakePrompter.h"
 #include "PrincipalPrueba.h"
 #include "UAlmacenSolicitudes.h"
 #include "UConstantes.h"
 #include "UControlesEx.h"
+#include "UErrores.h"
 #include "UFPrincipal.h"
 #include "UQTRVCoop.h"
 #include "common/Oraculo.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +27,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QtTest>
 
@@ -35,11 +41,11 @@ private slots:
     void pegar();
 
 private:
-    TPBEditEx* Enfocar(const QString& nombre);
+    QWidget* Enfocar(const QString& nombre);
     QAction* Accion(const char* nombre) { return principal_->Accion(QString::fromLatin1(nombre)); }
     // Runs `accion` while the context menu of the field is open, then
     // closes the menu.
-    void ConMenuContextual(TPBEditEx* campo, const std::function<void(QMenu*)>& accion);
+    void ConMenuContextual(QWidget* campo, const std::function<void(QMenu*)>& accion);
 
     QScopedPointer<QTemporaryDir> dir_;
     QScopedPointer<TFPrincipal> principal_;
@@ -57,6 +63,9 @@ void TestPegarCampos::init()
     prompter_.Reiniciar();
     // Wide enough for every tool bar to show its buttons.
     QVERIFY(AbrirPrincipalPrueba(dir_, principal_, [](TFPrincipal& p) { p.resize(1600, 900); }));
+    // The fields' messages come from the program's message library.
+    QVERIFY(QFile::copy(UnirRuta(qEnvironmentVariable("ZOVAN_APP_DIR"), FicheroErroresCatalan()),
+                        UnirRuta(dir_->path(), FicheroErroresCatalan())));
     TAlmacenSolicitudes::Crear(QStringLiteral("prova"));
     f_ = CrearFormularioSolicitud();
     QVERIFY(f_->AbrirSolicitud(QStringLiteral("prova")));
@@ -69,11 +78,13 @@ void TestPegarCampos::cleanup()
     CerrarPrincipalPrueba(principal_);
 }
 
-TPBEditEx* TestPegarCampos::Enfocar(const QString& nombre)
+QWidget* TestPegarCampos::Enfocar(const QString& nombre)
 {
-    auto* campo = f_->findChild<TPBEditEx*>(nombre);
+    auto* campo = f_->findChild<QWidget*>(nombre);
     if (!campo)
         return nullptr;
+    // A memo that only takes text once a box is ticked takes it here.
+    campo->setEnabled(true);
     f_->IrAControlPorNombre(nombre);
     if (!QTest::qWaitFor([campo] { return campo->hasFocus(); }, 10000))
         return nullptr;
@@ -82,7 +93,7 @@ TPBEditEx* TestPegarCampos::Enfocar(const QString& nombre)
     return campo;
 }
 
-void TestPegarCampos::ConMenuContextual(TPBEditEx* campo, const std::function<void(QMenu*)>& accion)
+void TestPegarCampos::ConMenuContextual(QWidget* campo, const std::function<void(QMenu*)>& accion)
 {
     bool hecho = false;
     auto* temporizador = new QTimer(this);
@@ -95,11 +106,16 @@ void TestPegarCampos::ConMenuContextual(TPBEditEx* campo, const std::function<vo
         menu->close();
     });
     temporizador->start(20);
-    const QPoint dentro(campo->width() / 2, campo->height() / 2);
-    QContextMenuEvent e(QContextMenuEvent::Mouse, dentro, campo->mapToGlobal(dentro));
-    QApplication::sendEvent(campo, &e);
+    // A memo takes the mouse on its viewport.
+    QWidget* destino = campo;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(campo))
+        destino = area->viewport();
+    const QPoint dentro(destino->width() / 2, destino->height() / 2);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, dentro, destino->mapToGlobal(dentro));
+    QApplication::sendEvent(destino, &e);
+    // A memo's menu does not wait for its answer.
+    QTRY_VERIFY(hecho);
     delete temporizador;
-    QVERIFY(hecho);
 }
 
 void TestPegarCampos::pegar_data()
@@ -109,34 +125,76 @@ void TestPegarCampos::pegar_data()
     QTest::addColumn<QString>("inicial");
     QTest::addColumn<QString>("pegado");
     QTest::addColumn<QString>("queda");
+    QTest::addColumn<QString>("mensaje");
     QTest::addColumn<QString>("camino");
 
     const QString texto = QString::fromUtf8("càrrec de l'empresa ").repeated(5); // 100 characters
+    // Messages by their codes: the message library is not there yet.
+    const QString importe = "#2013";
+    const QString postal = "#2010";
+    const QString telefono = "#2003";
+    const QString anyEnter = "#2019";
     const struct {
         const char* nombre;
         const char* campo;
         bool soloLectura;
         QString inicial;
         QString pegado;
-        QString queda;
+        QString queda;   // after any paste
+        QString mensaje; // the field's message for a refused paste
+        QString tecleado; // after typing the same characters (null: not typed)
     } clases[] = {
-        // Digits and one ",": letters, blanks and a second "," stay out.
-        {"import", "dadesfac", false, "12", "3a,4 ,5b", "123,45"},
         // Upper case, at most 80 characters.
-        {"majuscules 80", "solemp", false, "", texto, texto.toUpper().left(80)},
-        // Digits only, at most 5.
-        {"digits", "dadescp", false, "", "08a0-1 9 7", "08019"},
-        {"sols lectura", "dadesweb", true, "WEB", "www.exemple.cat", "WEB"},
+        {"majuscules 80", "solemp", false, "", texto, texto.toUpper().left(80), "", texto.toUpper().left(80)},
+        {"sols lectura", "dadesweb", true, "WEB", "www.exemple.cat", "WEB", "", "WEB"},
+        // One line: a line break or a tab is a blank, the end of a copied
+        // line nothing, other control characters nothing; joiners stay.
+        {"salt de linia", "solemp", false, "", QString::fromUtf8("línia1\nlínia2"),
+         QString::fromUtf8("LÍNIA1 LÍNIA2"), "", QString::fromUtf8("LÍNIA1LÍNIA2")},
+        {"controls", "solemp", false, "", QString::fromUtf8("a\tb\r\nc\x01" "d\u2028e\u2029f\x0bg\u0085h\u200di\r\n"),
+         QString::fromUtf8("A B CD E F G H\u200dI"), "", QString()},
+        {"separador tecleat", "solemp", false, "", QString::fromUtf8("a\u2028b"), "A B", "", "A B"},
+        {"pagina web", "dadesweb", false, "", "www.exemple.cat\n", "www.exemple.cat", "", QString()},
+        // A memo keeps its lines, each one "\n"; a tab moves the focus
+        // there, so a pasted one is a blank.
+        {"memo", "altres_mesures", false, "", QString::fromUtf8("l1\r\nl2\x01\tl3\u2028l4\rl5\n"),
+         "l1\nl2 l3\nl4\nl5\n", "", QString()},
+        // An amount: the whole text when it is one in the field's format,
+        // thousands points in place; otherwise nothing, and the field's own
+        // message. Never another amount made of the characters that pass.
+        {"import", "dadesfac", false, "12", "3a,4 ,5b", "12", importe, "123,45"},
+        {"import negatiu", "dadesfac", false, "", "-123", "", importe, "123"},
+        {"import amb punt decimal", "dadesfac", false, "", "12.5", "", importe, "125"},
+        {"import angles", "dadesfac", false, "", "1,234.56", "", importe, "1,23456"},
+        {"import amb espais", "dadesfac", false, "", "1 234,56", "", importe, QString()},
+        {"import en format", "dadesfac", false, "", "1.234.567,89", "1234567,89", "", QString()},
+        {"import de full de calcul", "dadesfac", false, "", " 1.234,5\r\n", "1234,5", "", QString()},
+        {"import sense format", "dadesfac", false, "", "1234,56", "1234,56", "", "1234,56"},
+        {"import afegit", "dadesfac", false, "12", "3", "123", "", "123"},
+        {"segona coma", "dadesfac", false, "12,5", "3,4", "12,5", importe, "12,534"},
+        {"import massa llarg", "dadesfac", false, "", "12345678901234567", "", importe, "123456789012345"},
+        // Digits: digits only, whole or refused.
+        {"digits", "dadescp", false, "", "08a0-1 9 7", "", postal, "08019"},
+        {"codi postal", "dadescp", false, "", "08019\n", "08019", "", QString()},
+        {"telefon amb punts", "dadestel", false, "", "1.234,56", "", telefono, "123456"},
+        {"telefon amb espais", "dadestel", false, "", "93 412 34 56", "", telefono, "934123456"},
+        {"any", "anyf", false, "", "2.018", "", anyEnter, "2018"},
     };
     for (const char* camino : {"teclejat", "barra d'eines", "menu", "Ctrl+V", "Maj+Inser", "menu contextual",
                                "boto del mig", "deixar anar"}) {
-        for (const auto& c : clases)
+        const bool tecleado = QByteArray(camino) == "teclejat";
+        for (const auto& c : clases) {
+            if (tecleado && c.tecleado.isNull())
+                continue;
             QTest::addRow("%s, %s", c.nombre, camino)
-                << c.campo << c.soloLectura << c.inicial << c.pegado << c.queda << camino;
+                << c.campo << c.soloLectura << c.inicial << c.pegado << (tecleado ? c.tecleado : c.queda)
+                << (tecleado ? QString() : c.mensaje) << camino;
+        }
     }
 }
 
-// Whatever the road, the field ends as if the text had been typed.
+// Whatever the road, the field ends as if the text had been typed, or as it
+// was, with its message, when it takes values and the text is none.
 void TestPegarCampos::pegar()
 {
     QFETCH(QString, campo);
@@ -144,13 +202,25 @@ void TestPegarCampos::pegar()
     QFETCH(QString, inicial);
     QFETCH(QString, pegado);
     QFETCH(QString, queda);
+    QFETCH(QString, mensaje);
     QFETCH(QString, camino);
+    if (mensaje.startsWith('#'))
+        mensaje = TextoDeError(mensaje.mid(1), "cat");
 
-    TPBEditEx* e = Enfocar(campo);
+    QWidget* e = Enfocar(campo);
     QVERIFY(e);
-    e->setText(inicial);
-    e->setReadOnly(soloLectura);
-    e->end(false);
+    auto* edit = qobject_cast<TPBEditEx*>(e);
+    auto* memo = qobject_cast<TMemoEx*>(e);
+    QVERIFY(edit || memo);
+    FijarTextoControl(e, inicial);
+    if (edit) {
+        edit->setReadOnly(soloLectura);
+        edit->end(false);
+    } else {
+        memo->setReadOnly(soloLectura);
+        memo->moveCursor(QTextCursor::End);
+    }
+    prompter_.Reiniciar();
     QClipboard* portapapeles = QApplication::clipboard();
     portapapeles->setText(pegado);
 
@@ -201,20 +271,26 @@ void TestPegarCampos::pegar()
         ZOVAN_REQUIERE_ORACULO(portapapeles->supportsSelection() ? QString()
                                                                   : QStringLiteral("a window system with a selection (X11)"));
         portapapeles->setText(pegado, QClipboard::Selection);
-        QTest::mouseClick(e, Qt::MiddleButton, {}, e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+        QWidget* destino = memo ? memo->viewport() : e;
+        QTest::mouseClick(destino, Qt::MiddleButton, {}, e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
     } else if (camino == "deixar anar") {
         QMimeData datos;
         datos.setText(pegado);
         // Dropped where the caret is, at the end of the text.
+        QWidget* destino = memo ? memo->viewport() : e;
         const QPointF fin(e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
         QDragEnterEvent entra(fin.toPoint(), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(e, &entra);
+        QApplication::sendEvent(destino, &entra);
         QDragMoveEvent mueve(fin.toPoint(), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(e, &mueve);
+        QApplication::sendEvent(destino, &mueve);
         QDropEvent suelta(fin, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(e, &suelta);
+        QApplication::sendEvent(destino, &suelta);
     }
-    QCOMPARE(e->text(), queda);
+    // The refusal is told once (after a drop, once the drop is over).
+    if (!mensaje.isEmpty())
+        QTRY_COMPARE(prompter_.Textos(), QStringList{mensaje});
+    QCOMPARE(TextoControl(e), queda);
+    QCOMPARE(prompter_.Textos(), mensaje.isEmpty() ? QStringList{} : QStringList{mensaje});
     // Still in the field, which keeps taking what it takes.
     QVERIFY(e->hasFocus());
 }

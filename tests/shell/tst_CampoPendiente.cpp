@@ -1,0 +1,314 @@
+// The main window's commands with a field still being edited whose exit
+// check refuses its value: the check runs once, its message is shown, the
+// field is emptied and keeps the focus, and the command goes no further
+// (nothing saved, validated, printed or sent). The same commands with a
+// value the check accepts do their work, so each row shows the command did
+// run. Through the real main window, its real actions (tool bar, menu keys,
+// the action itself), the real questionnaire and real message boxes, which
+// a user closes as they come.
+
+#include "PrincipalPrueba.h"
+#include "UAlmacenSolicitudes.h"
+#include "UComandos.h"
+#include "UControlesEx.h"
+#include "UEnvioPrincipal.h"
+#include "UErrores.h"
+#include "UFErrores.h"
+#include "UPlataforma.h"
+#include "UPrompter.h"
+#include "UXMLSolicitud.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+// Real message boxes; once a box is up, the user presses its button: the
+// one scripted for a question (Yes when the script has run out), the only
+// one of a message.
+class TPrompterEnPantalla : public TPrompter {
+public:
+    QStringList textos;
+    QList<Boton> respuestas;
+
+    Boton Mensaje(Tipo tipo, const QString& texto, Botones botones, Boton defecto = Ninguno) override
+    {
+        textos << texto;
+        // The script answers questions; a message is acknowledged.
+        const Boton respuesta = !botones.testFlag(Si) ? Aceptar : !respuestas.isEmpty() ? respuestas.takeFirst() : Si;
+        QTimer usuario;
+        QObject::connect(&usuario, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* caja = qobject_cast<QMessageBox*>(w);
+                if (!caja || !caja->isVisible() || caja->text() != texto)
+                    continue;
+                for (QAbstractButton* b : caja->buttons()) {
+                    if (b->text() == TextoBoton(respuesta)) {
+                        usuario.stop();
+                        b->click();
+                        return;
+                    }
+                }
+            }
+        });
+        usuario.start(20);
+        return real_.Mensaje(tipo, texto, botones, defecto);
+    }
+
+private:
+    TPrompterQt real_;
+};
+
+class TVentanasFalsas : public TVentanasComandos {
+public:
+    int avisos = 0;
+    void AvisoImprimir(QWidget*) override { ++avisos; }
+    void AjudaWeb() override {}
+    void QuantA(QWidget*) override {}
+};
+
+class TImpresionFalsa : public TServicioImpresion {
+public:
+    int impresos = 0;
+    bool ImprimirHtml(const QString&) override
+    {
+        ++impresos;
+        return true;
+    }
+};
+
+} // namespace
+
+class TestCampoPendiente : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void comandos_data();
+    void comandos();
+
+private:
+    QAction* Accion(const QString& nombre) { return principal_->Accion(nombre); }
+    // Runs the command as the road says.
+    void Ejecutar(const QString& accion, const QString& camino, QWidget* foco);
+    QString Guardado(const QString& campo) const;
+
+    QScopedPointer<QTemporaryDir> dir_;
+    QScopedPointer<TFPrincipal> principal_;
+    TFQTRVCoop* f_ = nullptr;
+    TPrompterEnPantalla prompter_;
+    TVentanasFalsas ventanas_;
+    TImpresionFalsa impresion_;
+};
+
+void TestCampoPendiente::initTestCase()
+{
+    FijarPrompter(&prompter_);
+    FijarVentanasComandos(&ventanas_);
+    FijarServicioImpresion(&impresion_);
+}
+
+void TestCampoPendiente::init()
+{
+    prompter_ = TPrompterEnPantalla();
+    ventanas_ = TVentanasFalsas();
+    impresion_ = TImpresionFalsa();
+    QVERIFY(AbrirPrincipalPrueba(dir_, principal_, [](TFPrincipal& p) {
+        InstalarComandos(p);
+        InstalarEnvio(p);
+        p.resize(1600, 900);
+    }));
+    // The checks' messages come from the program's message library.
+    QVERIFY(QFile::copy(UnirRuta(qEnvironmentVariable("ZOVAN_APP_DIR"), FicheroErroresCatalan()),
+                        UnirRuta(dir_->path(), FicheroErroresCatalan())));
+    TAlmacenSolicitudes::Crear(QStringLiteral("prova"));
+    f_ = AbrirEnPrincipalPrueba(*principal_, QStringLiteral("prova"));
+    QVERIFY(f_);
+}
+
+void TestCampoPendiente::cleanup()
+{
+    f_ = nullptr;
+    CerrarPrincipalPrueba(principal_);
+}
+
+QString TestCampoPendiente::Guardado(const QString& campo) const
+{
+    const TDocumentoSolicitud d = TFicheroSolicitud::Leer(TAlmacenSolicitudes::RutaFichero(QStringLiteral("prova")));
+    return d.Getsolicitud().datos().campos().ValorDe(campo);
+}
+
+void TestCampoPendiente::Ejecutar(const QString& accion, const QString& camino, QWidget* foco)
+{
+    if (camino == "accio") {
+        Accion(accion)->trigger();
+        return;
+    }
+    if (camino == "barra d'eines") {
+        QWidget* boton = nullptr;
+        for (QToolBar* b : principal_->findChildren<QToolBar*>())
+            if (QWidget* w = b->widgetForAction(Accion(accion)); w && w->isVisible())
+                boton = w;
+        QVERIFY2(boton, qPrintable(accion + " has a tool bar button"));
+        QVERIFY(boton->isEnabled());
+        QTest::mouseClick(boton, Qt::LeftButton);
+        return;
+    }
+    if (camino == "tancar finestra") {
+        f_->SubVentana()->close();
+        return;
+    }
+    // The menu by its keys, from the field: the menu's mnemonic, then the
+    // entry's (Enter on an entry without one).
+    const struct {
+        const char* accion;
+        Qt::Key menu;
+        Qt::Key entrada;
+    } menus[] = {
+        {"Guardar", Qt::Key_F, Qt::Key_D},
+        {"Validar", Qt::Key_S, Qt::Key_V},
+        {"Imprimir", Qt::Key_S, Qt::Key_Return},
+        {"Action1", Qt::Key_S, Qt::Key_M},
+    };
+    for (const auto& m : menus) {
+        if (accion != QLatin1String(m.accion))
+            continue;
+        QTest::keyClick(foco, m.menu, Qt::AltModifier);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (m.entrada == Qt::Key_Return) {
+            for (QAction* a : menu->actions())
+                if (a == Accion(accion))
+                    menu->setActiveAction(a);
+            QCOMPARE(menu->activeAction(), Accion(accion));
+        }
+        QTest::keyClick(menu, m.entrada);
+        return;
+    }
+    QFAIL(qPrintable("no keys for " + accion));
+}
+
+void TestCampoPendiente::comandos_data()
+{
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("mensaje");   // the exit check's, by code; empty: accepted
+
+    const struct {
+        const char* accion;
+        std::initializer_list<const char*> caminos;
+    } comandos[] = {
+        {"Guardar", {"barra d'eines", "menu", "accio"}},
+        {"Validar", {"barra d'eines", "menu", "accio"}},
+        {"Imprimir", {"barra d'eines", "menu", "accio"}},
+        {"Action1", {"barra d'eines", "menu", "accio"}},
+        {"Enviar", {"accio"}},
+        {"Editar", {"accio"}},
+        {"Tancar", {"tancar finestra"}},
+    };
+    QTest::addColumn<QString>("guardado"); // what the file holds before
+
+    const struct {
+        const char* nombre;
+        const char* campo;
+        const char* guardado;
+        const char* valor;
+        const char* mensaje;
+    } valores[] = {
+        {"DNI refusat", "soldni", "X1234567L", "123", "2005"},
+        {"telefon refusat", "dadestel", "934123456", "9341", "2003"},
+        {"DNI acceptat", "soldni", "X1234567L", "12345678Z", ""},
+    };
+    for (const auto& c : comandos)
+        for (const char* camino : c.caminos)
+            for (const auto& v : valores)
+                QTest::addRow("%s, %s, %s", c.accion, camino, v.nombre)
+                    << c.accion << camino << v.campo << v.valor << v.mensaje << v.guardado;
+}
+
+// A command finds a field whose exit check refuses the value being typed:
+// the check's message once, the field emptied and focused, and nothing else.
+// With an accepted value the command does its work.
+void TestCampoPendiente::comandos()
+{
+    QFETCH(QString, accion);
+    QFETCH(QString, camino);
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, guardado);
+    const bool rechazado = !mensaje.isEmpty();
+    if (rechazado)
+        mensaje = TextoDeError(mensaje, "cat");
+
+    TFErrores* lista = principal_->ListaErrores();
+    QVERIFY(!lista->DockableVisible());
+    auto* e = f_->Control<TPBEditEx>(campo);
+    QVERIFY(e);
+    // A good value is saved; the user then types over it.
+    e->setText(guardado);
+    f_->GuardarSolicitud();
+    QCOMPARE(Guardado(campo), guardado);
+    const QString antes = guardado;
+    f_->IrAControlPorNombre(campo);
+    QTRY_VERIFY(e->hasFocus());
+    QTest::keyClicks(e, valor);
+    QCOMPARE(e->text(), valor);
+    // The close question: saved, whatever the field ends up holding.
+    prompter_.respuestas << TPrompter::Si;
+
+    Ejecutar(accion, camino, e);
+    QTest::qWait(0);
+
+    const QString pregunta = QStringLiteral("Desitja guardar les dades de prova?");
+    if (accion == "Editar") {
+        // Only an application that shows its code returns to editing: the
+        // field is not touched and nothing is said.
+        QCOMPARE(prompter_.textos, QStringList{});
+        QCOMPARE(e->text(), valor);
+        return;
+    }
+    if (accion == "Tancar") {
+        // The window closes as closing says: the refused value never
+        // reaches the file.
+        QCOMPARE(prompter_.textos, rechazado ? QStringList({mensaje, pregunta}) : QStringList{pregunta});
+        QTRY_VERIFY(principal_->AreaMdi()->subWindowList().isEmpty());
+        QCOMPARE(Guardado(campo), rechazado ? QString() : valor);
+        return;
+    }
+
+    if (rechazado) {
+        QCOMPARE(prompter_.textos, QStringList{mensaje});
+        QVERIFY(e->text().isEmpty());
+        // Once the window manager gives the main window back its activation,
+        // the user is in the field.
+        principal_->activateWindow();
+        QTRY_VERIFY(e->hasFocus());
+        // Nothing saved, validated, printed or sent.
+        QCOMPARE(Guardado(campo), antes);
+        QVERIFY(!lista->HayErrores());
+        QVERIFY(!lista->DockableVisible());
+        QCOMPARE(impresion_.impresos, 0);
+        QCOMPARE(ventanas_.avisos, 0);
+        return;
+    }
+    // The command ran: the new application lacks its mandatory fields.
+    QVERIFY(prompter_.textos.isEmpty());
+    if (accion == "Guardar") {
+        QCOMPARE(Guardado(campo), valor);
+    } else {
+        QVERIFY(lista->HayErrores());
+        QCOMPARE(lista->DockableVisible(), accion != "Action1");
+        QCOMPARE(impresion_.impresos, accion == "Action1" ? 1 : 0);
+    }
+}
+
+QTEST_MAIN(TestCampoPendiente)
+#include "tst_CampoPendiente.moc"
