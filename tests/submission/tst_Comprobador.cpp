@@ -6,6 +6,7 @@
 #include "ServidorPrueba.h"
 #include "UComprobador.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -109,6 +110,25 @@ private slots:
                  QString::fromUtf8("Connexió directa a internet\nA (http://127.0.0.1:%1/o): servidor accessible (HTTP "
                                    "200)")
                      .arg(servidor.Puerto()));
+    }
+
+    // A report line of any length (a server's text) is shown bounded: the
+    // window draws in bounded time and keeps the line's start and end.
+    void InformeLargoAcotado()
+    {
+        const QString linea = QStringLiteral("inici ") + QString(100000, QLatin1Char('x')) + QStringLiteral(" final");
+        TVentanaComprobacion ventana(nullptr, linea);
+        ventana.resize(560, 260);
+        QElapsedTimer reloj;
+        reloj.start();
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        ventana.grab();
+        QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed())));
+        const QString mostrado = ventana.Resultado->toPlainText();
+        QVERIFY(mostrado.size() < 5000);
+        QVERIFY(mostrado.startsWith(QStringLiteral("inici ")));
+        QVERIFY(mostrado.endsWith(QStringLiteral(" final")));
     }
 
     // The report's context menu is Qt's, in Catalan as everywhere in the

@@ -3,6 +3,7 @@
 #include "ULectorRespuesta.h"
 #include "UMotivoRed.h"
 #include "UPeticionHttp.h"
+#include "UTextoPantalla.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -198,6 +199,19 @@ void TComprobador::Resultado()
     Siguiente();
 }
 
+namespace {
+// The report window shows every line of a report of many addresses, each cut
+// to what a line of the window can show.
+QString InformeVisible(const QString& texto)
+{
+    constexpr int LineasInforme = 200;
+    QStringList lineas = texto.split(QLatin1Char('\n'));
+    for (QString& l : lineas)
+        l = TextoVisible(l);
+    return TextoVisibleEnLineas(lineas.join(QLatin1Char('\n')), LineasInforme, LineasInforme * (LongitudVisible + 1));
+}
+} // namespace
+
 TVentanaComprobacion::TVentanaComprobacion(TComprobador* comprobador, const QString& error, QWidget* parent)
     : QDialog(parent), comprobador_(comprobador)
 {
@@ -220,7 +234,7 @@ TVentanaComprobacion::TVentanaComprobacion(TComprobador* comprobador, const QStr
         connect(comprobador, &TComprobador::Acabado, this, [this] { Mostrar(); });
         Mostrar();
     } else {
-        Resultado->setPlainText(error);
+        Resultado->setPlainText(InformeVisible(error));
     }
 }
 
@@ -231,7 +245,9 @@ void TVentanaComprobacion::Mostrar()
     QStringList l = comprobador_->Lineas();
     if (!comprobador_->Terminado())
         l << QString::fromUtf8("Comprovant la connexió...");
-    Resultado->setPlainText(l.join(QLatin1Char('\n')));
+    // Server texts may be of any length: what is shown is bounded (the
+    // report file, when one is asked for, keeps every line).
+    Resultado->setPlainText(InformeVisible(l.join(QLatin1Char('\n'))));
 }
 
 void TVentanaComprobacion::done(int resultado)
