@@ -2,12 +2,12 @@
 
 #include "UAjusteLineas.h"
 #include "UConstantes.h"
+#include "UEscrituraAtomica.h"
 #include "UGuarda.h"
 #include "UPlataforma.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -263,11 +263,7 @@ void TFErrores::Imprimir1Click()
         for (int f = 0; f < copia.RowCount(); ++f)
             copia.SetFila(f, {copia.Cells(0, f)});
 
-        QSaveFile fichero(RutaInforme());
-        if (!fichero.open(QIODevice::WriteOnly))
-            return;
-        fichero.write(copia.ExportarHtml(windowTitle()).toUtf8());
-        if (!fichero.commit())
+        if (!EscribirFicheroAtomico(RutaInforme(), copia.ExportarHtml(windowTitle()).toUtf8()))
             return;
         ServicioImpresion().ImprimirHtml(RutaInforme());
     } catch (...) {

@@ -5,9 +5,10 @@
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
 #include "UControlesEx.h"
-#include "UEjecutar.h"
-#include "UFicheroDatos.h"
 #include "UConvertirPDF.h"
+#include "UEjecutar.h"
+#include "UEscrituraAtomica.h"
+#include "UFicheroDatos.h"
 #include "UFJava.h"
 #include "UGuarda.h"
 #include "ULibPDF.h"
@@ -20,8 +21,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <exception>
 
@@ -99,8 +98,7 @@ const TReglaFichero& ReglaAdjunto()
 
 bool EscribirAdjunto(const QString& destino, const QByteArray& contenido)
 {
-    QSaveFile f(destino);
-    return f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size() && f.commit();
+    return EscribirFicheroAtomico(destino, contenido);
 }
 
 } // namespace
@@ -227,13 +225,14 @@ void TFQTRVCoop::bt_rutaClick()
     }
 
     // The outside checker works on a copy in a private folder of its own, so
-    // nothing is written or deleted beside the user's file.
+    // nothing is written or deleted beside the user's file. The folder holds
+    // its lock while in use; what a killed run left goes at the next start.
     {
-        QTemporaryDir trabajo;
+        TCarpetaTrabajo trabajo;
         bool aceptado = false;
-        if (trabajo.isValid()) {
-            const QString copia = trabajo.filePath(QStringLiteral("pdf_") + nombreElegido);
-            const QString resultado = trabajo.filePath(QStringLiteral("tmp_") + nombreElegido);
+        if (trabajo.EsValida()) {
+            const QString copia = trabajo.Ruta(QStringLiteral("pdf_") + nombreElegido);
+            const QString resultado = trabajo.Ruta(QStringLiteral("tmp_") + nombreElegido);
             const QString error = resultado + QStringLiteral(".txt");
             try {
                 EscribirFicheroPrivado(copia, contenido);
