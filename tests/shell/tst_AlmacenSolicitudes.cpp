@@ -900,6 +900,8 @@ void TestAlmacenSolicitudes::nombresDelUsuario()
         Arbol::Escribir(exp + "/Empresa/nou.pdf", "%PDF nou");
     } else if (operacion == "importar") {
         SolicitudConAdjunto(exp + "/Empresa.dlv", "", "Nova SL");
+    } else if (operacion == "exportar-sense-carpeta") {
+        QVERIFY(QDir(Ap("Empresa")).removeRecursively());
     }
     const auto antes = Arbol::Foto(dir_->path());
 
@@ -914,7 +916,6 @@ void TestAlmacenSolicitudes::nombresDelUsuario()
         A::Exportar("Empresa", exp + "/Empresa.dlv");
         esperado << "+ exp/Empresa" << "+ exp/Empresa.dlv" << "+ exp/Empresa/informe.pdf";
     } else if (operacion == "exportar-sense-carpeta") {
-        QVERIFY(QDir(Ap("Empresa")).removeRecursively());
         A::Exportar("Empresa", exp + "/Empresa.dlv");
         esperado << "+ exp/Empresa.dlv";
     } else if (operacion == "importar") {

@@ -332,7 +332,7 @@ private slots:
         QVERIFY(!f_->SinCambios());
         prompter_.Reiniciar();
         prompter_.respuestas << TPrompter::Si;
-        QVERIFY(f_->FormClose());
+        QVERIFY(f_->close());
         QCOMPARE(prompter_.Textos(), QStringList{"Desitja guardar les dades de Acme?"});
         const TLectura l = LeerConOraculo(RutaDatos("Acme"));
         QVERIFY(l.ok);
@@ -387,7 +387,7 @@ private slots:
 
         prompter_.Reiniciar();
         prompter_.respuestas << TPrompter::Si;
-        QVERIFY(f_->FormClose());
+        QVERIFY(f_->close());
         QCOMPARE(prompter_.Textos(), QStringList{"Desitja guardar les dades de Acme?"});
         const TLectura l = LeerConOraculo(RutaDatos("Acme"));
         QVERIFY(l.ok);
