@@ -2,13 +2,13 @@
 
 #include "UConstantes.h"
 #include "UCrypto.h"
+#include "UEscrituraAtomica.h"
 #include "UFicheroDatos.h"
 #include "UMotivoFichero.h"
 
 #include <QDir>
 #include <QDomProcessingInstruction>
 #include <QDomText>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <stdexcept>
@@ -154,8 +154,6 @@ void TConfiguracion::Guardar()
     // writable by its owner only, whatever the umask and whatever the mode
     // of the file it replaces.
     const QByteArray cifrado = TCrypto().CifrarBytes(AXml());
-    QSaveFile f(ruta_);
-    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || f.write(cifrado) != cifrado.size() || !f.commit())
+    if (!EscribirFicheroAtomico(ruta_, cifrado, TPermisosEscritura::Privado))
         Fallar(ErrorEscrituraFichero(ruta_));
 }

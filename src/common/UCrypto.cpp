@@ -1,6 +1,7 @@
 #include "UCrypto.h"
 
 #include "UCp1252.h"
+#include "UEscrituraAtomica.h"
 #include "UFicheroDatos.h"
 #include "UMotivoFichero.h"
 #include "UServicios.h"
@@ -8,7 +9,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -57,12 +57,7 @@ QByteArray LeerFichero(const QString& ruta)
 // the target. `privado`: a new file is readable by its owner only.
 void EscribirFichero(const QString& ruta, const QByteArray& datos, bool privado)
 {
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly))
-        Fallar(ErrorEscrituraFichero(ruta));
-    if (privado && !QFile::exists(ruta))
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(datos) != datos.size() || !f.commit())
+    if (!EscribirFicheroAtomico(ruta, datos, privado ? TPermisosEscritura::PrivadoSiNuevo : TPermisosEscritura::Conservar))
         Fallar(ErrorEscrituraFichero(ruta));
 }
 

@@ -2,6 +2,7 @@
 
 #include "UAjusteLineas.h"
 #include "UConstantes.h"
+#include "UEscrituraAtomica.h"
 #include "UGuarda.h"
 #include "UPlataforma.h"
 #include "UTextoPantalla.h"
@@ -11,7 +12,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -433,11 +433,7 @@ void TFErrores::Imprimir1Click()
         for (int f = 0; f < copia.RowCount(); ++f)
             copia.SetFila(f, {copia.Cells(0, f)});
 
-        QSaveFile fichero(RutaInforme());
-        if (!fichero.open(QIODevice::WriteOnly))
-            return;
-        fichero.write(copia.ExportarHtml(windowTitle()).toUtf8());
-        if (!fichero.commit())
+        if (!EscribirFicheroAtomico(RutaInforme(), copia.ExportarHtml(windowTitle()).toUtf8()))
             return;
         ServicioImpresion().ImprimirHtml(RutaInforme());
     } catch (...) {

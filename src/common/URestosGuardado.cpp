@@ -1,52 +1,91 @@
 #include "URestosGuardado.h"
 
+#include "UBloqueoIlegible.h"
+#include "UConstantes.h"
+#include "UEscrituraAtomica.h"
+
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// QSaveFile's temporary: the target's name, ".", six letters.
-constexpr int kLetrasAzar = 6;
-
-bool EsLetraAzar(QChar c)
+bool Lstat(const QString& ruta, struct stat& st)
 {
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0;
+}
+
+bool Antigua(const struct stat& st)
+{
+    const auto edad = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(st.st_mtime);
+    return edad >= kEdadBloqueoIlegible || edad <= -kEdadBloqueoIlegible;
+}
+
+QStringList Entradas(const QString& carpeta)
+{
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A work folder nobody uses any more.
+bool CarpetaAbandonada(const QString& ruta)
+{
+    const QString rutaBloqueo = UnirRuta(ruta, QLatin1String(BloqueoCarpetaTrabajo));
+    struct stat st {};
+    if (!Lstat(rutaBloqueo, st)) {
+        // No lock: the folder is being made, or was being removed when the
+        // program died. Only an old one is left over.
+        struct stat carpeta {};
+        return Lstat(ruta, carpeta) && Antigua(carpeta);
+    }
+    // A running program holds its lock; one whose program has ended no
+    // longer does. A lock nobody can read is judged by its age.
+    QLockFile bloqueo(rutaBloqueo);
+    bloqueo.setStaleLockTime(0);
+    if (!bloqueo.tryLock(0)
+        && !(bloqueo.error() == QLockFile::LockFailedError && QuitarBloqueoIlegible(rutaBloqueo) && bloqueo.tryLock(0)))
+        return false;
+    // Held now by this program until the folder is gone.
+    bloqueo.unlock();
+    return true;
 }
 
 } // namespace
 
-QString DestinoRestoGuardado(const QString& nombre)
+void LimpiarTemporalesEscritura(const QString& carpeta)
 {
-    const qsizetype punto = nombre.size() - kLetrasAzar - 1;
-    if (punto < 1 || nombre.at(punto) != QLatin1Char('.'))
-        return {};
-    for (qsizetype i = punto + 1; i < nombre.size(); ++i)
-        if (!EsLetraAzar(nombre.at(i)))
-            return {};
-    return nombre.left(punto);
-}
-
-void LimpiarRestosGuardado(const QString& carpeta, const std::function<bool(const QString&)>& esDestino)
-{
-    const QDir dir(carpeta);
-    const QStringList nombres =
-        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& nombre : nombres) {
-        const QString destino = DestinoRestoGuardado(nombre);
-        if (destino.isEmpty() || !esDestino(destino))
+    for (const QString& nombre : Entradas(carpeta)) {
+        if (!EsNombreTemporal(nombre, PrefijoEscritura))
             continue;
-        // The entry itself, never followed: only a regular file is a save's
-        // leftover.
-        const QByteArray ruta = QFile::encodeName(dir.filePath(nombre));
+        const QString ruta = UnirRuta(carpeta, nombre);
         struct stat st {};
-        if (::lstat(ruta.constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(ruta.constData());
+        if (Lstat(ruta, st) && S_ISREG(st.st_mode))
+            ::unlink(QFile::encodeName(ruta).constData());
     }
 }
 
-void LimpiarRestosGuardado(const QString& carpeta, const QStringList& destinos)
+void LimpiarCarpetasTrabajo(const QString& contenedor)
 {
-    LimpiarRestosGuardado(carpeta, [&destinos](const QString& destino) { return destinos.contains(destino); });
+    for (const QString& nombre : Entradas(contenedor)) {
+        if (!EsNombreTemporal(nombre, PrefijoCarpetaTrabajo))
+            continue;
+        const QString ruta = UnirRuta(contenedor, nombre);
+        struct stat st {};
+        // Only this user's folders, never through a link: the temporary
+        // folder is shared.
+        if (!Lstat(ruta, st) || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (CarpetaAbandonada(ruta))
+            QDir(ruta).removeRecursively();
+    }
+}
+
+void LimpiarRestosPrograma(const QString& carpetaPrograma, const QString& temporal)
+{
+    LimpiarTemporalesEscritura(carpetaPrograma);
+    LimpiarTemporalesEscritura(UnirRuta(carpetaPrograma, QStringLiteral("PDF")));
+    if (!temporal.isEmpty())
+        LimpiarCarpetasTrabajo(temporal);
 }

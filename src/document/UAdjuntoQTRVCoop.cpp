@@ -5,9 +5,10 @@
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
 #include "UControlesEx.h"
-#include "UEjecutar.h"
-#include "UFicheroDatos.h"
 #include "UConvertirPDF.h"
+#include "UEjecutar.h"
+#include "UEscrituraAtomica.h"
+#include "UFicheroDatos.h"
 #include "UFJava.h"
 #include "UGuarda.h"
 #include "ULibPDF.h"
@@ -20,8 +21,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <exception>
 
@@ -134,8 +133,7 @@ QString RechazoDefinitivo(const QString& rechazo)
 
 bool EscribirAdjunto(const QString& destino, const QByteArray& contenido)
 {
-    QSaveFile f(destino);
-    return f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size() && f.commit();
+    return EscribirFicheroAtomico(destino, contenido);
 }
 
 } // namespace
@@ -264,13 +262,14 @@ void TFQTRVCoop::bt_rutaClick()
     // The outside checker works on a copy in a private folder of its own, so
     // nothing is written or deleted beside the user's file. It checks that
     // copy, the bytes read above, which are the bytes stored: a chosen file
-    // changed meanwhile changes neither.
+    // changed meanwhile changes neither. The folder holds its lock while in
+    // use; what a killed run left goes at the next start.
     {
-        QTemporaryDir trabajo;
+        TCarpetaTrabajo trabajo;
         bool aceptado = false;
-        if (trabajo.isValid()) {
-            const QString copia = trabajo.filePath(QStringLiteral("pdf_") + nombreElegido);
-            const QString resultado = trabajo.filePath(QStringLiteral("tmp_") + nombreElegido);
+        if (trabajo.EsValida()) {
+            const QString copia = trabajo.Ruta(QStringLiteral("pdf_") + nombreElegido);
+            const QString resultado = trabajo.Ruta(QStringLiteral("tmp_") + nombreElegido);
             const QString error = resultado + QStringLiteral(".txt");
             try {
                 EscribirFicheroPrivado(copia, contenido);

@@ -4,6 +4,7 @@
 #include "UFicheroDatos.h"
 #include "UGuarda.h"
 #include "UMotivoFichero.h"
+#include "UEscrituraAtomica.h"
 #include "URestosGuardado.h"
 #include "UXMLSolicitud.h"
 
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -43,7 +43,7 @@ QString Apps() { return RutaSolicitudes(); }
 // (and beside an export) start with this; no new application may take such
 // a name, so the start-up clean-up never mistakes one of them for the
 // user's.
-constexpr const char* kPrefijoReservado = ".zovan-";
+constexpr const char* kPrefijoReservado = PrefijoReservado;
 // A new companion folder being filled starts with this (and after an
 // exchange, the old folder on its way out).
 constexpr const char* kPrefijoCopia = ".zovan-copia-";
@@ -150,13 +150,10 @@ QByteArray LeerBytes(const QString& ruta)
     return LeerFicheroDatos(ruta);
 }
 
-// Replaces or creates a file in one atomic write. The buffer is flushed
-// and checked before the commit: a write cut short (a full disk) fails there,
-// and the commit alone would not notice it.
+// Replaces or creates a file in one atomic write.
 void EscribirBytes(const QString& ruta, const QByteArray& datos)
 {
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.flush() || !f.commit())
+    if (!EscribirFicheroAtomico(ruta, datos))
         throw Fallo(Texto("No s'ha pogut escriure el fitxer %1: %2.").arg(QDir::toNativeSeparators(ruta), MotivoEscrituraFichero(ruta)));
 }
 
@@ -473,8 +470,6 @@ void InstalarPar(const QString& destino, const QString& final, const QString& co
         qWarning("An old companion folder is left for the next clean-up");
 }
 
-// A save cut short leaves its temporary file beside the data file: the
-// data file's name, a dot and six letters or digits.
 int VersionDe(const TDocumentoSolicitud& doc)
 {
     const TXMLCabeceraType c = doc.Getsolicitud().cabecera();
@@ -852,10 +847,10 @@ QStringList ExistentesExportacion(const QString& nombre, const QString& destino)
 void Exportar(const QString& nombre, const QString& destino)
 {
     ExistentesExportacion(nombre, destino);
-    // What a killed export to this same file left (the export folder is the
-    // user's, so no start-up clean-up reaches it).
+    // The export folder is the user's: nothing in it is judged by its
+    // name, and a temporary file a killed export left there stays. Only
+    // this copy's own pair is finished.
     const QFileInfo fiDestino(destino);
-    LimpiarRestosGuardado(fiDestino.absolutePath(), QStringList{fiDestino.fileName()});
     CompletarCopiaExportada(destino);
     const QByteArray datos = LeerBytes(RutaFichero(nombre));
     const QString carpetaOrigen = RutaCarpeta(nombre);
@@ -940,10 +935,16 @@ void LimpiarCopiasInterrumpidas()
         }
         // Aside folders back or away, staging folders away.
         RecuperarRestos(apps, QString());
-        // The temporary files of saves cut short, of data files only.
-        LimpiarRestosGuardado(apps, [](const QString& destino) {
-            return destino.endsWith(ExtensionDatos()) && NombreValido(destino.chopped(ExtensionDatos().size()));
-        });
+        // The temporary files of writes cut short, among the applications
+        // and in their companion folders (a report being attached, a data
+        // file carried in its folder by a rename). Only the program's own
+        // names: a user's "Acme.dlv.backup" stays.
+        LimpiarTemporalesEscritura(apps);
+        const QStringList companeras =
+            QDir(apps).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        for (const QString& c : companeras)
+            if (NombreValido(c) && !c.startsWith(QLatin1String(kPrefijoReservado)))
+                LimpiarTemporalesEscritura(UnirRuta(apps, c));
     } catch (const std::exception& e) {
         qWarning("The applications folder clean-up stopped: %s", e.what());
     }

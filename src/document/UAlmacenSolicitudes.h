@@ -178,9 +178,11 @@ bool BorrarCarpeta(const QString& ruta, const QString& contenedor);
 // operation left in the applications folder: a companion folder that still
 // carries its new data file gives it out over the data file; an old folder
 // moved aside is put back when its place is empty and deleted when the new
-// one is there; staging folders are deleted; and the temporary file of a
-// save cut short (NAME.dlv followed by a dot and six letters or digits, a
-// regular file) is removed. Nothing else is touched.
+// one is there; staging folders are deleted; and the temporary files of
+// writes cut short (the program's own name, PrefijoEscritura in
+// UEscrituraAtomica.h, regular files) are removed from the folder and from
+// the companion folders directly in it. Nothing else is touched: a user's
+// "NAME.dlv.backup" is the user's.
 void LimpiarCopiasInterrumpidas();
 
 // The system call that renames, exchanges (RENAME_EXCHANGE) and moves

@@ -311,6 +311,7 @@ bool TFSolicitud::AbrirSolicitud(const QString& nombre)
     SetNombreSolicitud(nombre);
     Documento = documento;
     HuellaFichero = huella;
+    EstadoSinGuardar = false;
     HashGuardado = Raiz().cabecera().hash();
     const TXMLDatosType datos = Raiz().datos();
     CargarCampos(datos.campos());
@@ -346,12 +347,15 @@ void TFSolicitud::GuardarSolicitud()
     const QString hash = documento.ActualizarHash();
     TFicheroSolicitud::Escribir(documento, RutaFichero(), &HuellaFichero);
     Documento = documento;
+    EstadoSinGuardar = false;
     if (!hash.isEmpty())
         HashGuardado = hash;
 }
 
 bool TFSolicitud::SinCambios()
 {
+    if (EstadoSinGuardar)
+        return false;
     bool resultado = false;
     try {
         ReconstruirDatos(Documento);

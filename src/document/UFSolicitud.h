@@ -60,6 +60,10 @@ public:
     bool SoloLectura = false;
     int TipoTitulo = 1;
     QString EstadoSolicitud;
+    // The window holds a state (EstadoSolicitud) that its data file could
+    // not be given: until a save succeeds the window counts as changed, so
+    // that closing it offers to save.
+    bool EstadoSinGuardar = false;
     TDocumentoSolicitud Documento;
     TXMLSolicitudType Raiz() const { return Documento.Getsolicitud(); }
     QString HashGuardado;

@@ -684,6 +684,7 @@ void TFQTRVCoop::GuardarSolicitud()
     // One write, replacing the file whole.
     TFicheroSolicitud::Escribir(documento, RutaFichero(), &HuellaFichero);
     Documento = documento;
+    EstadoSinGuardar = false;
     if (!hash.isEmpty())
         HashGuardado = hash;
 

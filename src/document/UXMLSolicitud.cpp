@@ -2,6 +2,7 @@
 
 #include "UConstantes.h"
 #include "UCrypto.h"
+#include "UEscrituraAtomica.h"
 #include "UFicheroDatos.h"
 #include "UMotivoFichero.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -280,10 +280,7 @@ void Escribir(const TDocumentoSolicitud& documento, const QString& ruta, QByteAr
 {
     TCrypto crypto;
     const QByteArray contenedor = crypto.CifrarBytes(documento.AXml());
-    QSaveFile f(ruta);
-    // flush() reports a disk that filled up during the write, which
-    // commit() alone may not.
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenedor) != contenedor.size() || !f.flush() || !f.commit())
+    if (!EscribirFicheroAtomico(ruta, contenedor))
         throw ESolicitudInvalida(QStringLiteral("No s'ha pogut desar el fitxer %1: %2.")
                                      .arg(Nombre(ruta), MotivoEscrituraFichero(ruta)).toStdString());
     const QByteArray escrita = HuellaDe(contenedor);

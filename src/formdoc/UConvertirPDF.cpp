@@ -4,6 +4,7 @@
 #include "UComApp.h"
 #include "UConstantes.h"
 #include "UEjecutar.h"
+#include "UEscrituraAtomica.h"
 #include "UMotivoFichero.h"
 #include "UPlataforma.h"
 #include "UPrompter.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -132,12 +132,12 @@ private:
 
 // Puts the finished PDF in place of the output: written to a temporary file
 // beside the output and renamed over it, so an earlier PDF stays whole
-// until the new one is complete.
+// until the new one is complete; a kill before the rename leaves the
+// program's own temporary name, which the next start removes.
 void ColocarResultado(const QString& resultado, const QString& salida)
 {
     const QByteArray bytes = LeerFichero(resultado);
-    QSaveFile f(salida);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!EscribirFicheroAtomico(salida, bytes))
         Lanzar(QStringLiteral("Comprovi que l'arxiu\n'%1'\nno estiga sent utilitzat.").arg(salida));
 }
 

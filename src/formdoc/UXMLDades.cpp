@@ -1,8 +1,7 @@
 #include "UXMLDades.h"
 
+#include "UEscrituraAtomica.h"
 #include "UMotivoFichero.h"
-
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -41,8 +40,6 @@ void TDocumentoDades::Guardar(const QString& ruta) const
     const QByteArray bytes = AXml();
     // The company's data in clear: owner-only before a byte is written
     // (the replaced file's permissions are not carried over).
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || f.write(bytes) != bytes.size() || !f.commit())
+    if (!EscribirFicheroAtomico(ruta, bytes, TPermisosEscritura::Privado))
         throw std::runtime_error(ErrorEscrituraFichero(ruta).toStdString());
 }

@@ -2,12 +2,12 @@
 
 #include "UBase64.h"
 #include "UCp1252.h"
+#include "UEscrituraAtomica.h"
 #include "UMotivoFichero.h"
 #include "UUtilidades.h"
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QSaveFile>
 
 #include "UXMLEnlace.h"
 
@@ -283,7 +283,6 @@ void TXMLKORVIS::guardar(const QString& ruta, int tipo) const
     if (destino.isEmpty())
         Lanzar(QStringLiteral("guardar:debe indicar una ruta"));
     const QByteArray bytes = TextoGuardado(tipo);
-    QSaveFile f(destino);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!EscribirFicheroAtomico(destino, bytes))
         Lanzar(ErrorEscrituraFichero(destino));
 }

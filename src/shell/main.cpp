@@ -76,13 +76,15 @@ int main(int argc, char* argv[])
             Prompter().MostrarError(texto);
         return 2;
     }
-    // What an interrupted annex generation left in the tools' work folder,
-    // what an interrupted save of the settings or of the company export
-    // left beside them, and what an interrupted folder copy left among the
-    // applications.
+    // What a killed run left: an interrupted annex generation in the tools'
+    // work folder, an interrupted folder copy or write among the
+    // applications, the temporary files of writes cut short in the program
+    // and PDF folders, and attachment checks' private folders in the
+    // temporary folder. Only the program's own names, and only those no
+    // running copy holds.
     LimpiarTrabajoAnexos(UnirRuta(CarpetaPrograma(), QStringLiteral("java")));
-    LimpiarRestosGuardado(CarpetaPrograma(), QStringList{QStringLiteral("conf.bd"), QStringLiteral("xml_envio.xml")});
     TAlmacenSolicitudes::LimpiarCopiasInterrumpidas();
+    LimpiarRestosPrograma(CarpetaPrograma(), QDir::tempPath());
 
     // The activity-code lists are read when a look-up first needs them (the
     // manager shown first needs none); a missing or damaged list is told

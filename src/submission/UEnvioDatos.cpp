@@ -76,15 +76,18 @@ QString SinRespuesta(const QString& prefijo, const tfConexion& registro)
 
 // The state "Presentada" into the data file at `ruta`, nothing else
 // changed. A failure leaves the file as it was: the window's save after the
-// exchange writes the state again and tells its own failure.
-void EscribirPresentada(const QString& ruta)
+// exchange writes the state again and tells its own failure. True when the
+// file holds the state.
+bool EscribirPresentada(const QString& ruta)
 {
     try {
         const TDocumentoSolicitud documento = TFicheroSolicitud::Leer(ruta);
         documento.Getsolicitud().cabecera().Setestado(Presentada);
         documento.ActualizarHash();
         TFicheroSolicitud::Escribir(documento, ruta);
+        return true;
     } catch (...) {
+        return false;
     }
 }
 
@@ -233,6 +236,16 @@ QString MensajeEnviada()
     return QString::fromUtf8("Sol·licitud enviada amb èxit, ara pot imprimir la sol·licitud.");
 }
 
+QString MensajeEnviadaSinGuardar(bool estadoEscrito, const QString& motivo)
+{
+    const QString texto = estadoEscrito
+        ? QString::fromUtf8("Sol·licitud enviada amb èxit, però no s'han pogut guardar les dades de la sol·licitud "
+                            "al fitxer. %1")
+        : QString::fromUtf8("Sol·licitud enviada amb èxit, però no s'ha pogut guardar al fitxer que la sol·licitud "
+                            "està presentada. %1");
+    return texto.arg(motivo);
+}
+
 QString ObtenerUltimoError()
 {
     return UltimoError;
@@ -280,13 +293,15 @@ bool ObtenerCodigo(TFQTRVCoop& ventana)
             // written only once the server has accepted the package, so a
             // program killed in between leaves an application that is not
             // locked as presented.
+            // The window takes the code once the file holds it, and the state
+            // only from the save that writes it: a window never holds what
+            // its file does not, nor counts as saved when it is not.
             const TXMLSolicitudType raiz = documento.Getsolicitud();
             raiz.cabecera().SetcodigoDOLVA(codigo);
-            ventana.Raiz().cabecera().SetcodigoDOLVA(codigo);
-            ventana.Raiz().cabecera().Setestado(Presentada);
 
             const QString hash = documento.ActualizarHash();
             TFicheroSolicitud::Escribir(documento, ruta);
+            ventana.Raiz().cabecera().SetcodigoDOLVA(codigo);
             if (!hash.isEmpty())
                 ventana.HashGuardado = hash;
         } else if (respuesta.linea == QLatin1String("version")) {
@@ -356,9 +371,10 @@ void EnviarSolicitud(TFQTRVCoop& ventana)
         // progress window waits to close: a program killed after that keeps
         // the state of an application the server has.
         const QString ruta = ventana.RutaFichero();
-        registro.AlResponder = [ruta](const QByteArray& cuerpo) {
+        bool presentadaEscrita = false;
+        registro.AlResponder = [ruta, &presentadaEscrita](const QByteArray& cuerpo) {
             if (LeerRespuesta(cuerpo).linea == QLatin1String("DECATEGORIA"))
-                EscribirPresentada(ruta);
+                presentadaEscrita = EscribirPresentada(ruta);
         };
         const TRespuestaServidor respuesta = Intercambiar(registro);
         if (!registro.CodigoError.isEmpty() || !v)
@@ -369,11 +385,14 @@ void EnviarSolicitud(TFQTRVCoop& ventana)
             ventana.BloquearFormulario();
             ventana.EstadoSolicitud = Presentada;
             // The server has the application: a save that fails now is told
-            // as such, never as a success.
+            // as both, sent and not saved, with its reason. The window keeps
+            // the state and counts as changed, so that closing it offers to
+            // save again.
             try {
                 ventana.GuardarSolicitud();
             } catch (const std::exception& e) {
-                Prompter().MostrarError(TextoExcepcion(e));
+                ventana.EstadoSinGuardar = true;
+                Prompter().MostrarError(MensajeEnviadaSinGuardar(presentadaEscrita, TextoExcepcion(e)));
                 return;
             }
             Prompter().Informar(MensajeEnviada());

@@ -76,6 +76,10 @@ QString MensajeHashIncorrecto();  // "HASHROIN"
 QString PrefijoErrorCodigo();     // any other reply to the code request
 QString PrefijoErrorEnvio();      // any other reply to the sending
 QString MensajeEnviada();         // the sending accepted
+// The sending accepted but the window's save failed, with its reason
+// (`motivo`): whether the state "Presentada" reached the data file
+// (`estadoEscrito`) or not.
+QString MensajeEnviadaSinGuardar(bool estadoEscrito, const QString& motivo);
 
 // What is shown of a text that came from outside (a server's reply): its
 // first `lineas` lines, at most `caracteres` characters in all, then "…"

@@ -1,18 +1,28 @@
-// What a save killed at its last step leaves beside its target (the target's
-// name, ".", six random letters) removed from a folder, and nothing else:
-// not a user's file with a look-alike name, a folder, a link or what it
-// points to, the leftover of a file that is not a target, or a leftover in a
-// subfolder.
+// The one routine that replaces a file and the clean-ups of what a killed
+// run leaves. The routine's temporary names, caught by watching the folder,
+// are the program's own (".zovan-desa-" and six characters); a file left
+// under such a name goes at the clean-up, and nothing else does: not the
+// names a save of another program (QSaveFile: the target's name, ".", six
+// letters) or a user gives ("conf.bd.backup", "Acme.dlv.Backup"), in any
+// case or length, nor a folder or a link. The private work folders in the
+// temporary folder go when no running program holds them, and only then.
 
+#include "UEscrituraAtomica.h"
 #include "URestosGuardado.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -29,40 +39,205 @@ bool Escribir(const QString& ruta, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+QStringList Entradas(const QString& carpeta)
+{
+    QStringList l = QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    l.sort();
+    return l;
+}
+
+mode_t Modo(const QString& ruta)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(ruta).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// Makes an entry look `segundos` old.
+bool Envejecer(const QString& ruta, int segundos)
+{
+    struct timeval t[2];
+    ::gettimeofday(&t[0], nullptr);
+    t[0].tv_sec -= segundos;
+    t[1] = t[0];
+    return ::lutimes(QFile::encodeName(ruta).constData(), t) == 0;
+}
+
+// While alive, writes of more than a few bytes fail (a full disk).
+class TDiscoLleno {
+public:
+    TDiscoLleno()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &anterior_);
+        rlimit l = anterior_;
+        l.rlim_cur = 8;
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~TDiscoLleno() { ::setrlimit(RLIMIT_FSIZE, &anterior_); }
+
+private:
+    rlimit anterior_ {};
+};
+
 } // namespace
 
 class TestRestosGuardado : public QObject {
     Q_OBJECT
 private slots:
+    void escritura_data();
+    void escritura();
+    void escrituraFallida();
+    void nombresDeLaEscritura();
     void limpieza_data();
     void limpieza();
-    void nombreDeQSaveFile();
+    void carpetasTrabajo_data();
+    void carpetasTrabajo();
+    void carpetaTrabajoSeQuita();
 };
+
+void TestRestosGuardado::escritura_data()
+{
+    QTest::addColumn<QString>("antes");   // "" none, or the mode of the file replaced
+    QTest::addColumn<int>("permisos");
+    QTest::addColumn<int>("modo");        // expected; -1: the umask's
+    QTest::newRow("nou") << "" << int(TPermisosEscritura::Conservar) << -1;
+    QTest::newRow("nou privat") << "" << int(TPermisosEscritura::PrivadoSiNuevo) << 0600;
+    QTest::newRow("nou sempre privat") << "" << int(TPermisosEscritura::Privado) << 0600;
+    QTest::newRow("conserva 0640") << "0640" << int(TPermisosEscritura::Conservar) << 0640;
+    QTest::newRow("conserva 0604 encara que privat si nou") << "0604" << int(TPermisosEscritura::PrivadoSiNuevo) << 0604;
+    QTest::newRow("privat sobre 0644") << "0644" << int(TPermisosEscritura::Privado) << 0600;
+}
+
+// A file is created or replaced whole, with the mode its kind asks for,
+// and only the target is left in the folder.
+void TestRestosGuardado::escritura()
+{
+    QFETCH(QString, antes);
+    QFETCH(int, permisos);
+    QFETCH(int, modo);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ruta = dir.filePath("conf.bd");
+    if (!antes.isEmpty()) {
+        QVERIFY(Escribir(ruta, "abans"));
+        QVERIFY(::chmod(QFile::encodeName(ruta).constData(), mode_t(antes.toInt(nullptr, 8))) == 0);
+    }
+    const mode_t mascara = ::umask(022);
+    ::umask(mascara);
+    int error = -1;
+    QVERIFY(EscribirFicheroAtomico(ruta, "contingut nou", TPermisosEscritura(permisos), &error));
+    QCOMPARE(error, 0);
+    QCOMPARE(Leer(ruta), QByteArray("contingut nou"));
+    QCOMPARE(int(Modo(ruta)), modo < 0 ? int(0666 & ~mascara) : modo);
+    QCOMPARE(Entradas(dir.path()), QStringList{"conf.bd"});
+}
+
+// A failure (a folder, a full disk, a missing folder) leaves the old file
+// whole and no temporary file; through a link the file it points to is
+// replaced and the link stays.
+void TestRestosGuardado::escrituraFallida()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ruta = dir.filePath("Acme.dlv");
+    QVERIFY(Escribir(ruta, "dades velles"));
+    int error = 0;
+    {
+        TDiscoLleno lleno;
+        QVERIFY(!EscribirFicheroAtomico(ruta, QByteArray(4096, 'x'), TPermisosEscritura::Conservar, &error));
+    }
+    QCOMPARE(error, EFBIG);
+    QCOMPARE(Leer(ruta), QByteArray("dades velles"));
+    QCOMPARE(Entradas(dir.path()), QStringList{"Acme.dlv"});
+
+    QVERIFY(QDir().mkdir(dir.filePath("carpeta")));
+    QVERIFY(!EscribirFicheroAtomico(dir.filePath("carpeta"), "x", TPermisosEscritura::Conservar, &error));
+    QCOMPARE(error, EISDIR);
+    QVERIFY(!EscribirFicheroAtomico(dir.filePath("no-hi-es/f"), "x", TPermisosEscritura::Conservar, &error));
+    QCOMPARE(error, ENOENT);
+    QCOMPARE(Entradas(dir.path()), QStringList({"Acme.dlv", "carpeta"}));
+    QVERIFY(Entradas(dir.filePath("carpeta")).isEmpty());
+
+    QVERIFY(QDir().mkdir(dir.filePath("enllacos")));
+    QVERIFY(QFile::link(ruta, dir.filePath("enllacos/enllac.dlv")));
+    QVERIFY(EscribirFicheroAtomico(dir.filePath("enllacos/enllac.dlv"), "dades noves"));
+    QVERIFY(QFileInfo(dir.filePath("enllacos/enllac.dlv")).isSymLink());
+    QCOMPARE(Leer(ruta), QByteArray("dades noves"));
+    QCOMPARE(Entradas(dir.filePath("enllacos")), QStringList{"enllac.dlv"});
+}
+
+// The names the routine gives its temporary file while it puts a file in
+// place, caught by watching the folder (inotify), are the program's own:
+// ".zovan-desa-" and six letters or digits, never one a user or another
+// program would give. A file left under such a name (a kill before the
+// rename) goes at the clean-up; the target stays.
+void TestRestosGuardado::nombresDeLaEscritura()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString destino = dir.filePath("conf.bd");
+    QVERIFY(Escribir(destino, "abans"));
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto cerrar = qScopeGuard([fd] { ::close(fd); });
+    QVERIFY(::inotify_add_watch(fd, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_FROM) >= 0);
+    QStringList vistos;
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(EscribirFicheroAtomico(destino, "despres"));
+        alignas(inotify_event) char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0) {
+            for (char* p = buf; p < buf + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && QFile::decodeName(e->name) != QLatin1String("conf.bd"))
+                    vistos << QFile::decodeName(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+    }
+    vistos.removeDuplicates();
+    QVERIFY(vistos.size() > 1);
+    for (const QString& nombre : std::as_const(vistos)) {
+        QVERIFY2(EsNombreTemporal(nombre, PrefijoEscritura), qPrintable(nombre));
+        QVERIFY(Escribir(dir.filePath(nombre), "resta"));
+    }
+    LimpiarTemporalesEscritura(dir.path());
+    QCOMPARE(Entradas(dir.path()), QStringList{"conf.bd"});
+    QCOMPARE(Leer(destino), QByteArray("despres"));
+}
 
 void TestRestosGuardado::limpieza_data()
 {
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<bool>("quitado");
-    QTest::newRow("resta de la configuració") << "conf.bd.qWeRtY" << "fitxer" << true;
-    QTest::newRow("resta de l'exportació") << "xml_envio.xml.ABCDEF" << "fitxer" << true;
-    QTest::newRow("resta en minúscules") << "conf.bd.abcdef" << "fitxer" << true;
-    QTest::newRow("resta buida") << "xml_envio.xml.ZzYyXx" << "buit" << true;
+    QTest::newRow("resta de l'escriptura") << ".zovan-desa-qW3rTy" << "fitxer" << true;
+    QTest::newRow("resta buida") << ".zovan-desa-000000" << "buit" << true;
+    QTest::newRow("resta en majúscules") << ".zovan-desa-ABCDEF" << "fitxer" << true;
+    // What a user or another program names its files.
+    QTest::newRow("nom de QSaveFile") << "conf.bd.qWeRtY" << "fitxer" << false;
+    QTest::newRow("nom de QSaveFile en minúscules") << "conf.bd.abcdef" << "fitxer" << false;
+    QTest::newRow("nom de QSaveFile en majúscules") << "xml_envio.xml.ABCDEF" << "fitxer" << false;
+    QTest::newRow("còpia .backup") << "conf.bd.backup" << "fitxer" << false;
+    QTest::newRow("còpia .Backup") << "Empresa.dlv.Backup" << "fitxer" << false;
+    QTest::newRow("còpia .origin") << "conf.bd.origin" << "fitxer" << false;
     QTest::newRow("còpia .bak") << "conf.bd.bak" << "fitxer" << false;
-    QTest::newRow("còpia .old1") << "conf.bd.old1" << "fitxer" << false;
-    QTest::newRow("sis caràcters amb xifra") << "conf.bd.old123" << "fitxer" << false;
-    QTest::newRow("set lletres") << "conf.bd.qWeRtYu" << "fitxer" << false;
-    QTest::newRow("cinc lletres") << "conf.bd.qWeRt" << "fitxer" << false;
-    QTest::newRow("guió en lloc de punt") << "conf.bd-qWeRtY" << "fitxer" << false;
-    QTest::newRow("sense punt") << "conf.bdqWeRtY" << "fitxer" << false;
-    QTest::newRow("altre destí") << "dades.bd.qWeRtY" << "fitxer" << false;
-    QTest::newRow("prefix del destí") << "conf.qWeRtY" << "fitxer" << false;
-    QTest::newRow("dues restes encadenades") << "conf.bd.qWeRtY.AbCdEf" << "fitxer" << false;
-    QTest::newRow("amb accent") << QString::fromUtf8("conf.bd.qWeRtà") << "fitxer" << false;
-    QTest::newRow("carpeta") << "conf.bd.qWeRtY" << "carpeta" << false;
-    QTest::newRow("enllaç a un fitxer") << "conf.bd.qWeRtY" << "enllac" << false;
-    QTest::newRow("enllaç penjant") << "xml_envio.xml.qWeRtY" << "penjant" << false;
-    QTest::newRow("a una subcarpeta") << "sub/conf.bd.qWeRtY" << "fitxer" << false;
+    // The program's prefix in another case, length or form.
+    QTest::newRow("cinc caràcters") << ".zovan-desa-qW3rT" << "fitxer" << false;
+    QTest::newRow("set caràcters") << ".zovan-desa-qW3rTyu" << "fitxer" << false;
+    QTest::newRow("prefix en majúscules") << ".ZOVAN-DESA-qW3rTy" << "fitxer" << false;
+    QTest::newRow("prefix amb una majúscula") << ".Zovan-desa-qW3rTy" << "fitxer" << false;
+    QTest::newRow("sense punt") << "zovan-desa-qW3rTy" << "fitxer" << false;
+    QTest::newRow("guió baix") << ".zovan-desa_qW3rTy" << "fitxer" << false;
+    QTest::newRow("signe") << ".zovan-desa-qW3r-y" << "fitxer" << false;
+    QTest::newRow("amb accent") << QString::fromUtf8(".zovan-desa-qW3rTà") << "fitxer" << false;
+    QTest::newRow("carpeta de treball") << ".zovan-treball-qW3rTy" << "fitxer" << false;
+    QTest::newRow("fitxer pendent") << ".zovan-fitxer-nou" << "fitxer" << false;
+    QTest::newRow("carpeta") << ".zovan-desa-qW3rTy" << "carpeta" << false;
+    QTest::newRow("enllaç a un fitxer") << ".zovan-desa-qW3rTy" << "enllac" << false;
+    QTest::newRow("enllaç penjant") << ".zovan-desa-qW3rTy" << "penjant" << false;
+    QTest::newRow("a una subcarpeta") << "sub/.zovan-desa-qW3rTy" << "fitxer" << false;
 }
 
 void TestRestosGuardado::limpieza()
@@ -89,9 +264,11 @@ void TestRestosGuardado::limpieza()
     else
         QVERIFY(QFile::link(dir.filePath("no-hi-es"), ruta));
 
-    LimpiarRestosGuardado(carpeta, QStringList{"conf.bd", "xml_envio.xml"});
+    LimpiarTemporalesEscritura(carpeta);
 
     QCOMPARE(!QFileInfo::exists(ruta) && !QFileInfo(ruta).isSymLink(), quitado);
+    if (!quitado && tipo == "fitxer")
+        QCOMPARE(Leer(ruta), QByteArray("dades noves"));
     QCOMPARE(Leer(carpeta + "/conf.bd"), QByteArray("configuracio"));
     QCOMPARE(Leer(fuera), QByteArray("de l'usuari"));
     QVERIFY(!QFileInfo::exists(dir.filePath("no-hi-es")));
@@ -99,46 +276,124 @@ void TestRestosGuardado::limpieza()
         QCOMPARE(Leer(ruta + "/dins"), QByteArray("x"));
 }
 
-// The names the real QSaveFile gives its temporary while it puts a file in
-// place, caught by watching the folder (inotify), are what the clean-up
-// takes for a leftover of that target: a file left under such a name goes.
-void TestRestosGuardado::nombreDeQSaveFile()
+void TestRestosGuardado::carpetasTrabajo_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("quitada");
+    // A check running in this program: its lock is held.
+    QTest::newRow("en ús") << "viva" << false;
+    // A program killed during a check: the lock's owner has ended, the
+    // private copy (owner only) is still there.
+    QTest::newRow("programa mort") << "morta" << true;
+    // Killed while the folder was being removed: no lock, maybe nothing.
+    QTest::newRow("buida i antiga") << "buida-antiga" << true;
+    QTest::newRow("sense bloqueig i antiga") << "sense-bloqueig" << true;
+    // Just made by a program about to take its lock.
+    QTest::newRow("buida i nova") << "buida-nova" << false;
+    // A lock nobody can read, old.
+    QTest::newRow("bloqueig il·legible") << "illegible" << true;
+    // Not the program's names, or not a folder.
+    QTest::newRow("nom d'una altra eina") << "altre-nom" << false;
+    QTest::newRow("cinc caràcters") << "curt" << false;
+    QTest::newRow("enllaç") << "enllac" << false;
+    QTest::newRow("fitxer") << "fitxer" << false;
+}
+
+// The temporary folder is shared: only work folders of this user that no
+// running program holds are removed, never through a link.
+void TestRestosGuardado::carpetasTrabajo()
+{
+    QFETCH(QString, caso);
+    QFETCH(bool, quitada);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString tmp = dir.filePath("tmp");
+    const QString fuera = dir.filePath("fora");
+    QVERIFY(QDir().mkpath(tmp));
+    QVERIFY(QDir().mkpath(fuera));
+    QVERIFY(Escribir(fuera + "/valuos.pdf", "%PDF de l'usuari"));
+    std::unique_ptr<TCarpetaTrabajo> viva;
+    QString ruta = tmp + "/.zovan-treball-aB3dE9";
+    if (caso == "viva") {
+        viva = std::make_unique<TCarpetaTrabajo>(tmp);
+        QVERIFY(viva->EsValida());
+        ruta = viva->Ruta();
+        QVERIFY(Escribir(viva->Ruta("pdf_informe.pdf"), "%PDF"));
+        QVERIFY(Envejecer(ruta, 60));
+    } else if (caso == "morta") {
+        // A child makes its folder and copy, and dies without removing them.
+        const pid_t fill = ::fork();
+        if (fill == 0) {
+            auto* t = new TCarpetaTrabajo(tmp);
+            if (t->EsValida())
+                Escribir(t->Ruta("pdf_informe.pdf"), "%PDF");
+            ::_exit(t->EsValida() ? 0 : 1);
+        }
+        int estado = 0;
+        QCOMPARE(::waitpid(fill, &estado, 0), fill);
+        QVERIFY(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+        const QStringList hechas = Entradas(tmp);
+        QCOMPARE(hechas.size(), 1);
+        ruta = tmp + "/" + hechas.first();
+        QCOMPARE(Entradas(ruta), QStringList({".en_uso", "pdf_informe.pdf"}));
+        QCOMPARE(int(Modo(ruta)), 0700);
+    } else if (caso == "buida-antiga" || caso == "buida-nova") {
+        QVERIFY(QDir().mkdir(ruta));
+        if (caso == "buida-antiga")
+            QVERIFY(Envejecer(ruta, 60));
+    } else if (caso == "sense-bloqueig") {
+        QVERIFY(QDir().mkdir(ruta));
+        QVERIFY(Escribir(ruta + "/pdf_informe.pdf", "%PDF"));
+        QVERIFY(Envejecer(ruta, 60));
+    } else if (caso == "illegible") {
+        QVERIFY(QDir().mkdir(ruta));
+        QVERIFY(Escribir(ruta + "/.en_uso", ""));
+        QVERIFY(Envejecer(ruta + "/.en_uso", 60));
+    } else if (caso == "altre-nom") {
+        ruta = tmp + "/zovan2019-aB3dE9";
+        QVERIFY(QDir().mkdir(ruta));
+        QVERIFY(Envejecer(ruta, 60));
+    } else if (caso == "curt") {
+        ruta = tmp + "/.zovan-treball-aB3dE";
+        QVERIFY(QDir().mkdir(ruta));
+        QVERIFY(Envejecer(ruta, 60));
+    } else if (caso == "enllac") {
+        QVERIFY(QFile::link(fuera, ruta));
+        QVERIFY(Envejecer(ruta, 60));
+    } else {
+        QVERIFY(Escribir(ruta, "de l'usuari"));
+        QVERIFY(Envejecer(ruta, 60));
+    }
+
+    LimpiarCarpetasTrabajo(tmp);
+
+    QCOMPARE(!QFileInfo::exists(ruta) && !QFileInfo(ruta).isSymLink(), quitada);
+    QCOMPARE(Leer(fuera + "/valuos.pdf"), QByteArray("%PDF de l'usuari"));
+    if (viva) {
+        QCOMPARE(Leer(viva->Ruta("pdf_informe.pdf")), QByteArray("%PDF"));
+        QVERIFY(QFileInfo::exists(viva->Ruta(".en_uso")));
+    }
+}
+
+// A work folder goes with everything in it when its user is done.
+void TestRestosGuardado::carpetaTrabajoSeQuita()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString destino = dir.filePath("conf.bd");
-    QVERIFY(Escribir(destino, "abans"));
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    QVERIFY(fd >= 0);
-    const auto cerrar = qScopeGuard([fd] { ::close(fd); });
-    QVERIFY(::inotify_add_watch(fd, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_FROM) >= 0);
-    QStringList vistos;
-    for (int i = 0; i < 20; ++i) {
-        QSaveFile f(destino);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("despres");
-        QVERIFY(f.commit());
-        alignas(inotify_event) char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-            for (char* p = buf; p < buf + n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(p);
-                if (e->len > 0 && QFile::decodeName(e->name) != QLatin1String("conf.bd"))
-                    vistos << QFile::decodeName(e->name);
-                p += sizeof(inotify_event) + e->len;
-            }
-        }
+    QString ruta;
+    {
+        TCarpetaTrabajo t(dir.path());
+        QVERIFY(t.EsValida());
+        ruta = t.Ruta();
+        QVERIFY(EsNombreTemporal(QFileInfo(ruta).fileName(), PrefijoCarpetaTrabajo));
+        QCOMPARE(int(Modo(ruta)), 0700);
+        QVERIFY(Escribir(t.Ruta("pdf_a.pdf"), "%PDF"));
+        QVERIFY(QDir().mkdir(t.Ruta("sub")));
+        QVERIFY(Escribir(t.Ruta("sub/b"), "b"));
     }
-    vistos.removeDuplicates();
-    QVERIFY(!vistos.isEmpty());
-    for (const QString& nombre : std::as_const(vistos)) {
-        QCOMPARE(DestinoRestoGuardado(nombre), QStringLiteral("conf.bd"));
-        QVERIFY(Escribir(dir.filePath(nombre), "resta"));
-    }
-    LimpiarRestosGuardado(dir.path(), QStringList{"conf.bd"});
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"conf.bd"});
-    QCOMPARE(Leer(destino), QByteArray("despres"));
+    QVERIFY(!QFileInfo::exists(ruta));
+    QVERIFY(Entradas(dir.path()).isEmpty());
 }
 
-QTEST_MAIN(TestRestosGuardado)
+QTEST_GUILESS_MAIN(TestRestosGuardado)
 #include "tst_RestosGuardado.moc"

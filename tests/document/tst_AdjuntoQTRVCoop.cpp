@@ -14,11 +14,13 @@
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
 #include "UEjecutar.h"
+#include "UEscrituraAtomica.h"
 #include "UFBarraEspera.h"
 #include "UFErrores.h"
 #include "UPlataforma.h"
 #include "UQTRVCoop.h"
 #include "URegistro.h"
+#include "URestosGuardado.h"
 #include "UXMLSolicitud.h"
 
 #include <QBuffer>
@@ -86,13 +88,21 @@ public:
         QString carpeta;
         bool oculto;
         bool copiaPresente;
+        // The folder's lock is held while the checker runs, and a start-up
+        // clean-up of another copy meanwhile leaves the folder alone.
+        bool bloqueoPresente;
+        bool copiaTrasLimpieza;
     };
     QList<Llamada> llamadas;
 
     Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos, const QString& carpeta,
                                bool oculto, const std::function<void()>&) override
     {
-        llamadas.append({programa, argumentos, carpeta, oculto, QFile::exists(argumentos.value(7))});
+        const QString copia = argumentos.value(7);
+        const bool presente = QFile::exists(copia);
+        const bool bloqueo = QFile::exists(QFileInfo(copia).absolutePath() + "/.en_uso");
+        LimpiarCarpetasTrabajo(QFileInfo(QFileInfo(copia).absolutePath()).absolutePath());
+        llamadas.append({programa, argumentos, carpeta, oculto, presente, bloqueo, QFile::exists(copia)});
         if (veredicto == NoArranca)
             return {};
         const QString resultado = argumentos.value(5);
@@ -351,6 +361,12 @@ private slots:
         QCOMPARE(resultado.absolutePath(), copia.absolutePath());
         QVERIFY(resultado.absolutePath() != usuario_->path());
         QVERIFY(l.copiaPresente);
+        // The private folder bears the program's own name, in the temporary
+        // folder, and holds its lock while in use.
+        QVERIFY(EsNombreTemporal(QFileInfo(resultado.absolutePath()).fileName(), PrefijoCarpetaTrabajo));
+        QCOMPARE(QFileInfo(resultado.absolutePath()).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QVERIFY(l.bloqueoPresente);
+        QVERIFY(l.copiaTrasLimpieza);
         // The private folder is gone.
         QVERIFY(!QFileInfo::exists(resultado.absolutePath()));
 

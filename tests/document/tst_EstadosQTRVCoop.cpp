@@ -14,6 +14,7 @@
 #include "UServicios.h"
 #include "UXMLSolicitud.h"
 #include "common/Oraculo.h"
+#include "shell/ArbolFicheros.h"
 
 #include <QCheckBox>
 #include <QJsonDocument>
@@ -103,6 +104,7 @@ private slots:
     void imprimirDosVeces();
     void imprimirPresentadaEnLinea();
     void imprimirConGuardadoFallido();
+    void editarConGuardadoFallido();
 
 private:
     QScopedPointer<QTemporaryDir> dir_;
@@ -452,6 +454,40 @@ void TestEstadosQTRVCoop::imprimirConGuardadoFallido()
     // So the user is still asked about unsaved changes on closing.
     FijarTextoControl(f.Control("dadesdirecc"), "Carrer Nou 2");
     QVERIFY(!f.SinCambios());
+}
+
+// "Editar" whose write fails (the applications folder read-only; for a
+// user whom permissions do not stop, writes fail beyond a few bytes): the
+// window keeps the state and the code its file still holds, stays locked,
+// and the user is told why.
+void TestEstadosQTRVCoop::editarConGuardadoFallido()
+{
+    const QString codigo = "201911051030001";
+    Escribir("prova", {{"solemp", "ACME SL"}});
+    {
+        TDocumentoSolicitud d = TFicheroSolicitud::Leer(Ruta("prova"));
+        d.Getsolicitud().cabecera().SetcodigoDOLVA(codigo);
+        d.Getsolicitud().cabecera().Setestado("Presentada");
+        d.ActualizarHash();
+        TFicheroSolicitud::Escribir(d, Ruta("prova"));
+    }
+    TFQTRVCoop f;
+    f.AbrirSolicitud("prova");
+    QVERIFY(!f.Control("solemp")->isEnabled());
+    const QByteArray antes = Bytes(Ruta("prova"));
+    {
+        Arbol::TSoloLectura soloLectura(RutaSolicitudes());
+        f.Control<QPushButton>("Bteditar")->click();
+    }
+    QCOMPARE(prompter_.mensajes.size(), 1);
+    QVERIFY2(prompter_.mensajes[0].texto.contains("prova.dlv"), qPrintable(prompter_.mensajes[0].texto));
+    QCOMPARE(Bytes(Ruta("prova")), antes);
+    QCOMPARE(f.EstadoSolicitud, QString("Presentada"));
+    QCOMPARE(f.Raiz().cabecera().estado(), QString("Presentada"));
+    QCOMPARE(f.Raiz().cabecera().codigoDOLVA(), codigo);
+    QCOMPARE(TextoControl(f.Control("codDOLVA_S_1")), "ZOVAN " + codigo);
+    QVERIFY(!f.Control("solemp")->isEnabled());
+    QVERIFY(principal_.editar);
 }
 
 QTEST_MAIN(TestEstadosQTRVCoop)

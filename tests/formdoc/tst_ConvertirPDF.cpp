@@ -10,6 +10,7 @@
 #include "UEjecutar.h"
 #include "UPlataforma.h"
 #include "UXMLKORVIS.h"
+#include "common/NombresUsuario.h"
 #include "common/Oraculo.h"
 
 #include <QDir>
@@ -392,7 +393,17 @@ void TestConvertirPDF::conLasHerramientasReales()
         QVERIFY(QFile::copy(app + "/java/" + t, j_ + "/" + t));
     }
     const QString salida = dir_->path() + "/PDF/Acme.pdf";
+    // The user's own files in the PDF folder, whatever their names, stay.
+    for (const QString& n : NombresDelUsuario())
+        Escribir(dir_->path() + "/PDF/" + n, n.toUtf8());
     Documento(2)->ConvertirPDF(app + "/runtime/bin/java", j_, salida, "ZOVAN 42");
+    QStringList enPDF = NombresDelUsuario() << "Acme.pdf";
+    enPDF.sort();
+    QStringList hay = QDir(dir_->path() + "/PDF").entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    hay.sort();
+    QCOMPARE(hay, enPDF);
+    for (const QString& n : NombresDelUsuario())
+        QCOMPARE(Leer(dir_->path() + "/PDF/" + n), n.toUtf8());
     bool ok = false;
     Oraculo::Ejecutar("qpdf", {"--check", salida}, {}, &ok);
     QVERIFY(ok);

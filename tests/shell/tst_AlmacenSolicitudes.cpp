@@ -5,7 +5,10 @@
 #include "UAlmacenSolicitudes.h"
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
+#include "UEscrituraAtomica.h"
+#include "URestosGuardado.h"
 #include "UXMLSolicitud.h"
+#include "common/NombresUsuario.h"
 #include "common/Oraculo.h"
 
 #include <QJsonArray>
@@ -50,7 +53,9 @@ private slots:
     void restosDeUnaSustitucion();
     void temporalesDeGuardado_data();
     void temporalesDeGuardado();
-    void exportacionQuitaRestos();
+    void exportacionNoJuzgaNombres();
+    void nombresDelUsuario_data();
+    void nombresDelUsuario();
 
 private:
     QString Apps() const { return RutaSolicitudes(); }
@@ -792,26 +797,32 @@ void TestAlmacenSolicitudes::temporalesDeGuardado_data()
     QTest::addColumn<QString>("entrada");
     QTest::addColumn<QString>("tipo");   // F file, D folder, L link
     QTest::addColumn<bool>("borrada");
-    QTest::newRow("resto de guardado") << "Proj.dlv.UXYypC" << "F" << true;
-    QTest::newRow("resto de una copia") << "Copia (2) de Proj.dlv.aQbRcS" << "F" << true;
-    // QSaveFile's names are six letters: digits make it a name of the user's.
+    // The program's own temporary name, among the applications and in a
+    // companion folder (a report being attached, a data file carried by a
+    // rename).
+    QTest::newRow("resto de guardado") << ".zovan-desa-UXYypC" << "F" << true;
+    QTest::newRow("resto con cifras") << ".zovan-desa-a1B2c3" << "F" << true;
+    QTest::newRow("resto en la carpeta de la solicitud") << "Proj/.zovan-desa-aB3dE9" << "F" << true;
+    QTest::newRow("resto en una subcarpeta") << "Proj/sub/.zovan-desa-aB3dE9" << "F" << false;
+    // Names another program's save gives, or a user: the user's files.
+    QTest::newRow("nombre de QSaveFile") << "Proj.dlv.UXYypC" << "F" << false;
+    QTest::newRow("nombre de QSaveFile de una copia") << "Copia (2) de Proj.dlv.aQbRcS" << "F" << false;
+    QTest::newRow("nombre de QSaveFile sin su fichero") << "Sola.dlv.abcdef" << "F" << false;
     QTest::newRow("con cifras") << "Proj.dlv.a1B2c3" << "F" << false;
-    QTest::newRow("sin su fichero") << "Sola.dlv.abcdef" << "F" << true;
-    QTest::newRow("cinco letras") << "Proj.dlv.abcde" << "F" << false;
-    QTest::newRow("siete letras") << "Proj.dlv.abcdefg" << "F" << false;
-    QTest::newRow("guion") << "Proj.dlv.ab-def" << "F" << false;
+    QTest::newRow("copia de seguridad") << "Proj.dlv.backup" << "F" << false;
     QTest::newRow("extensión en mayúsculas") << "Proj.DLV.abcdef" << "F" << false;
-    QTest::newRow("otra extensión") << "Proj.pdf.abcdef" << "F" << false;
-    QTest::newRow("sin punto") << "Proj.dlvabcdef" << "F" << false;
-    QTest::newRow("sin nombre") << ".dlv.abcdef" << "F" << false;
-    QTest::newRow("carpeta") << "Proj.dlv.abcdef" << "D" << false;
-    QTest::newRow("enlace") << "Proj.dlv.abcdef" << "L" << false;
-    QTest::newRow("dentro de una carpeta") << "Proj/Proj.dlv.abcdef" << "F" << false;
+    QTest::newRow("cinco caracteres") << ".zovan-desa-abcde" << "F" << false;
+    QTest::newRow("siete caracteres") << ".zovan-desa-abcdefg" << "F" << false;
+    QTest::newRow("prefijo en mayúsculas") << ".ZOVAN-DESA-abcdef" << "F" << false;
+    QTest::newRow("carpeta") << ".zovan-desa-abcdef" << "D" << false;
+    QTest::newRow("enlace") << ".zovan-desa-abcdef" << "L" << false;
     QTest::newRow("fuera de las solicitudes") << "../Proj.dlv.abcdef" << "F" << false;
 }
 
-// The start-up removes the temporary file a save killed at its last step
-// left beside the data file, and nothing that merely looks like one.
+// The start-up removes the temporary file a write killed before its rename
+// left among the applications, which only the program names so, and
+// nothing that merely looks like one: a file is not judged by the target's
+// name it carries.
 void TestAlmacenSolicitudes::temporalesDeGuardado()
 {
     QFETCH(QString, entrada);
@@ -832,21 +843,106 @@ void TestAlmacenSolicitudes::temporalesDeGuardado()
     QCOMPARE(dif, borrada ? QStringList({"- " + rel}) : QStringList());
 }
 
-// An export killed at its last step leaves its temporary file in the user's
-// export folder, where no start-up clean-up looks: the next export to the
-// same file removes it, and nothing else.
-void TestAlmacenSolicitudes::exportacionQuitaRestos()
+// The export folder is the user's: an export judges nothing there by its
+// name. A file that looks like another program's save, a backup, even the
+// program's own temporary name stay; only the chosen file is written.
+void TestAlmacenSolicitudes::exportacionNoJuzgaNombres()
 {
     const QString exp = dir_->filePath("exp");
     SolicitudConAdjunto(Ap("Proj.dlv"), "informe.pdf", "Acme SL");
-    Arbol::Escribir(exp + "/Proj.DLV.AbCdEf", "resto");
-    Arbol::Escribir(exp + "/Proj.DLV.bak1", "copia de l'usuari");
-    Arbol::Escribir(exp + "/Altre.DLV.AbCdEf", "d'una altra");
+    const QStringList suyos = {"Proj.DLV.AbCdEf", "Proj.DLV.backup", "Proj.DLV.bak1", "Altre.DLV.AbCdEf",
+                               ".zovan-desa-aB3dE9"};
+    for (const QString& n : suyos)
+        Arbol::Escribir(exp + "/" + n, n.toUtf8());
+    const auto antes = Arbol::Foto(exp);
     A::Exportar("Proj", exp + "/Proj.DLV");
-    QVERIFY(!QFileInfo::exists(exp + "/Proj.DLV.AbCdEf"));
-    QVERIFY(QFileInfo::exists(exp + "/Proj.DLV.bak1"));
-    QVERIFY(QFileInfo::exists(exp + "/Altre.DLV.AbCdEf"));
+    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(exp)), QStringList{"+ Proj.DLV"});
     QCOMPARE(Arbol::Leer(exp + "/Proj.DLV"), Arbol::Leer(Ap("Proj.dlv")));
+}
+
+void TestAlmacenSolicitudes::nombresDelUsuario_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::newRow("arranque") << "arranque";
+    QTest::newRow("desar") << "desar";
+    QTest::newRow("exportar") << "exportar";
+    QTest::newRow("exportar sense carpeta") << "exportar-sense-carpeta";
+    QTest::newRow("importar") << "importar";
+    QTest::newRow("importar amb carpeta") << "importar-amb-carpeta";
+    QTest::newRow("annex") << "annex";
+    QTest::newRow("configuracio") << "configuracio";
+}
+
+// The user's own files in every folder the program writes in (the
+// applications, the program folder, the PDF folder, the export folder):
+// backups, valid copies of a data file, look-alikes of temporary names in
+// every case and length. Start-up, save, export, import and the annex's
+// final write leave every one as it was; only the operation's own target
+// changes.
+void TestAlmacenSolicitudes::nombresDelUsuario()
+{
+    QFETCH(QString, operacion);
+    const QString prog = dir_->filePath("prog");
+    const QString exp = dir_->filePath("exp");
+    const QString tmp = dir_->filePath("tmp");
+    QVERIFY(QDir().mkpath(tmp));
+    SolicitudConAdjunto(Ap("Empresa.dlv"), "informe.pdf", "Empresa SL");
+    Arbol::Escribir(Ap("Empresa/informe.pdf"), "%PDF informe");
+    const QByteArray dades = Arbol::Leer(Ap("Empresa.dlv"));
+    Arbol::Escribir(prog + "/conf.bd", "configuracio");
+    Arbol::Escribir(prog + "/PDF/Esborrany_Empresa.pdf", "%PDF esborrany");
+    QVERIFY(QDir().mkpath(exp));
+    for (const QString& carpeta : {Apps(), prog, prog + "/PDF", exp})
+        for (const QString& n : NombresDelUsuario())
+            Arbol::Escribir(carpeta + "/" + n, dades);
+    if (operacion == "importar-amb-carpeta") {
+        SolicitudConAdjunto(exp + "/Empresa.dlv", "nou.pdf", "Nova SL");
+        Arbol::Escribir(exp + "/Empresa/nou.pdf", "%PDF nou");
+    } else if (operacion == "importar") {
+        SolicitudConAdjunto(exp + "/Empresa.dlv", "", "Nova SL");
+    } else if (operacion == "exportar-sense-carpeta") {
+        QVERIFY(QDir(Ap("Empresa")).removeRecursively());
+    }
+    const auto antes = Arbol::Foto(dir_->path());
+
+    QStringList esperado;
+    if (operacion == "arranque") {
+        A::LimpiarCopiasInterrumpidas();
+        LimpiarRestosPrograma(prog, tmp);
+    } else if (operacion == "desar") {
+        TFicheroSolicitud::Escribir(TFicheroSolicitud::Leer(Ap("Empresa.dlv")), Ap("Empresa.dlv"));
+        esperado << "~ prog/Sol·licituds/Empresa.dlv";
+    } else if (operacion == "exportar") {
+        A::Exportar("Empresa", exp + "/Empresa.dlv");
+        esperado << "+ exp/Empresa" << "+ exp/Empresa.dlv" << "+ exp/Empresa/informe.pdf";
+    } else if (operacion == "exportar-sense-carpeta") {
+        A::Exportar("Empresa", exp + "/Empresa.dlv");
+        esperado << "+ exp/Empresa.dlv";
+    } else if (operacion == "importar") {
+        A::Importar(exp + "/Empresa.dlv", "Empresa");
+        // The imported application comes with an empty folder of its own.
+        esperado << "- prog/Sol·licituds/Empresa/informe.pdf" << "~ prog/Sol·licituds/Empresa.dlv";
+    } else if (operacion == "importar-amb-carpeta") {
+        A::Importar(exp + "/Empresa.dlv", "Empresa");
+        esperado << "- prog/Sol·licituds/Empresa/informe.pdf" << "~ prog/Sol·licituds/Empresa.dlv"
+                 << "+ prog/Sol·licituds/Empresa/nou.pdf";
+    } else if (operacion == "annex") {
+        QVERIFY(EscribirFicheroAtomico(prog + "/PDF/Esborrany_Empresa.pdf", "%PDF nou esborrany"));
+        esperado << "~ prog/PDF/Esborrany_Empresa.pdf";
+    } else {
+        QVERIFY(EscribirFicheroAtomico(prog + "/conf.bd", "configuracio nova", TPermisosEscritura::Privado));
+        esperado << "~ prog/conf.bd";
+    }
+    const auto despues = Arbol::Foto(dir_->path());
+    for (const QString& carpeta : {QString::fromUtf8("prog/Sol·licituds"), QStringLiteral("prog"),
+                                   QStringLiteral("prog/PDF"), QStringLiteral("exp")})
+        for (const QString& n : NombresDelUsuario())
+            QVERIFY2(despues.value(carpeta + "/" + n) == antes.value(carpeta + "/" + n),
+                     qPrintable(carpeta + "/" + n));
+    QStringList dif = Arbol::Diferencias(antes, despues);
+    dif.sort();
+    esperado.sort();
+    QCOMPARE(dif, esperado);
 }
 
 QTEST_GUILESS_MAIN(TestAlmacenSolicitudes)

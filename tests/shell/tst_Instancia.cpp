@@ -289,24 +289,27 @@ void TestInstancia::bloqueoDejado()
     }
 }
 
-// What a save of the settings or of the company export killed at its last
-// step left beside its target goes at start-up; a user's files with
-// look-alike names, a folder and a link under a leftover's name stay.
+// What a write of the settings or of the company export killed before its
+// rename left beside its target (the program's own temporary name) goes at
+// start-up; a user's files stay, whatever their names (those that look
+// like another program's save included), and so do a folder and a link
+// under a leftover's name.
 void TestInstancia::restosDeGuardado()
 {
-    const QStringList restos = {"conf.bd.qWeRtY", "xml_envio.xml.AbCdEf"};
-    const QStringList propios = {"conf.bd.bak", "conf.bd.old1", "xml_envio.xml.copia1", "dades.bd.qWeRtY"};
+    const QStringList restos = {".zovan-desa-qWeRtY", ".zovan-desa-AbCd3f"};
+    const QStringList propios = {"conf.bd.bak", "conf.bd.old1", "xml_envio.xml.copia1", "dades.bd.qWeRtY",
+                                 "conf.bd.qWeRtY", "xml_envio.xml.AbCdEf", "conf.bd.backup"};
     for (const QString& n : restos + propios) {
         QFile f(carpeta_ + "/" + n);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("contingut");
     }
-    QVERIFY(QDir().mkpath(carpeta_ + "/xml_envio.xml.ZzYyXx"));
+    QVERIFY(QDir().mkpath(carpeta_ + "/.zovan-desa-ZzYyXx"));
     QFile fuera(dir_->filePath("fora.txt"));
     QVERIFY(fuera.open(QIODevice::WriteOnly));
     fuera.write("de l'usuari");
     fuera.close();
-    QVERIFY(QFile::link(fuera.fileName(), carpeta_ + "/conf.bd.ZxCvBn"));
+    QVERIFY(QFile::link(fuera.fileName(), carpeta_ + "/.zovan-desa-ZxCvBn"));
 
     TProceso p;
     Arrancar(p.p);
@@ -319,8 +322,8 @@ void TestInstancia::restosDeGuardado()
         QVERIFY2(!QFileInfo::exists(carpeta_ + "/" + n), qPrintable(n));
     for (const QString& n : propios)
         QCOMPARE(Leer(carpeta_ + "/" + n), QByteArray("contingut"));
-    QVERIFY(QFileInfo(carpeta_ + "/xml_envio.xml.ZzYyXx").isDir());
-    QVERIFY(QFileInfo(carpeta_ + "/conf.bd.ZxCvBn").isSymLink());
+    QVERIFY(QFileInfo(carpeta_ + "/.zovan-desa-ZzYyXx").isDir());
+    QVERIFY(QFileInfo(carpeta_ + "/.zovan-desa-ZxCvBn").isSymLink());
     QCOMPARE(Leer(fuera.fileName()), QByteArray("de l'usuari"));
 }
 

@@ -6,6 +6,7 @@
 // or the settings and no package file is left in the program folder.
 
 #include "EntornoEnvio.h"
+#include "shell/ArbolFicheros.h"
 #include "UBase64.h"
 #include "UEnvioDatos.h"
 #include "UExportacionQTRVCoop.h"
@@ -253,7 +254,7 @@ private slots:
     // error; after "OK" the data file holds the code with a valid control
     // hash but not yet the state "Presentada" (a program killed before the
     // package is accepted leaves no application locked as presented); the
-    // window's document holds both.
+    // window's document holds the same.
     void codigo_data()
     {
         QTest::addColumn<QString>("nif");
@@ -358,7 +359,9 @@ private slots:
             QCOMPARE(l.almacenado, l.calculado);
             QCOMPARE(f_->HashGuardado, l.almacenado);
             QCOMPARE(f_->Raiz().cabecera().codigoDOLVA(), codigo);
-            QCOMPARE(f_->Raiz().cabecera().estado(), QString("Presentada"));
+            // The window holds what its file holds: the code, not yet the
+            // state.
+            QCOMPARE(f_->Raiz().cabecera().estado(), QString());
             // The user's data stay as they were.
             QVERIFY(l.xml.contains("<valor>ACME &amp; FILLS SL</valor>"));
         } else {
@@ -370,6 +373,96 @@ private slots:
         QVERIFY(!resultado.exists());
         QCOMPARE(Ficheros(CarpetaPrograma()), FicherosEsperados(false));
         QVERIFY(prompter_.mensajes.isEmpty());
+    }
+
+    // The code arrives but cannot be written (the applications folder
+    // read-only; for a user whom permissions do not stop, writes fail
+    // beyond a few bytes): the window takes neither the code nor the state,
+    // so an edit made afterwards is offered for saving on close, and saved.
+    void codigoSinEscribir()
+    {
+        f_->GuardarSolicitud();
+        QVERIFY(f_->SinCambios());
+        QVERIFY(Servidor({Respuesta(200, "OK\r\n4711")}));
+        const QByteArray antes = Bytes(RutaDatos("Acme"));
+        {
+            Arbol::TSoloLectura soloLectura(RutaSolicitudes());
+            // True: the server has given the code.
+            QVERIFY(ObtenerCodigo(*f_));
+        }
+        QVERIFY2(ObtenerUltimoError().startsWith(QString::fromUtf8("No s'ha pogut desar el fitxer")),
+                 qPrintable(ObtenerUltimoError()));
+        QCOMPARE(Bytes(RutaDatos("Acme")), antes);
+        QCOMPARE(f_->Raiz().cabecera().estado(), QString());
+        QCOMPARE(f_->Raiz().cabecera().codigoDOLVA(), QString());
+        QVERIFY(f_->SinCambios());
+
+        f_->Control<QLineEdit>("solemp")->setText("ALTRA SL");
+        QVERIFY(!f_->SinCambios());
+        prompter_.Reiniciar();
+        prompter_.respuestas << TPrompter::Si;
+        QVERIFY(f_->close());
+        QCOMPARE(prompter_.Textos(), QStringList{"Desitja guardar les dades de Acme?"});
+        const TLectura l = LeerConOraculo(RutaDatos("Acme"));
+        QVERIFY(l.ok);
+        QVERIFY(l.xml.contains("<valor>ALTRA SL</valor>"));
+        QCOMPARE(l.estado, QString());
+        QCOMPARE(l.codigo, QString());
+    }
+
+    // The agency accepts the package but the state cannot be saved (the
+    // applications folder made read-only while the reply is on its way):
+    // the user is told both, that it was sent and that the file does not
+    // say so, with the reason; the window shows the code, stays locked as
+    // presented and counts as changed, so that closing it offers to save,
+    // and the save then records the state.
+    void envioAceptadoSinGuardar()
+    {
+        Abrir(CamposAcme(), QString(), "4711");
+        f_->GuardarSolicitud();
+        QJsonObject aceptada = Respuesta(200, "DECATEGORIA");
+        aceptada["retraso_ms"] = 3000;
+        QVERIFY(Servidor({aceptada}));
+        const QByteArray antes = Bytes(RutaDatos("Acme"));
+        std::unique_ptr<Arbol::TSoloLectura> soloLectura;
+        QTimer sondeo;
+        sondeo.setInterval(2);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TFSocket*>(w) && w->isVisible() && !soloLectura)
+                    soloLectura = std::make_unique<Arbol::TSoloLectura>(RutaSolicitudes());
+        });
+        sondeo.start();
+        EnviarSolicitud(*f_);
+        sondeo.stop();
+        QVERIFY(soloLectura);
+        soloLectura.reset();
+        QCOMPARE(servidor_.Peticiones().size(), 1);
+
+        QCOMPARE(Bytes(RutaDatos("Acme")), antes);
+        QCOMPARE(prompter_.mensajes.size(), 1);
+        QCOMPARE(prompter_.mensajes[0].tipo, TPrompter::Error);
+        const QString texto = prompter_.mensajes[0].texto;
+        const QString enviada = QString::fromUtf8(
+            "Sol·licitud enviada amb èxit, però no s'ha pogut guardar al fitxer que la sol·licitud està presentada. ");
+        QVERIFY2(texto.startsWith(enviada), qPrintable(texto));
+        // The reason, naming the file.
+        QVERIFY2(texto.mid(enviada.size()).startsWith(QString::fromUtf8("No s'ha pogut desar el fitxer Acme.dlv")),
+                 qPrintable(texto));
+        QCOMPARE(f_->EstadoSolicitud, QString("Presentada"));
+        QCOMPARE(f_->Control<QLineEdit>("codDOLVA_S_1")->text(), QString("ZOVAN 4711"));
+        QVERIFY(!f_->Control("solemp")->isEnabled());
+        QVERIFY(!f_->SinCambios());
+
+        prompter_.Reiniciar();
+        prompter_.respuestas << TPrompter::Si;
+        QVERIFY(f_->close());
+        QCOMPARE(prompter_.Textos(), QStringList{"Desitja guardar les dades de Acme?"});
+        const TLectura l = LeerConOraculo(RutaDatos("Acme"));
+        QVERIFY(l.ok);
+        QCOMPARE(l.estado, QString("Presentada"));
+        QCOMPARE(l.codigo, QString("4711"));
+        QVERIFY(f_->SinCambios());
     }
 
     // No reply: the messages of the failures, the file untouched.
