@@ -473,13 +473,9 @@ def estado(frase, carpeta, op, exportacion=None):
 
 def es_temporal_del_programa(nombre):
     """Whether an entry's name is one only the program makes for its work:
-    the reserved ".zovan-" prefix. For now also the temporary-file names of
-    Qt's QSaveFile ("NAME.XXXXXX" over a data file or PDF), which the
-    program wrote before every temporary name carried the prefix; once it
-    is merged, only the prefix is the program's, and that second form goes
-    (a user's "Acme.dlv.backup" is the user's)."""
-    return nombre.startswith(".zovan-") \
-        or re.fullmatch(r".+\.(dlv|pdf)\.[A-Za-z0-9]{6}", nombre, re.IGNORECASE) is not None
+    the reserved ".zovan-" prefix. Anything else is the user's, whatever its
+    shape (a user's "Acme.dlv.backup" or "Acme.dlv.AbCdEf" is the user's)."""
+    return nombre.startswith(".zovan-")
 
 
 def campo(doc, nombre):
