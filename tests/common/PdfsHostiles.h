@@ -80,6 +80,25 @@ inline QByteArray BombaTerabyte()
     return ZlibDoble(QByteArray(MiB, ' '), 1024 * 1024, 1024);
 }
 
+// A PDF of the objects given (object 1 the catalogue), with a classic
+// cross-reference table; `ajusteSize` is added to the trailer's /Size.
+inline QByteArray PdfDeObjetos(const QList<QByteArray>& objetos, int ajusteSize = 0)
+{
+    QByteArray pdf = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> posiciones;
+    for (qsizetype i = 0; i < objetos.size(); ++i) {
+        posiciones << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype p : posiciones)
+        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1 + ajusteSize) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 // A PDF of one page with a classic cross-reference table. The page's
 // content stream has the dictionary entries `filtrosContenido` and the data
 // `contenido`; the page shows an image with the dictionary entries `imagen`
@@ -101,19 +120,7 @@ inline QByteArray PdfDePagina(const QByteArray& filtrosContenido, const QByteArr
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
     objetos += extra;
-    QByteArray pdf = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
-    QList<qsizetype> posiciones;
-    for (qsizetype i = 0; i < objetos.size(); ++i) {
-        posiciones << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype p : posiciones)
-        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return PdfDeObjetos(objetos);
 }
 
 // A page content that draws the image and a line of text.

@@ -138,19 +138,7 @@ QByteArray PdfConImagen(const QByteArray& imagen, const QByteArray& datos, int a
             + " >>\nstream\n" + datos + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
-    QByteArray pdf = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
-    QList<qsizetype> posiciones;
-    for (qsizetype i = 0; i < objetos.size(); ++i) {
-        posiciones << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype p : posiciones)
-        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1 + ajusteSize) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return PdfsHostiles::PdfDeObjetos(objetos, ajusteSize);
 }
 
 // A small photograph-like picture compressed as JPEG by Qt.
