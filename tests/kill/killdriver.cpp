@@ -52,6 +52,7 @@
 #include <QRadioButton>
 #include <QSocketNotifier>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <cstdio>
 #include <dlfcn.h>
@@ -212,8 +213,12 @@ private:
     {
         if (QCoreApplication::applicationName() != QLatin1String("zovan2019")) {
             // A tool the program started (the configuration checker shows
-            // its report): its window is closed as a user would.
+            // its report): its window is closed as a user would, once the
+            // report it shows is complete.
             if (auto* d = qobject_cast<QDialog*>(Modal()); d && d->isVisible() && !atendidos_.contains(d)) {
+                if (auto* informe = d->findChild<QTextBrowser*>(QStringLiteral("Resultado"));
+                    informe && informe->toPlainText().contains(QString::fromUtf8("Comprovant la connexió")))
+                    return;
                 atendidos_.insert(d);
                 Emitir(QStringLiteral("EINA ") + QCoreApplication::applicationName() + QLatin1Char(' ') + Clase(d));
                 QPointer<QDialog> pd = d;
