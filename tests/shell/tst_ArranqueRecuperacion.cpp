@@ -113,10 +113,12 @@ void TestArranqueRecuperacion::restosDeUnaMuerte()
         for (const QString& n : NombresDelUsuario())
             Escribir(c + n, Leer(sol + "Vell.dlv") + n.toUtf8());
     // The private folders of attachment checks in the temporary folder: one
-    // a killed run left (its copy still there), one emptied by a kill at its
-    // removal, one in use by a running program (this test), and one of
-    // another program's name.
+    // a killed run left (its copy still there, its lock cut short by the
+    // kill), one emptied by a kill at its removal, one in use by a running
+    // program (this test), and one of another program's name.
     Escribir(tmp + "/.zovan-treball-aB3dE9/pdf_informe.pdf", "%PDF privat");
+    Escribir(tmp + "/.zovan-treball-aB3dE9/.en_uso", "");
+    Envejecer(tmp + "/.zovan-treball-aB3dE9/.en_uso");
     QVERIFY(QDir().mkpath(tmp + "/.zovan-treball-Xy12Zw"));
     QVERIFY(QDir().mkpath(tmp + "/zovan2019-aB3dE9"));
     TCarpetaTrabajo viva(tmp);
