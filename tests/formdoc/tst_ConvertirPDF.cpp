@@ -475,9 +475,10 @@ void TestConvertirPDF::limpiezaAlArrancar()
     for (const QString& p : PlantillasCabecerasPies())
         QVERIFY(QFile::exists(j_ + "/" + p));
 
-    // Once that generation has ended, its folder goes too; a missing work
-    // folder is no error.
+    // Once that generation's program has ended (killed: its lock stays,
+    // naming it), its folder goes too; a missing work folder is no error.
     enCurso.unlock();
+    Escribir(t + ".zovan-anexo-Curs01/.en_uso", contenido);
     LimpiarTrabajoAnexos(j_);
     QVERIFY(!QFileInfo::exists(t + ".zovan-anexo-Curs01"));
     LimpiarTrabajoAnexos(dir_->path() + "/no-hi-es");

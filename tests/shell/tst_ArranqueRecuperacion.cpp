@@ -51,6 +51,25 @@ void Envejecer(const QString& ruta)
     ::lutimes(QFile::encodeName(ruta).constData(), t);
 }
 
+// A program folder of its own at `carpeta` for the built program: a copy
+// of the executable and of the shipped files, links to the shipped folders
+// but `propias`, which the test makes.
+bool PrepararPrograma(const QString& carpeta, const QStringList& propias)
+{
+    const QString app = qEnvironmentVariable("ZOVAN_APP_DIR");
+    if (!QFileInfo(app + "/zovan2019").isExecutable() || !QDir().mkpath(carpeta))
+        return false;
+    for (const QFileInfo& e : QDir(app).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (propias.contains(e.fileName()) || e.fileName() == QLatin1String("zovan2019")
+            || e.fileName() == QLatin1String(".zovan2019.lock"))
+            continue;
+        if (e.isDir() ? !QFile::link(e.absoluteFilePath(), carpeta + "/" + e.fileName())
+                      : !QFile::copy(e.absoluteFilePath(), carpeta + "/" + e.fileName()))
+            return false;
+    }
+    return QFile::copy(app + "/zovan2019", carpeta + "/zovan2019");
+}
+
 QStringList Entradas(const QString& carpeta)
 {
     QStringList l = QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -70,21 +89,9 @@ private slots:
 
 void TestArranqueRecuperacion::restosDeUnaMuerte()
 {
-    const QString app = qEnvironmentVariable("ZOVAN_APP_DIR");
-    QVERIFY(QFileInfo(app + "/zovan2019").isExecutable());
     QTemporaryDir dir;
     const QString carpeta = dir.filePath("prog");
-    QVERIFY(QDir().mkpath(carpeta));
-    const QStringList propias = {"zovan2019", QString::fromUtf8("Sol·licituds"), "PDF", ".zovan2019.lock"};
-    for (const QFileInfo& e : QDir(app).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (propias.contains(e.fileName()))
-            continue;
-        if (e.isDir())
-            QVERIFY(QFile::link(e.absoluteFilePath(), carpeta + "/" + e.fileName()));
-        else
-            QVERIFY(QFile::copy(e.absoluteFilePath(), carpeta + "/" + e.fileName()));
-    }
-    QVERIFY(QFile::copy(app + "/zovan2019", carpeta + "/zovan2019"));
+    QVERIFY(PrepararPrograma(carpeta, {QString::fromUtf8("Sol·licituds"), "PDF"}));
     QVERIFY(QDir().mkpath(carpeta + "/PDF"));
     const QString sol = carpeta + QString::fromUtf8("/Sol·licituds/");
     // Imported over "Nou": killed with the new folder in place and its data
@@ -239,7 +246,9 @@ void TestArranqueRecuperacion::carpetasDeLaLimpieza_data()
     for (const auto& c : carpetas) {
         if (c.first != "java")
             QTest::newRow(qPrintable(c.first + ", carpeta")) << c.first << false << c.second;
-        QTest::newRow(qPrintable(c.first + ", enllac")) << c.first << true << QStringList();
+        // The program folder reached through a link is still the folder the
+        // program runs from (the system resolves its path): its own.
+        QTest::newRow(qPrintable(c.first + ", enllac")) << c.first << true << (c.first == "." ? c.second : QStringList());
     }
 }
 
@@ -258,26 +267,15 @@ void TestArranqueRecuperacion::carpetasDeLaLimpieza()
     QFETCH(QString, carpeta);
     QFETCH(bool, enlace);
     QFETCH(QStringList, van);
-    const QString app = qEnvironmentVariable("ZOVAN_APP_DIR");
     const QString plugins = qEnvironmentVariable("ZOVAN_KILLDRIVER");
-    QVERIFY(QFileInfo(app + "/zovan2019").isExecutable());
     QVERIFY2(QFileInfo(plugins + "/generic").isDir(), qPrintable(plugins));
     QTemporaryDir dir;
     const QString prog = dir.filePath("prog");
     const QString usuari = dir.filePath("usuari");
     const QString tmp = dir.filePath("tmp");
     const QString sol = QString::fromUtf8("Sol·licituds");
-    QVERIFY(QDir().mkpath(prog) && QDir().mkpath(usuari) && QDir().mkpath(tmp));
-    const QStringList propias = {"zovan2019", sol, "PDF", "java", ".zovan2019.lock"};
-    for (const QFileInfo& e : QDir(app).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (propias.contains(e.fileName()))
-            continue;
-        if (e.isDir())
-            QVERIFY(QFile::link(e.absoluteFilePath(), prog + "/" + e.fileName()));
-        else
-            QVERIFY(QFile::copy(e.absoluteFilePath(), prog + "/" + e.fileName()));
-    }
-    QVERIFY(QFile::copy(app + "/zovan2019", prog + "/zovan2019"));
+    QVERIFY(QDir().mkpath(usuari) && QDir().mkpath(tmp));
+    QVERIFY(PrepararPrograma(prog, {sol, "PDF", "java"}));
     for (const QString& c : {QString("PDF"), sol, sol + "/Empresa", QString("java/temporals")})
         QVERIFY(QDir().mkpath(prog + "/" + c));
     Escribir(prog + "/" + sol + "/Empresa.dlv", "dades d'Empresa");
@@ -331,7 +329,17 @@ void TestArranqueRecuperacion::carpetasDeLaLimpieza()
     env.insert("QT_PLUGIN_PATH", plugins);
     env.insert("QT_QPA_GENERIC_PLUGINS", "zovan_killdriver");
     env.insert("ZOVAN_KILL_OP", "abrir");
+    // Qt's own runtime folder, which it would make in the temporary folder.
+    QVERIFY(QDir().mkpath(dir.filePath("runtime")));
+    QVERIFY(QFile::setPermissions(dir.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
     p.setProcessEnvironment(env);
+    const auto acabar = qScopeGuard([&p] {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(30000);
+        }
+    });
     p.setWorkingDirectory(dir.path());
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(programa, {});
