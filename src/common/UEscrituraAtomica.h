@@ -31,6 +31,9 @@
 //   <tools' folder>/temporals/.zovan-anexo-XXXXXX/
 //       the private folder of one annex generation (UConvertirPDF.h), held
 //       the same way.
+//   .zovan-esborra-XXXXXX/ beside either of them
+//       such a folder that no running program held, renamed so by the
+//       start-up clean-up before it empties it.
 //   <applications folder>/.zovan-copia-NAME-XXXXXX/, .zovan-apart-NAME-XXXXXX/
 //       the staging and aside folders of the pair moves of
 //       UAlmacenSolicitudes, which also carries the pending data file
@@ -54,6 +57,9 @@ inline constexpr char PrefijoEscritura[] = ".zovan-desa-";
 inline constexpr char PrefijoCarpetaTrabajo[] = ".zovan-treball-";
 // The private work folders of annex generations, in the tools' folder.
 inline constexpr char PrefijoCarpetaGeneracion[] = ".zovan-anexo-";
+// A work folder that a clean-up is removing: renamed so in one step first,
+// so that a kill meanwhile leaves a name only a clean-up gives.
+inline constexpr char PrefijoEnBorrado[] = ".zovan-esborra-";
 // The lock file a work folder holds while it is in use.
 inline constexpr char BloqueoCarpetaTrabajo[] = ".en_uso";
 

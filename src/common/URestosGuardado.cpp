@@ -5,11 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -95,8 +100,56 @@ bool Quitar(int dir, const QByteArray& nombre, int profundidad)
     return ok && (::unlinkat(dir, nombre.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT);
 }
 
+// Whether a running program holds the lock file `nombre` of the folder
+// `carpeta`. A program holds a file lock (flock) on its lock file from the
+// moment it makes it until it lets it go (QLockFile), so a lock file nobody
+// holds so is no running program's, unless it has only just been made:
+// one nobody can read yet (empty, cut short, or no regular file) counts as
+// held until it is older than kEdadBloqueoIlegible; and one naming a
+// running process of the same program on this machine counts as held too.
+bool BloqueoVivo(const TCarpetaPropia& carpeta, const QString& nombre, const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        return !Antigua(st);
+    const QByteArray n = QFile::encodeName(nombre);
+    const int fd = ::openat(carpeta.Fd(), n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool tomado = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    if (tomado)
+        return true;
+    qint64 pid = 0;
+    QString maquina, programa;
+    if (!QLockFile(carpeta.RutaEntrada(nombre)).getLockInfo(&pid, &maquina, &programa) || pid <= 0)
+        return !Antigua(st);
+    if (!maquina.isEmpty() && maquina != QSysInfo::machineHostName())
+        return true;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    // The pid may have gone to another program since.
+    const QString ejecutable = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    return ejecutable.isEmpty() || QFileInfo(ejecutable).fileName() == QFileInfo(programa).fileName();
+}
+
+// Renames the entry `nombre` of `carpeta` to `destino` there, replacing
+// nothing; true when done.
+bool RenombrarSinSustituir(const TCarpetaPropia& carpeta, const QString& nombre, const QString& destino)
+{
+    const QByteArray o = QFile::encodeName(nombre);
+    const QByteArray d = QFile::encodeName(destino);
+    if (::renameat2(carpeta.Fd(), o.constData(), carpeta.Fd(), d.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    struct stat st {};
+    return !carpeta.Estado(destino, st) && ::renameat(carpeta.Fd(), o.constData(), carpeta.Fd(), d.constData()) == 0;
+}
+
 // A work folder nobody uses any more (see TClaseResto::CarpetaLibre); true
-// when it was removed.
+// when it was removed. It is first given a name of its own kind in one
+// step, so that a kill while it is emptied leaves it under that name for
+// the next clean-up, never as a folder nobody could tell for the program's.
 bool QuitarCarpetaLibre(const TCarpetaPropia& contenedor, const QString& nombre, const struct stat& st)
 {
     const TCarpetaPropia carpeta = contenedor.Sub(nombre);
@@ -111,17 +164,16 @@ bool QuitarCarpetaLibre(const TCarpetaPropia& contenedor, const QString& nombre,
         return Antigua(st) && carpeta.Entradas().isEmpty()
             && ::unlinkat(contenedor.Fd(), QFile::encodeName(nombre).constData(), AT_REMOVEDIR) == 0;
     }
-    // A running program holds its lock; one whose program has ended no
-    // longer does. A lock nobody can read is judged by its age. The lock is
-    // reached through the open folder.
-    const QString rutaBloqueo = carpeta.RutaEntrada(bloqueo);
-    QLockFile l(rutaBloqueo);
-    l.setStaleLockTime(0);
-    if (!l.tryLock(0) && !(l.error() == QLockFile::LockFailedError && QuitarBloqueoIlegible(rutaBloqueo) && l.tryLock(0)))
+    if (BloqueoVivo(carpeta, bloqueo, stBloqueo))
         return false;
-    // Held now by this program until the folder is gone.
-    l.unlock();
-    return QuitarEntrada(contenedor, nombre);
+    for (int intento = 0; intento < 100; ++intento) {
+        const QString aparte = NombreTemporalNuevo(PrefijoEnBorrado);
+        if (RenombrarSinSustituir(contenedor, nombre, aparte))
+            return QuitarEntrada(contenedor, aparte);
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -237,6 +289,13 @@ void LimpiarRestos(const TCarpetaPropia& carpeta, const char* prefijo, TClaseRes
             break;
         }
     }
+    // What a clean-up killed while it emptied a work folder left.
+    if (clase == TClaseResto::CarpetaLibre)
+        for (const TResto& r : Restos(carpeta, PrefijoEnBorrado)) {
+            struct stat st {};
+            if (carpeta.Estado(r.nombre, st) && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+                QuitarEntrada(carpeta, r.nombre);
+        }
 }
 
 void LimpiarTemporalesEscritura(const QString& carpeta)

@@ -85,11 +85,14 @@ enum class TClaseResto {
     // Regular files (the writes' temporary files).
     Fichero,
     // Work folders no running program holds: their lock
-    // (BloqueoCarpetaTrabajo) is free (its owner has ended), or nobody can
-    // read it once it is older than kEdadBloqueoIlegible (UBloqueoIlegible.h);
-    // or, without a lock, an empty folder that old (made by a program about
-    // to take its lock, or emptied by a kill while it was removed). A folder
-    // without a lock that holds anything is no work folder of the program.
+    // (BloqueoCarpetaTrabajo) is held by nobody (its owner has ended), or
+    // nobody can read it once it is older than kEdadBloqueoIlegible
+    // (UBloqueoIlegible.h); or, without a lock, an empty folder that old
+    // (made by a program about to take its lock, or emptied by a kill while
+    // it was removed). A folder without a lock that holds anything is no
+    // work folder of the program. Each goes by first taking the name
+    // PrefijoEnBorrado in one step; folders of that name left by a clean-up
+    // killed half-way go as well.
     CarpetaLibre,
 };
 

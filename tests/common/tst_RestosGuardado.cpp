@@ -437,6 +437,9 @@ void TestRestosGuardado::carpetasTrabajo_data()
     // A dead program's folder holding links out: the links go, never what
     // they point to.
     QTest::newRow("programa mort, amb enllaços") << "morta-enllacos" << true;
+    // A clean-up killed while it emptied one: the name it gave it first.
+    QTest::newRow("a mig esborrar") << "esborra" << true;
+    QTest::newRow("a mig esborrar, cinc caràcters") << "esborra-curt" << false;
 }
 
 // The temporary folder is shared: only work folders of this user that no
@@ -498,6 +501,10 @@ void TestRestosGuardado::carpetasTrabajo()
         ruta = tmp + "/zovan2019-aB3dE9";
         QVERIFY(QDir().mkdir(ruta));
         QVERIFY(Envejecer(ruta, 60));
+    } else if (caso == "esborra" || caso == "esborra-curt") {
+        ruta = tmp + (caso == "esborra" ? "/.zovan-esborra-aB3dE9" : "/.zovan-esborra-aB3dE");
+        QVERIFY(QDir().mkdir(ruta));
+        QVERIFY(Escribir(ruta + "/pdf_informe.pdf", "%PDF"));
     } else if (caso == "curt") {
         ruta = tmp + "/.zovan-treball-aB3dE";
         QVERIFY(QDir().mkdir(ruta));
