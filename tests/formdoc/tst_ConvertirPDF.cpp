@@ -444,6 +444,13 @@ void TestConvertirPDF::limpiezaAlArrancar()
     Carpeta(".zovan-anexo-Acab01");
     Escribir(t + ".zovan-anexo-Acab01/.en_uso", contenido);
     Carpeta(".zovan-anexo-Sens01");
+    {
+        // A minute old: age makes no lockless folder with files in it the
+        // program's.
+        const timespec antes{::time(nullptr) - 60, 0};
+        const timespec tiempos[2] = {antes, antes};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(t + ".zovan-anexo-Sens01").constData(), tiempos, 0), 0);
+    }
     Carpeta(".zovan-anexo-Curs01");
     QLockFile enCurso(t + ".zovan-anexo-Curs01/.en_uso");
     enCurso.setStaleLockTime(0);
