@@ -150,8 +150,15 @@ struct TAcabarFamilia {
     ~TAcabarFamilia()
     {
         const TFamilia familia = LeerFamilia(fichero);
-        if (familia.grupo > 1 && QuedaVivoEnElGrupo(familia.grupo))
+        // A tool left in this process's own group is ended process by
+        // process.
+        if (familia.grupo > 1 && familia.grupo != qint64(::getpgrp()) && QuedaVivoEnElGrupo(familia.grupo))
             ::kill(pid_t(-familia.grupo), SIGKILL);
+        for (const qint64 pid : QList<qint64>{familia.herramienta} + familia.hijos) {
+            const std::optional<TProceso> p = Proceso(pid);
+            if (p && p->Vivo() && p->grupo == familia.grupo)
+                ::kill(pid_t(pid), SIGKILL);
+        }
     }
 };
 
@@ -475,6 +482,7 @@ private slots:
 
         QVERIFY(familia.grupo > 1);
         QVERIFY(!familia.hijos.isEmpty());
+        QVERIFY2(familia.grupo != qint64(::getpgrp()), "the tool ran in this program's own process group");
         QStringList restos;
         for (const TProceso& p : quedan)
             restos << QStringLiteral("%1 (%2)").arg(p.pid).arg(QLatin1Char(p.estado));
@@ -542,6 +550,7 @@ private slots:
         const TFamilia familia = LeerFamilia(fichero);
         QVERIFY(familia.grupo > 1);
         QCOMPARE(familia.hijos.size(), 1);
+        QVERIFY2(familia.grupo != qint64(::getpgrp()), "the tool ran in its program's own process group");
         if (herramienta.first() == QLatin1String("bifurca")) {
             // Only the tool's child is left.
             QTRY_VERIFY_WITH_TIMEOUT(!Vivo(familia.herramienta), 60000);
@@ -554,7 +563,9 @@ private slots:
             QFile f(salir);
             QVERIFY(f.open(QIODevice::WriteOnly));
         } else {
-            ::kill(pid_t(padre.processId()), fin);
+            const qint64 programa = padre.processId();
+            QVERIFY(programa > 1);
+            ::kill(pid_t(programa), fin);
         }
         QVERIFY(padre.waitForFinished(60000));
         if (fin == 0)
