@@ -34,6 +34,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -249,6 +250,47 @@ public:
     }
 };
 
+// The user of a window the runner waits for: once it has outlived the
+// tools' time limit three times over, closes it (ends the process that
+// `aCerrar` names, none while it names 0) and notes whether it still ran
+// then, and how long after the close the runner gave the caller back.
+class TUsuarioDeVentana {
+public:
+    TUsuarioDeVentana(std::chrono::milliseconds limite, std::function<qint64()> aCerrar)
+    {
+        reloj_.start();
+        temporizador_.setInterval(20);
+        QObject::connect(&temporizador_, &QTimer::timeout, [this, limite, aCerrar = std::move(aCerrar)] {
+            if (cerrado_.isValid() || reloj_.elapsed() < 3 * limite.count())
+                return;
+            const qint64 p = aCerrar();
+            if (p <= 0)
+                return;
+            vivoTrasElLimite_ = Vivo(p);
+            cerrado_.start();
+            ::kill(pid_t(p), SIGTERM);
+        });
+        temporizador_.start();
+    }
+    // Called once the runner is back.
+    void Parar()
+    {
+        temporizador_.stop();
+        tras_ = cerrado_.isValid() ? cerrado_.elapsed() : -1;
+    }
+    bool VivoTrasElLimite() const { return vivoTrasElLimite_; }
+    // -1 when it never closed the window.
+    qint64 DesdeElCierre() const { return tras_; }
+    qint64 DesdeElPrincipio() const { return reloj_.elapsed(); }
+
+private:
+    QElapsedTimer reloj_;
+    QElapsedTimer cerrado_;
+    QTimer temporizador_;
+    bool vivoTrasElLimite_ = false;
+    qint64 tras_ = -1;
+};
+
 // Written with Qt: one page that reads "PAGINA n".
 void PdfDePagina(const QString& ruta, int n)
 {
@@ -332,23 +374,8 @@ private slots:
         FijarLimiteMemoriaProceso(quint64(256) << 20);
         FijarLimiteSalidaProceso(qint64(1) << 20);
 
-        // The user closes the window once it has outlived the time limit
-        // three times over (its process ends).
-        QElapsedTimer reloj;
-        reloj.start();
-        bool vivoTrasElLimite = false;
-        QElapsedTimer desdeElCierre;
-        QTimer usuario;
-        usuario.setInterval(20);
-        connect(&usuario, &QTimer::timeout, this, [&] {
-            const qint64 p = PidEscrito(pid);
-            if (!ventana || desdeElCierre.isValid() || p <= 0 || reloj.elapsed() < 3 * limite.count())
-                return;
-            vivoTrasElLimite = Vivo(p);
-            desdeElCierre.start();
-            ::kill(pid_t(p), SIGTERM);
-        });
-        usuario.start();
+        // The user closes the window (its process ends).
+        TUsuarioDeVentana usuario(limite, [&] { return ventana ? PidEscrito(pid) : 0; });
 
         QString error;
         try {
@@ -356,8 +383,9 @@ private slots:
         } catch (const std::runtime_error& e) {
             error = QString::fromUtf8(e.what());
         }
-        usuario.stop();
-        const qint64 tras = desdeElCierre.isValid() ? desdeElCierre.elapsed() : -1;
+        usuario.Parar();
+        const qint64 durada = usuario.DesdeElPrincipio();
+        const qint64 tras = usuario.DesdeElCierre();
         Restaurar();
 
         QCOMPARE(error, mensaje);
@@ -365,13 +393,13 @@ private slots:
         QVERIFY(p > 0);
         QVERIFY(!Vivo(p));
         if (mensaje.isEmpty()) {
-            QVERIFY(vivoTrasElLimite);
+            QVERIFY(usuario.VivoTrasElLimite());
             // Back at once, not at some later limit.
             QVERIFY2(tras >= 0 && tras < 10000, qPrintable(QString::number(tras)));
         } else {
             // Stopped at its limit, long before the time limit of the
             // memory and output cases.
-            QVERIFY2(reloj.elapsed() < 60000, qPrintable(QString::number(reloj.elapsed())));
+            QVERIFY2(durada < 60000, qPrintable(QString::number(durada)));
         }
     }
 
@@ -446,24 +474,10 @@ private slots:
         FijarLimiteEjecucion(limite);
         FijarLimiteMemoriaProceso(quint64(LimiteGrupo));
 
-        // The user closes the window (ends the child that outlives it) once
-        // it has outlived the tools' time limit three times over.
-        QElapsedTimer reloj;
-        reloj.start();
-        bool vivoTrasElLimite = false;
-        QElapsedTimer desdeElCierre;
-        QTimer usuario;
-        usuario.setInterval(20);
-        connect(&usuario, &QTimer::timeout, this, [&] {
-            const TFamilia f = LeerFamilia(fichero);
-            if (!ventana || !mensaje.isEmpty() || desdeElCierre.isValid() || f.hijos.isEmpty()
-                || reloj.elapsed() < 3 * limite.count())
-                return;
-            vivoTrasElLimite = Vivo(f.hijos[0]);
-            desdeElCierre.start();
-            ::kill(pid_t(f.hijos[0]), SIGTERM);
+        // The user closes the window (ends the child that outlives it).
+        TUsuarioDeVentana usuario(limite, [&] {
+            return ventana && mensaje.isEmpty() ? LeerFamilia(fichero).hijos.value(0) : 0;
         });
-        usuario.start();
 
         QString error;
         try {
@@ -472,8 +486,8 @@ private slots:
         } catch (const std::runtime_error& e) {
             error = QString::fromUtf8(e.what());
         }
-        usuario.stop();
-        const qint64 tras = desdeElCierre.isValid() ? desdeElCierre.elapsed() : -1;
+        usuario.Parar();
+        const qint64 tras = usuario.DesdeElCierre();
         const bool marcada = QFileInfo::exists(rutaMarca);
         const TFamilia familia = LeerFamilia(fichero);
         const QList<TProceso> quedan = DelGrupo(familia.grupo);
@@ -494,7 +508,7 @@ private slots:
         QVERIFY2(pico >= picoMinimo && pico <= picoMaximo,
                  qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(pico).arg(picoMinimo).arg(picoMaximo)));
         if (ventana && mensaje.isEmpty()) {
-            QVERIFY(vivoTrasElLimite);
+            QVERIFY(usuario.VivoTrasElLimite());
             QVERIFY2(tras >= 0 && tras < 10000, qPrintable(QString::number(tras)));
         }
     }
