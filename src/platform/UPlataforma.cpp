@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSet>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QSet>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
@@ -361,11 +361,11 @@ public:
     void Fijar(qint64 herramienta) { grupo_ = herramienta; }
 
     // The group's processes still running, found from this program's
-    // children down (the tool, and what it left behind, adopted here).
-    // Those adopted here that have ended are reaped on the way (the tool
-    // itself is QProcess's to reap). With `confirmar`, an empty answer is
-    // checked against the system's whole list, since a process may start
-    // while the tree is walked.
+    // children down (the tool, and what it left behind, adopted here); the
+    // tool counts even if it left the group. Those adopted here that have
+    // ended are reaped on the way (the tool itself is QProcess's to reap).
+    // With `confirmar`, an empty answer is checked against the system's
+    // whole list, since a process may start while the tree is walked.
     QList<TProcesoVisto> Vivos(bool confirmar)
     {
         QList<TProcesoVisto> vivos;
@@ -380,7 +380,7 @@ public:
                 continue;
             vistos.insert(pid);
             const std::optional<TProcesoVisto> p = ProcesoVisto(pid);
-            if (!p || p->grupo != grupo_)
+            if (!p || (p->grupo != grupo_ && p->pid != grupo_))
                 continue;
             if (p->Vivo())
                 vivos.append(*p);
@@ -413,8 +413,11 @@ public:
                     break;
                 // The group's id is still taken (by a process of the group
                 // or by the tool not yet reaped), so this reaches no other
-                // program.
+                // program. The tool is killed by its own id as well, in
+                // case it left the group.
                 ::kill(pid_t(-grupo_), SIGKILL);
+                if (sinRecoger)
+                    herramienta->kill();
                 // A process the system cannot end (stuck in the kernel) is
                 // not waited for without end.
                 if (reloj.elapsed() > EsperaFinGrupo)

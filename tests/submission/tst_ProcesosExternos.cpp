@@ -460,7 +460,7 @@ private slots:
         QFETCH(qint64, picoMinimo);
         QFETCH(qint64, picoMaximo);
 #if defined(__SANITIZE_ADDRESS__)
-        if (herramienta.size() > 2)
+        if (herramienta.first() == QLatin1String("reparte") && herramienta.size() > 2)
             QSKIP("resident memory cannot be brought to the page under AddressSanitizer");
 #endif
         QTemporaryDir dir;
