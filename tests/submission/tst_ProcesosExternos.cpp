@@ -34,12 +34,12 @@
 #include <QtTest>
 
 #include <atomic>
-#include <functional>
 #include <csignal>
+#include <functional>
 #include <optional>
-#include <thread>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
