@@ -66,6 +66,9 @@ import threading
 import time
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import oraculo  # noqa: E402  (the oracle switch of the python tests)
+
 OPERACIONES = ["guardar", "duplicar", "renombrar", "importar", "exportar", "borrador", "imprimir",
                "confinternet", "checkconfig", "enviar"]
 APP = "Empresa"
@@ -640,7 +643,7 @@ def perdidas_al_guardar(app, ahora, tras, registro):
 
 
 def comprobar_pdf(ruta):
-    if shutil.which("qpdf") is None:
+    if not oraculo.usar("qpdf"):
         return None
     p = subprocess.run(["qpdf", "--check", ruta], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     # 0: fine, 3: warnings only.
@@ -1322,6 +1325,8 @@ def main():
     for campo in ("app", "plugins", "fixture", "oracles"):
         setattr(a, campo, os.path.abspath(getattr(a, campo)))
     ORACULOS = a.oracles
+    # The PDFs kept are checked with qpdf: named at once when it is missing.
+    oraculo.usar("qpdf")
     if a.enumerar and not a.puntos:
         ap.error("--enumerar needs --puntos")
     if a.puntos:
