@@ -840,7 +840,10 @@ class Harness:
         valor, valor2 = self.valores(op, d)
         entorno = {"TMPDIR": os.path.join(d, "tmp"), "ZOVAN_KILL_NO": o.no}
         if punto is not None:
-            entorno.update({"LD_PRELOAD": self.args.puntos, "ZOVAN_KILL_PUNTO": str(punto),
+            # Beside a preload the harness runs under (the door check at
+            # run time), not in its place.
+            preload = " ".join(p for p in (self.args.puntos, os.environ.get("LD_PRELOAD")) if p)
+            entorno.update({"LD_PRELOAD": preload, "ZOVAN_KILL_PUNTO": str(punto),
                             "ZOVAN_KILL_TRAZA": os.path.join(d, "traza")})
         return Programa(self.args, carpeta, driver or o.driver, valor, valor2, app=app or o.app, entorno=entorno,
                         usuario=self.args.usuari)
