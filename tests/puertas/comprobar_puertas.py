@@ -14,8 +14,10 @@ code outside the door routines
     QSvgRenderer, QPdfDocument, QUiLoader, QTranslator, QLibrary,
     QPluginLoader, dlopen, QFontDatabase::addApplicationFont,
     QResource::registerResource, QSslCertificate::fromPath,
-    addCaCertificates, mmap of a file), or a read through a QIODevice that
-    is not the one its caller hands over;
+    addCaCertificates, mmap of a file, libqpdf's processFile,
+    QUtil::safe_fopen and FileInputSource, zlib's gzopen, OpenSSL's
+    BIO_new_file and SSL_CTX_*_file), or a read through a QIODevice that is
+    not the one its caller hands over;
   - starts a process ("process"): QProcess, popen, system, exec*,
     posix_spawn, fork, QDesktopServices::openUrl;
   - reads a network reply ("network"): read/readAll/readLine/peek on a
@@ -640,7 +642,7 @@ def aperturas_posix(ctx):
 
 def fopen(ctx):
     t = ctx.texto
-    for m in re.finditer(LIBRE + r'(fopen|fopen64|freopen|freopen64)\s*(?=\()', t):
+    for m in re.finditer(LIBRE + r'(fopen|fopen64|freopen|freopen64|gzopen|gzopen64|BIO_new_file)\s*(?=\()', t):
         r = argumentos(t, m.end())
         if not r or len(r[0]) < 2 or es_declaracion(r[0]):
             continue
@@ -728,6 +730,10 @@ def lectores_ruta(ctx):
                         (r'\bQSslConfiguration::addDefaultCaCertificates\s*\(\s*[^)\s]', 'addDefaultCaCertificates'),
                         (LIBRE_SIN_STD + r'dlopen\s*\(\s*(?!nullptr\b|NULL\b|0\s*,)', 'dlopen'),
                         (r'\bQFile::copy\s*\(', 'QFile::copy'),
+                        (r'(?:\.|->)\s*processFile\s*\(', 'a PDF read by libqpdf from its path (processFile)'),
+                        (r'\bQUtil::safe_fopen\s*\(', 'a file opened by libqpdf (QUtil::safe_fopen)'),
+                        (r'\bFileInputSource\b', 'a file read by libqpdf (FileInputSource)'),
+                        (r'\bSSL_CTX_(?:load_verify_locations|use_\w*_file)\s*\(', 'a file read by OpenSSL'),
                         (r'\bsetSource\s*\(', 'a viewer loading a file (setSource)'),
                         (r'\b(?:basic_|w)?i?fstream\b', 'std::ifstream')):
         for m in re.finditer(patron, t):

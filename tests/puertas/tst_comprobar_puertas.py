@@ -228,8 +228,13 @@ FORMS = [
      'FILE* @F(const char* ruta)\n{\n    return fopen(ruta, "a+");\n}\n', {}, 'fopen'),
     ('fopen in a mode held by a variable',
      'FILE* @F(const char* ruta, const char* modo)\n{\n    return fopen(ruta, modo);\n}\n', {}, 'fopen'),
+    ('a compressed file opened by zlib for reading',
+     'gzFile @F(const char* ruta)\n{\n    return gzopen(ruta, "rb");\n}\n', {}, 'gzopen'),
     ('freopen over stdin',
      'void @F(const char* ruta)\n{\n    freopen(ruta, "r", stdin);\n}\n', {}, 'freopen'),
+    ('a PDF read by libqpdf from its path',
+     'int @F(const QString& ruta)\n{\n    QPDF pdf;\n    pdf.processFile(QFile::encodeName(ruta).constData());\n'
+     '    return pdf.getAllPages().size();\n}\n', {}, 'a PDF read by libqpdf from its path (processFile)'),
     ('QFile::copy as a member',
      'bool @F(QFile& f, const QString& d)\n{\n    return f.copy(d);\n}\n', {}, 'QFile::copy'),
     ('a process started by the desktop',
@@ -242,7 +247,8 @@ QUIET = [
     ('writing with open and fopen',
      'void @F(const char* p)\n{\n    const int a = ::open(p, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);\n'
      '    const int b = ::open(p, O_RDWR | O_CREAT | O_EXCL, 0600);\n    const int c = ::open(p, O_PATH | O_CLOEXEC);\n'
-     '    const int d = ::creat(p, 0600);\n    FILE* e = std::fopen(p, "wb");\n    FILE* f = fopen(p, "a");\n}\n'),
+     '    const int d = ::creat(p, 0600);\n    FILE* e = std::fopen(p, "wb");\n    FILE* f = fopen(p, "a");\n'
+     '    gzFile g = gzopen(p, "wb9");\n}\n'),
     ('pictures made in memory or compiled in',
      'void @F(const QSize& tamano, QBuffer& memoria)\n{\n    QImage a(300, 37, QImage::Format_RGB32);\n'
      '    QImage b(tamano, QImage::Format_ARGB32);\n    QPixmap c(tamano);\n    QPixmap d(QSize(20, 20) * 2);\n'

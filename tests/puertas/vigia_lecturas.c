@@ -16,7 +16,10 @@
  * path only (O_PATH), of a folder; a file that does not exist; a shared
  * library (code the loader or Qt's plugin scan maps). A stack is written
  * once per process, and only when a frame lies in an object of the build
- * (not under /usr or /lib). In a child between fork and exec nothing is
+ * (not under /usr or /lib). The desktop's own settings and caches (the
+ * XDG folders, the hidden entries of the home folder) are not watched: Qt
+ * and the system's libraries read them for themselves. In a child between
+ * fork and exec nothing is
  * watched: it has no program code of its own to judge. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -163,6 +166,35 @@ static int EsBiblioteca(const char* ruta)
     return 0;
 }
 
+static int Bajo(const char* ruta, const char* carpeta)
+{
+    if (!carpeta || carpeta[0] != '/')
+        return 0;
+    size_t n = strlen(carpeta);
+    while (n > 1 && carpeta[n - 1] == '/')
+        --n;
+    return strncmp(ruta, carpeta, n) == 0 && (ruta[n] == '/' || ruta[n] == 0);
+}
+
+/* The desktop's own settings, caches and data (XDG folders, the hidden
+ * entries of the home folder), which Qt and the system's libraries read for
+ * themselves: fonts, file dialogs' layout, logging rules. */
+static int DelEscritorio(const char* ruta)
+{
+    const char* xdg[] = {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+    for (size_t i = 0; i < sizeof xdg / sizeof xdg[0]; ++i)
+        if (Bajo(ruta, getenv(xdg[i])))
+            return 1;
+    const char* casa = getenv("HOME");
+    if (casa && Bajo(ruta, casa)) {
+        size_t n = strlen(casa);
+        while (n > 1 && casa[n - 1] == '/')
+            --n;
+        return ruta[n] == '/' && ruta[n + 1] == '.';
+    }
+    return 0;
+}
+
 static int DelSistema(const char* objeto)
 {
     return !objeto || !objeto[0] || strncmp(objeto, "/usr/", 5) == 0 || strncmp(objeto, "/lib", 4) == 0;
@@ -285,7 +317,8 @@ static void Mirar(int dir, const char* ruta, int lee)
     char absoluta[8192];
     struct stat st;
     if (nraices > 0 && getenv("ZOVAN_VIGIA_REGISTRO") && Absoluta(dir, ruta, absoluta, sizeof absoluta)
-        && Vigilada(absoluta) && !EsBiblioteca(absoluta) && stat(absoluta, &st) == 0 && !S_ISDIR(st.st_mode))
+        && Vigilada(absoluta) && !EsBiblioteca(absoluta) && !DelEscritorio(absoluta) && stat(absoluta, &st) == 0
+        && !S_ISDIR(st.st_mode))
         Registrar(absoluta);
     dentro = 0;
     errno = errno_guardado;

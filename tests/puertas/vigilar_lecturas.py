@@ -32,8 +32,8 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import comprobar_puertas as cp  # noqa: E402  (the allowlist's format)
 
-# Qt's own readers, of files Qt keeps itself: (symbol prefix, reason).
-QT_PROPIOS = (('_ZN9QLockFile', "Qt's lock file"), ('_ZN16QLockFilePrivate', "Qt's lock file"))
+# Qt's own readers, of files Qt keeps itself: (mangled symbol, reason).
+QT_PROPIOS = ((re.compile(r'^_ZNK?(?:9QLockFile|16QLockFilePrivate)'), "Qt's lock file"),)
 
 
 def del_sistema(objeto):
@@ -131,7 +131,7 @@ def juzgar(lectura, resueltos, fuente, entradas):
     fuente = os.path.realpath(fuente)
     for objeto, desplazamiento, simbolo in lectura['marcos']:
         for prefijo, motivo in QT_PROPIOS:
-            if simbolo.startswith(prefijo):
+            if prefijo.match(simbolo):
                 return True, simbolo, motivo
         if del_sistema(objeto):
             continue
