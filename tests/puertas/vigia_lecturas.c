@@ -42,7 +42,7 @@
 
 static char raices[MAX_RAICES][1024];
 static int nraices = -1;
-static int registro = -2;
+static int registro = -1;
 static int bifurcado;
 static __thread int dentro;
 static uint64_t vistos[MAX_VISTOS];
@@ -57,6 +57,30 @@ typedef FILE* (*TFreopen)(const char*, const char*, FILE*);
 static void* Real(const char* nombre)
 {
     return dlsym(RTLD_NEXT, nombre);
+}
+
+static dev_t registro_dev;
+static ino_t registro_ino;
+
+/* The log, open, and still the log: a program that closed every descriptor
+ * and opened a file of its own under the same number is never written
+ * into. */
+static int AbrirRegistro(void)
+{
+    struct stat st;
+    if (registro >= 0 && fstat(registro, &st) == 0 && st.st_dev == registro_dev && st.st_ino == registro_ino)
+        return 1;
+    const char* v = getenv("ZOVAN_VIGIA_REGISTRO");
+    static TOpen abrir;
+    if (!abrir)
+        abrir = (TOpen)Real("open");
+    registro = v && *v ? abrir(v, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+    if (registro >= 0 && fstat(registro, &st) == 0) {
+        registro_dev = st.st_dev;
+        registro_ino = st.st_ino;
+        return 1;
+    }
+    return 0;
 }
 
 static void Hijo(void)
@@ -91,6 +115,9 @@ __attribute__((constructor)) static void Iniciar(void)
         return;
     Preparar();
     pthread_atfork(NULL, NULL, Hijo);
+    /* Opened now, so that a test counting its descriptors sees the same
+     * number before and after what it tries. */
+    AbrirRegistro();
     /* The first backtrace loads the unwinder: done here, outside any open. */
     void* marcos[2];
     dentro = 1;
@@ -294,15 +321,13 @@ static void Registrar(const char* ruta)
     if (!del_build || Visto(h))
         return;
     Anadir(linea, &largo, sizeof linea, "\n", 0);
-    if (registro == -2) {
-        const char* v = getenv("ZOVAN_VIGIA_REGISTRO");
-        const TOpen abrir = (TOpen)Real("open");
-        registro = v && *v ? abrir(v, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
-    }
-    if (registro >= 0) {
+    static pthread_mutex_t cerrojo = PTHREAD_MUTEX_INITIALIZER;
+    pthread_mutex_lock(&cerrojo);
+    if (AbrirRegistro()) {
         ssize_t escrito = write(registro, linea, largo);
         (void)escrito;
     }
+    pthread_mutex_unlock(&cerrojo);
 }
 
 /* Looks at one open before it is made. */

@@ -112,17 +112,18 @@ def nombre_simple(funcion):
 
 
 def en_fuente(fichero, fuente):
-    """The source file's real path when it lies in the project's sources,
-    else None. A compiler cache may record names relative to the build
-    folder ("../src/x.cpp"): those are looked up from the sources."""
-    if os.path.isabs(fichero):
-        real = os.path.realpath(fichero)
-        return real if real.startswith(fuente + os.sep) else None
-    partes = [p for p in fichero.replace(os.sep, '/').split('/') if p not in ('', '.')]
-    while partes[:1] == ['..']:
-        partes = partes[1:]
-    candidato = os.path.join(fuente, *partes) if partes else ''
-    return os.path.realpath(candidato) if candidato and os.path.exists(candidato) else None
+    """The project source a debugging record names, as a path in this
+    checkout, when it is one (under src/, tools/ or tests/), else None. The
+    record may name another checkout of the project (a compiler cache shares
+    objects between them) or a path relative to the build folder: the
+    source is the longest tail of the name that this checkout holds."""
+    partes = [p for p in os.path.normpath(fichero.replace(os.sep, '/')).split('/') if p not in ('', '.', '..')]
+    for k in range(len(partes)):
+        if partes[k] in ('src', 'tools', 'tests'):
+            candidato = os.path.join(fuente, *partes[k:])
+            if os.path.isfile(candidato):
+                return os.path.realpath(candidato)
+    return None
 
 
 def juzgar(lectura, resueltos, fuente, entradas):
