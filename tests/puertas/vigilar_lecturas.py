@@ -126,6 +126,28 @@ def en_fuente(fichero, fuente):
     return None
 
 
+_funciones = {}
+
+
+def funcion_en(real, numero, respaldo):
+    """The function a source line belongs to, as the door check names it
+    (the debugging record's own name for code inlined into another function
+    is not always the inlined one's)."""
+    if real not in _funciones:
+        try:
+            with open(real, encoding='utf-8', errors='replace') as f:
+                texto, _ = cp.preparar(f.read())
+            _funciones[real] = cp.funciones(texto.split('\n'))[0]
+        except OSError:
+            _funciones[real] = []
+    nombres = _funciones[real]
+    try:
+        k = int(numero) - 1
+    except ValueError:
+        k = -1
+    return nombres[k] if 0 <= k < len(nombres) and nombres[k] else nombre_simple(respaldo)
+
+
 def juzgar(lectura, resueltos, fuente, entradas):
     """(passes, who, reason): who asked for the read, and why it passes or
     not."""
@@ -143,11 +165,12 @@ def juzgar(lectura, resueltos, fuente, entradas):
             if real is None:
                 continue
             rel = os.path.relpath(real, fuente).replace(os.sep, '/')
-            quien = '%s (%s:%s)' % (nombre_simple(funcion), rel, numero)
+            nombre = funcion_en(real, numero, funcion)
+            quien = '%s (%s:%s)' % (nombre, rel, numero)
             if rel.startswith('tests/'):
                 return True, quien, "the test's own reading"
             if rel.startswith(('src/', 'tools/')):
-                hallazgo = (rel, 0, nombre_simple(funcion), 'file')
+                hallazgo = (rel, 0, nombre, 'file')
                 for e in entradas:
                     if cp.cubre(e, hallazgo):
                         return True, quien, e['motivo']
