@@ -15,7 +15,8 @@ code outside the door routines
     QPluginLoader, dlopen, QFontDatabase::addApplicationFont,
     QResource::registerResource, QSslCertificate::fromPath,
     addCaCertificates, mmap of a file, libqpdf's processFile,
-    QUtil::safe_fopen and FileInputSource, zlib's gzopen, OpenSSL's
+    QUtil::safe_fopen, FileInputSource and QPDFJob,
+    QMimeDatabase::mimeTypeForFile by content, zlib's gzopen, OpenSSL's
     BIO_new_file and SSL_CTX_*_file), or a read through a QIODevice that is
     not the one its caller hands over;
   - starts a process ("process"): QProcess, popen, system, exec*,
@@ -733,6 +734,8 @@ def lectores_ruta(ctx):
                         (r'(?:\.|->)\s*processFile\s*\(', 'a PDF read by libqpdf from its path (processFile)'),
                         (r'\bQUtil::safe_fopen\s*\(', 'a file opened by libqpdf (QUtil::safe_fopen)'),
                         (r'\bFileInputSource\b', 'a file read by libqpdf (FileInputSource)'),
+                        (r'\bQPDFJob\b', 'a libqpdf job, which reads its files by their paths (QPDFJob)'),
+                        (r'\bmimeTypeForFile\s*\((?![^;{}]*\bMatchExtension\b)', 'a file sniffed for its type'),
                         (r'\bSSL_CTX_(?:load_verify_locations|use_\w*_file)\s*\(', 'a file read by OpenSSL'),
                         (r'\bsetSource\s*\(', 'a viewer loading a file (setSource)'),
                         (r'\b(?:basic_|w)?i?fstream\b', 'std::ifstream')):

@@ -1,14 +1,18 @@
 // What the door check at run time is tried on (tst_vigia_lecturas.py): the
-// program's own code reading a file through its doors or around them, the
-// test's own reads, a child process, and each way of opening a file the
-// watch must see or leave alone.
+// program's own code reading files through its doors and by a function of
+// its own (the companion folder's copy), the test's own reads, a child
+// process, and each way of opening a file the watch must see or leave
+// alone.
 //   sonda_lecturas MODE FILE
+#include "UAlmacenSolicitudes.h"
 #include "UFAyuda00.h"
 #include "UFicheroDatos.h"
 #include "UIconos.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QSaveFile>
@@ -105,10 +109,20 @@ int main(int argc, char** argv)
         visor.setSource(QUrl::fromLocalFile(fichero));
         std::printf("%lld\n", static_cast<long long>(visor.toPlainText().size()));
     } else if (modo == "icono") {
-        // The program's icons drawn from a picture on disk: its reader reads
-        // around the door (it is meant for pictures compiled in).
+        // An icon drawn from a picture on disk.
         const QIcon icono = IconoPorTamanos(QMap<int, QString>{{16, fichero}});
         std::printf("%d\n", icono.pixmap(16, 16).isNull() ? 0 : 1);
+    } else if (modo == "copiar") {
+        // A companion folder (FILE is one of its files) copied beside it:
+        // each file copied by QFile::copy.
+        QDir carpeta = QFileInfo(fichero).absoluteDir();
+        const QString origen = carpeta.absolutePath();
+        carpeta.cdUp();
+        const QString contenedor = carpeta.absolutePath();
+        const bool copiado = TAlmacenSolicitudes::CopiarCarpeta(origen, contenedor + QStringLiteral("/copia"), contenedor);
+        std::printf("%d\n", copiado ? 1 : 0);
+        if (!copiado)
+            return 1;
     } else if (modo == "prueba") {
         QFile f(fichero);
         if (!f.open(QIODevice::ReadOnly))
@@ -117,7 +131,7 @@ int main(int argc, char** argv)
     } else if (modo == "hijo") {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("icono"), fichero});
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("copiar"), fichero});
         if (!p.waitForFinished(120000) || p.exitCode() != 0)
             return 1;
     } else if (modo == "lecturas") {

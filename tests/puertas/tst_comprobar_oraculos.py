@@ -6,7 +6,9 @@ switch passes; and the project's tests pass."""
 import os
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tst_comprobar_puertas  # noqa: E402  (runs a check over a small tree)
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'comprobar_oraculos.py')
 
@@ -73,24 +75,7 @@ CASES = [
 
 
 def run_case(name, files, expected, texts):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, 'w', encoding='utf-8') as f:
-                f.write(text)
-        r = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True, timeout=60)
-        problems = []
-        if r.returncode != expected:
-            problems.append('exit status %d, expected %d' % (r.returncode, expected))
-        for t in texts:
-            if t not in r.stdout:
-                problems.append('output lacks %r' % t)
-        if problems:
-            print('FAIL: %s: %s\n--- output:\n%s' % (name, '; '.join(problems), r.stdout + r.stderr))
-            return False
-        print('PASS: %s' % name)
-        return True
+    return tst_comprobar_puertas.run_case(name, files, None, expected, texts, check=CHECK)
 
 
 def main():

@@ -235,6 +235,13 @@ FORMS = [
     ('a PDF read by libqpdf from its path',
      'int @F(const QString& ruta)\n{\n    QPDF pdf;\n    pdf.processFile(QFile::encodeName(ruta).constData());\n'
      '    return pdf.getAllPages().size();\n}\n', {}, 'a PDF read by libqpdf from its path (processFile)'),
+    ('a libqpdf job over files',
+     'void @F(const std::string& a, const std::string& b)\n{\n    QPDFJob job;\n'
+     '    job.config()->inputFile(a)->outputFile(b)->checkConfiguration();\n    job.run();\n}\n', {},
+     'a libqpdf job, which reads its files by their paths (QPDFJob)'),
+    ('a file sniffed for its type',
+     'QString @F(const QString& ruta)\n{\n    return QMimeDatabase().mimeTypeForFile(ruta).name();\n}\n', {},
+     'a file sniffed for its type'),
     ('QFile::copy as a member',
      'bool @F(QFile& f, const QString& d)\n{\n    return f.copy(d);\n}\n', {}, 'QFile::copy'),
     ('a process started by the desktop',
@@ -248,7 +255,8 @@ QUIET = [
      'void @F(const char* p)\n{\n    const int a = ::open(p, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);\n'
      '    const int b = ::open(p, O_RDWR | O_CREAT | O_EXCL, 0600);\n    const int c = ::open(p, O_PATH | O_CLOEXEC);\n'
      '    const int d = ::creat(p, 0600);\n    FILE* e = std::fopen(p, "wb");\n    FILE* f = fopen(p, "a");\n'
-     '    gzFile g = gzopen(p, "wb9");\n}\n'),
+     '    gzFile g = gzopen(p, "wb9");\n'
+     '    const QString t = QMimeDatabase().mimeTypeForFile(QString::fromUtf8(p), QMimeDatabase::MatchExtension).name();\n}\n'),
     ('pictures made in memory or compiled in',
      'void @F(const QSize& tamano, QBuffer& memoria)\n{\n    QImage a(300, 37, QImage::Format_RGB32);\n'
      '    QImage b(tamano, QImage::Format_ARGB32);\n    QPixmap c(tamano);\n    QPixmap d(QSize(20, 20) * 2);\n'
@@ -319,17 +327,22 @@ def run_forms(root, lista):
     return ok
 
 
-def run_case(name, files, allowlist, expected, texts):
+def run_case(name, files, allowlist, expected, texts, check=CHECK):
+    """Runs the check over a tree of the files (with the allowlist, unless
+    None) and compares its exit status and output."""
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
             full = os.path.join(root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, 'w', encoding='utf-8') as f:
                 f.write(text)
-        lista = os.path.join(root, 'lista')
-        with open(lista, 'w', encoding='utf-8') as f:
-            f.write(allowlist)
-        r = subprocess.run([sys.executable, CHECK, root, lista], capture_output=True, text=True, timeout=60)
+        orden = [sys.executable, check, root]
+        if allowlist is not None:
+            lista = os.path.join(root, 'lista')
+            with open(lista, 'w', encoding='utf-8') as f:
+                f.write(allowlist)
+            orden.append(lista)
+        r = subprocess.run(orden, capture_output=True, text=True, timeout=60)
         problems = []
         if r.returncode != expected:
             problems.append('exit status %d, expected %d' % (r.returncode, expected))

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The door check at run time itself, through the real watch and the real
-program code (sonda_lecturas): a read through the program's doors, or the
-test's own, passes; the program's code reading around its doors fails the
-test, naming the file and the function, in the test's process and in a
-process it starts; what lies outside the watched folders is not judged; the
-watch writes down each way of opening a file for reading and none of the
-opens that read nothing.
+program code (sonda_lecturas): reads through the program's doors, by the
+functions the list names, or the test's own, pass; the same program code
+under a list that does not name its function fails the test, naming the
+file and the function, in the test's process and in a process it starts;
+what lies outside the watched folders is not judged; the command's status
+comes back; and the watch writes down each way of opening a file for
+reading and none of the opens that read nothing.
 
 Usage: tst_vigia_lecturas.py --sonda PROBE --preload LIB
 """
@@ -34,12 +35,22 @@ def png(ruta):
                 + trozo(b'IDAT', zlib.compress(fila * 16)) + trozo(b'IEND', b''))
 
 
-def bajo_vigia(a, raices, orden):
-    args = [sys.executable, VIGILAR, '--preload', a.preload, '--lista', LISTA, '--fuente', FUENTE]
+def bajo_vigia(a, raices, orden, lista=LISTA):
+    args = [sys.executable, VIGILAR, '--preload', a.preload, '--lista', lista, '--fuente', FUENTE]
     for r in raices:
         args += ['--raiz', r]
     entorno = dict(os.environ, QT_QPA_PLATFORM='offscreen')
     return subprocess.run(args + ['--'] + orden, capture_output=True, text=True, env=entorno, timeout=600)
+
+
+def carpeta_con_fichero(base, nombre):
+    """A companion folder `nombre` in `base` holding one file; its path."""
+    carpeta = os.path.join(base, nombre)
+    os.makedirs(carpeta)
+    fichero = os.path.join(carpeta, 'memoria.txt')
+    with open(fichero, 'w') as f:
+        f.write('memoria\n')
+    return fichero
 
 
 def main():
@@ -58,23 +69,33 @@ def main():
         pagina = os.path.join(vigilada, 'ajuda01.html')
         with open(pagina, 'w') as f:
             f.write('<html><body><p>Ajuda</p><img src="foto.png"></body></html>\n')
-        imagen_fuera = os.path.join(fuera, 'icona.png')
-        png(imagen_fuera)
+        # The list without the copy's own function.
+        sin_copia = os.path.join(fuera, 'sin-copia.lista')
+        with open(LISTA, encoding='utf-8') as f, open(sin_copia, 'w', encoding='utf-8') as g:
+            g.writelines(l for l in f if '| CopiarArbol |' not in l)
+        copiadas = [carpeta_con_fichero(vigilada, "Acme%d" % k) for k in range(3)]
+        copiada_fuera = carpeta_con_fichero(fuera, 'Fora')
 
-        # (name, mode, file, watched folders, passes, texts the output must hold)
+        # (name, mode, file, watched folders, list, passes, texts the output must hold)
         filas = [
-            ('the one reader', 'puerta', datos, [vigilada], True, []),
-            ('a help page and its picture, through the help viewer', 'ayuda', pagina, [vigilada], True, []),
-            ("the test's own read", 'prueba', datos, [vigilada], True, []),
-            ('a picture read around the door', 'icono', imagen, [vigilada], False,
-             ['read outside the doors: ' + imagen, 'asked for by LeerImagen (src/common/UIconos.cpp:',
+            ('the one reader', 'puerta', datos, [vigilada], LISTA, True, []),
+            ('a help page and its picture, through the help viewer', 'ayuda', pagina, [vigilada], LISTA, True, []),
+            ("the test's own read", 'prueba', datos, [vigilada], LISTA, True, []),
+            ('an icon drawn from a picture on disk, through the one reader', 'icono', imagen, [vigilada], LISTA,
+             True, []),
+            ("a companion folder's copy, by the function the list names", 'copiar', copiadas[0], [vigilada], LISTA,
+             True, []),
+            ('the same copy, the function not in the list', 'copiar', copiadas[1], [vigilada], sin_copia, False,
+             ['read outside the doors: ' + copiadas[1],
+              'asked for by CopiarArbol (src/document/UAlmacenSolicitudes.cpp:',
               'run-time door check FAILED: 1 read(s)']),
-            ('a picture read around the door by a child process', 'hijo', imagen, [vigilada], False,
-             ['read outside the doors: ' + imagen, 'asked for by LeerImagen (src/common/UIconos.cpp:']),
-            ('around the door, outside the watched folders', 'icono', imagen_fuera, [vigilada], True, []),
+            ('the same copy by a child process', 'hijo', copiadas[2], [vigilada], sin_copia, False,
+             ['read outside the doors: ' + copiadas[2],
+              'asked for by CopiarArbol (src/document/UAlmacenSolicitudes.cpp:']),
+            ('the same copy outside the watched folders', 'copiar', copiada_fuera, [vigilada], sin_copia, True, []),
         ]
-        for nombre, modo, fichero, raices, pasa, textos in filas:
-            r = bajo_vigia(a, raices, [a.sonda, modo, fichero])
+        for nombre, modo, fichero, raices, lista, pasa, textos in filas:
+            r = bajo_vigia(a, raices, [a.sonda, modo, fichero], lista)
             salida = r.stdout + r.stderr
             problemas = []
             if (r.returncode == 0) != pasa:

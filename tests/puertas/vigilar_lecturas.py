@@ -11,8 +11,9 @@ in the project's own sources decides:
     only when the allowlist (puertas_ejecucion.lista, the door check's
     format, kind "file") names that function;
   - in tests/: the test's own reading of its fixtures, which passes.
-A frame of Qt's own lock file (QLockFile) before it lets the read pass:
-Qt reads the lock it keeps. A stack with no frame of the project's sources
+A frame of Qt's own lock file (QLockFile) or of its file dialog's look at
+the files it lists (QFileInfoGatherer) before it lets the read pass: Qt
+reads those for itself. A stack with no frame of the project's sources
 (python, the oracle tools, Qt's own threads) passes.
 
 Usage: vigilar_lecturas.py --preload LIB --lista LIST --fuente SRC
@@ -33,7 +34,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import comprobar_puertas as cp  # noqa: E402  (the allowlist's format)
 
 # Qt's own readers, of files Qt keeps itself: (mangled symbol, reason).
-QT_PROPIOS = ((re.compile(r'^_ZNK?(?:9QLockFile|16QLockFilePrivate)'), "Qt's lock file"),)
+QT_PROPIOS = ((re.compile(r'^_ZNK?(?:9QLockFile|16QLockFilePrivate)'), "Qt's lock file"),
+              (re.compile(r'^_ZNK?17QFileInfoGatherer'),
+               "Qt's file dialog looking at the files it lists (their type, for the icon)"))
 
 
 def del_sistema(objeto):
