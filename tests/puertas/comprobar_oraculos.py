@@ -47,7 +47,6 @@ def es_bench(rel):
 ARRANQUES = re.compile(r'(?:(?:\.|->)\s*(?:start|startDetached|setProgram|startCommand)|'
                        r'\bQProcess::(?:execute|startDetached))\s*(?=\()')
 CONMUTADOR = re.compile(r'\b(?:Oraculo|OraculosPDF)::\w+\s*(?=\()|\bZOVAN_[A-Z_]+\s*(?=\()')
-LITERAL = re.compile(r'^(?:QStringLiteral|QLatin1String|QString|QString::fromUtf8|QString::fromLatin1)?\s*\(?\s*"$')
 
 
 def literal_de(ctx, arg, inicio):

@@ -705,15 +705,9 @@ def lectores_ruta(ctx):
     for m in re.finditer(r'\bQSettings\b(?!\s*::)', t):
         yield m.start(), 'file', 'QSettings'
     # load() and setFileName() on a reader.
-    for m in re.finditer(r'(?:\.|->)\s*(load|setFileName|addFile|loadFromData)\s*(?=\()', t):
-        if m.group(1) == 'loadFromData':
-            continue
+    for m in re.finditer(r'(?:\.|->)\s*(load|setFileName|addFile)\s*(?=\()', t):
         expr = sin_envoltorio(receptor(t, m.start()))
-        tipo = None
-        if re.fullmatch(r'\w+', expr):
-            tipo = tipo_expresion(expr, ctx, m.start())
-        elif expr:
-            tipo = tipo_expresion(expr, ctx, m.start())
+        tipo = tipo_expresion(expr, ctx, m.start()) if expr else None
         if tipo not in LECTORES_RUTA:
             continue
         r = argumentos(t, m.end())
