@@ -96,8 +96,7 @@ void PdfConTexto(const QString& ruta, const QString& texto)
 QString ErroresXml(const QByteArray& bytes)
 {
     QProcess p;
-    p.start("xmllint", {"--noout", "-"});
-    if (!p.waitForStarted(10000))
+    if (!Oraculo::Iniciar(p, "xmllint", {"--noout", "-"}))
         return "xmllint did not start";
     p.write(bytes);
     p.closeWriteChannel();

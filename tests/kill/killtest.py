@@ -75,6 +75,9 @@ import threading
 import time
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import oraculo  # noqa: E402  (the oracle switch of the python tests)
+
 OPERACIONES = ["guardar", "duplicar", "renombrar", "importar", "exportar", "borrador", "imprimir",
                "confinternet", "checkconfig", "enviar"]
 APP = "Empresa"
@@ -773,7 +776,7 @@ def perdidas_al_guardar(app, ahora, tras, registro):
 
 
 def comprobar_pdf(ruta):
-    if shutil.which("qpdf") is None:
+    if not oraculo.usar("qpdf"):
         return None
     p = subprocess.run(["qpdf", "--check", ruta], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     # 0: fine, 3: warnings only.
@@ -997,7 +1000,10 @@ class Harness:
         valor, valor2 = self.valores(op, d)
         entorno = {"TMPDIR": os.path.join(d, "tmp"), "ZOVAN_KILL_NO": o.no}
         if punto is not None:
-            entorno.update({"LD_PRELOAD": self.args.puntos, "ZOVAN_KILL_PUNTO": str(punto),
+            # Beside a preload the harness runs under (the door check at
+            # run time), not in its place.
+            preload = " ".join(p for p in (self.args.puntos, os.environ.get("LD_PRELOAD")) if p)
+            entorno.update({"LD_PRELOAD": preload, "ZOVAN_KILL_PUNTO": str(punto),
                             "ZOVAN_KILL_TRAZA": os.path.join(d, "traza")})
         return Programa(self.args, carpeta, driver or o.driver, valor, valor2, app=app or o.app, entorno=entorno,
                         usuario=self.args.usuari)
@@ -1485,6 +1491,8 @@ def main():
     for campo in ("app", "plugins", "fixture", "oracles"):
         setattr(a, campo, os.path.abspath(getattr(a, campo)))
     ORACULOS = a.oracles
+    # The PDFs kept are checked with qpdf: named at once when it is missing.
+    oraculo.usar("qpdf")
     if a.enumerar and not a.puntos:
         ap.error("--enumerar needs --puntos")
     if a.puntos:

@@ -6,6 +6,7 @@
 // address.
 
 #include "UPlataforma.h"
+#include "common/Oraculo.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -182,7 +183,8 @@ private:
     bool Openssl(const QStringList& args)
     {
         QProcess p;
-        p.start(QStringLiteral("openssl"), args);
+        if (!Oraculo::Iniciar(p, QStringLiteral("openssl"), args))
+            return false;
         if (!p.waitForFinished(180000) || p.exitCode() != 0) {
             qWarning("openssl %s: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
             return false;
