@@ -242,10 +242,10 @@ private slots:
         QTest::newRow("endless") << int(TServidorHostil::SinFin) << ok + "Connection: close\r\n\r\n" << QByteArray()
                                  << false
                                  << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta supera el "
-                                                      "límit de 1 MB i s'ha interromput.");
+                                                      "límit d'1 MB i s'ha interromput.");
         QTest::newRow("announced too large")
             << int(TServidorHostil::Bytes) << ok + "Content-Length: 1073741824\r\n\r\n" << QByteArray("x") << false
-            << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta supera el límit de 1 MB i s'ha "
+            << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta supera el límit d'1 MB i s'ha "
                                  "interromput.");
         QTest::newRow("dripping") << int(TServidorHostil::Goteo) << ok + "Content-Length: 100000\r\n\r\n"
                                   << QByteArray() << false
@@ -259,8 +259,8 @@ private slots:
             << QString::fromUtf8(": no s'ha pogut contactar. El servidor ha tancat la connexió sense respondre.");
         QTest::newRow("closes in the body")
             << int(TServidorHostil::Bytes) << ok + "Content-Length: 100\r\n\r\n" << QByteArray("OK") << false
-            << QString::fromUtf8(": servidor accessible (HTTP 200), però la connexió s'ha tallat abans d'acabar la "
-                                 "resposta.");
+            << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta és més curta del que anunciava "
+                                 "(2 de 100 bytes).");
         QTest::newRow("proxy accepts and closes")
             << int(TServidorHostil::Bytes) << QByteArray() << QByteArray() << true
             << QString::fromUtf8(": no s'ha pogut contactar. El servidor intermediari (proxy) ha tancat la connexió.");

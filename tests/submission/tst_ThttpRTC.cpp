@@ -515,12 +515,10 @@ private slots:
     }
 
     // A proxy that accepts the connection and closes it without a word is
-    // named as the reason. A plain request learns it at once (well before
-    // the exchange's 20 seconds, here kept at full length) and is not sent
-    // again. A secure one asks the proxy for a tunnel first, and Qt never
-    // reports a proxy that closes while asked: that exchange ends at the
-    // time-out (20 seconds, here of 100 ms each), and the reason still
-    // names the proxy, never the server.
+    // named as the reason, and learnt at once (well before the exchange's
+    // 20 seconds, here kept at full length); the request is not sent again.
+    // A secure request asks the proxy for a tunnel first: a proxy that
+    // closes while asked is named alike, never the server.
     void ProxyQueCierra_data()
     {
         QTest::addColumn<bool>("https");
@@ -528,9 +526,8 @@ private slots:
         QTest::addColumn<QString>("motivo");
         QTest::newRow("plain") << false << 1000
                                << QString::fromUtf8("El servidor intermediari (proxy) ha tancat la connexió.");
-        QTest::newRow("https, tunnel") << true << 100
-                                       << QString::fromUtf8("No s'ha pogut obrir la connexió segura a través del "
-                                                            "servidor intermediari (proxy) dins del temps d'espera.");
+        QTest::newRow("https, tunnel") << true << 1000
+                                       << QString::fromUtf8("El servidor intermediari (proxy) ha tancat la connexió.");
     }
     void ProxyQueCierra()
     {
