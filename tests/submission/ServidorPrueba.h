@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/socket.h>
+
 // The stand-in server, scripted and logging each request.
 class TServidorPrueba {
 public:
@@ -311,9 +313,11 @@ private:
 
 // A misbehaving HTTP server on 127.0.0.1, in the test's own process. It
 // reads each request whole, counts it, then answers as told: some bytes
-// (and closes or holds the connection), a body dripped one byte at a time,
-// or a body without end. It stops writing after `limite` body bytes (and
-// closes), so that a client without limits still ends.
+// (and closes, resets or holds the connection), a reply dripped a piece at
+// a time, or a reply without end (the same block written again and again:
+// a body, chunks, header lines...). It stops writing after `limite` bytes
+// after the header (and closes), so that a client without limits still
+// ends.
 class TServidorHostil : public TEscuchaLocal {
 public:
     enum Modo { Bytes, Goteo, SinFin };
@@ -321,12 +325,14 @@ public:
     QByteArray cabecera;          // written first: status line, headers and the blank line
     QByteArray cuerpo;            // Bytes: written after the header
     bool cerrar = true;           // Bytes: close after writing, or hold the connection
+    bool reiniciar = false;       // Bytes: end the connection with a reset (RST) instead of closing it
     int retrasoMs = 0;            // Bytes: wait so long before answering
-    int intervaloMs = 50;         // Goteo: one byte every so many milliseconds
-    qint64 limite = 64ll << 20;   // Goteo, SinFin: body bytes written at most
+    int intervaloMs = 50;         // Goteo: one block every so many milliseconds
+    QByteArray bloque;            // Goteo, SinFin: the block written again and again ("x", 64 KiB of "x")
+    qint64 limite = 64ll << 20;   // Goteo, SinFin: bytes written at most after the header
     int peticiones = 0;           // requests read whole
     QList<QByteArray> recibidas;  // each request's header block
-    qint64 escritos = 0;          // body bytes written, all connections together
+    qint64 escritos = 0;          // bytes written after the header, all connections together
 
     QString TextoPuerto() const { return QString::number(Puerto()); }
 
@@ -365,35 +371,47 @@ private:
         s->write(cabecera);
         if (modo == Bytes) {
             s->write(cuerpo);
-            if (cerrar)
+            if (reiniciar) {
+                // Once all is out, the connection is reset, not closed.
+                connect(s, &QTcpSocket::bytesWritten, s, [s] {
+                    if (s->bytesToWrite() > 0)
+                        return;
+                    const linger l{1, 0};
+                    ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+                    s->abort();
+                });
+            } else if (cerrar) {
                 s->disconnectFromHost();
+            }
             return;
         }
         auto* deEsta = new qint64(0); // this connection's
         connect(s, &QObject::destroyed, [deEsta] { delete deEsta; });
         if (modo == Goteo) {
+            const QByteArray pieza = bloque.isEmpty() ? QByteArray("x") : bloque;
             auto* reloj = new QTimer(s);
-            connect(reloj, &QTimer::timeout, s, [this, s, deEsta] {
+            connect(reloj, &QTimer::timeout, s, [this, s, deEsta, pieza] {
                 if (*deEsta >= limite) {
                     s->disconnectFromHost();
                     return;
                 }
-                s->write("x");
-                ++*deEsta;
-                ++this->escritos;
+                s->write(pieza);
+                *deEsta += pieza.size();
+                this->escritos += pieza.size();
             });
             reloj->start(intervaloMs);
             return;
         }
-        const auto mas = [this, s, deEsta] {
+        const QByteArray pieza = bloque.isEmpty() ? QByteArray(64 << 10, 'x') : bloque;
+        const auto mas = [this, s, deEsta, pieza] {
             while (s->bytesToWrite() < (256 << 10)) {
                 if (*deEsta >= limite) {
                     s->disconnectFromHost();
                     return;
                 }
-                s->write(QByteArray(64 << 10, 'x'));
-                *deEsta += 64 << 10;
-                this->escritos += 64 << 10;
+                s->write(pieza);
+                *deEsta += pieza.size();
+                this->escritos += pieza.size();
             }
         };
         connect(s, &QTcpSocket::bytesWritten, s, mas);
