@@ -20,6 +20,8 @@ constexpr qint64 BufferSocket = 64 * 1024;
 // Read in one go before the event loop runs again, so that a fast server
 // never keeps the window from answering.
 constexpr qint64 LecturaPorVuelta = 256 * 1024;
+// The most room reserved at once for a body of unknown length.
+constexpr qint64 MaximoReservado = 64 * 1024 * 1024;
 // The longest chunk-size line taken (the size, and any extensions).
 constexpr qint64 MaximoLineaTrozo = 1024;
 // More hexadecimal digits than this is a chunk of more than 2^60 bytes.
@@ -435,7 +437,6 @@ void TLectorRespuesta::LineaCompleta(QByteArray linea)
             fase_ = Fase::Remolque;
         } else {
             restante_ = tamano;
-            cuerpo_.reserve(cuerpo_.size() + tamano);
             fase_ = Fase::DatosTrozo;
         }
         return;
@@ -530,6 +531,7 @@ void TLectorRespuesta::FinCabeceras()
     } else if (trozos) {
         marco_ = Marco::Trozos;
         fase_ = Fase::Trozo;
+        ReservarCuerpo();
     } else if (longitud_ > maximo_) {
         Cortar(Corte::Excedida);
     } else if (longitud_ == 0) {
@@ -542,7 +544,16 @@ void TLectorRespuesta::FinCabeceras()
     } else {
         marco_ = Marco::HastaCierre;
         fase_ = Fase::Cuerpo;
+        ReservarCuerpo();
     }
+}
+
+void TLectorRespuesta::ReservarCuerpo()
+{
+    // A body of unknown length gets its room once: growing it a piece at a
+    // time would copy it again and again, and the process would hold
+    // several copies of it at its peak. Room not written to is not held.
+    cuerpo_.reserve(std::min<qint64>(maximo_, MaximoReservado));
 }
 
 void TLectorRespuesta::TomarCuerpo(const char*& p, const char* fin)

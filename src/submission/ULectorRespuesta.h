@@ -169,6 +169,7 @@ private:
     void LineaCompleta(QByteArray linea);
     void FinCabeceras();
     void TomarCuerpo(const char*& p, const char* fin);
+    void ReservarCuerpo();
     void FinRed(QAbstractSocket::SocketError e);
     void Terminar(bool completa);
     void Progreso();

@@ -427,3 +427,71 @@ public:
     QString ListaProxy() const override { return lista; }
     QString Excepciones() const override { return excepciones; }
 };
+
+// A check document (check.xml) with one address "A", plain HTTP on 127.0.0.1
+// at `puerto` (or on `servidor`), path /o, reached directly or through the
+// proxy on 127.0.0.1 at `proxy`.
+inline QString DocumentoUnaDireccion(int puerto, int proxy = 0, const QString& servidor = QStringLiteral("127.0.0.1"),
+                                     bool ssl = false)
+{
+    const QString internet = proxy ? QStringLiteral("<proxy>S</proxy><servidor>127.0.0.1</servidor><port>%1</port>")
+                                         .arg(proxy)
+                                   : QStringLiteral("<proxy>N</proxy>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet>%1"
+                          "</conf_internet><urls><url><servidor>%3</servidor><descripcion>A</descripcion>"
+                          "<port>%2</port><ssl>%4</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls>"
+                          "</CheckConfig>\n")
+        .arg(internet)
+        .arg(puerto)
+        .arg(servidor, ssl ? QStringLiteral("S") : QStringLiteral("N"));
+}
+
+// An environment variable set for one test (unset for a null value),
+// restored afterwards. Processes started meanwhile inherit it.
+struct TVariablePrueba {
+    QByteArray nombre, antes;
+    bool habia;
+    TVariablePrueba(const char* n, const QByteArray& valor)
+        : nombre(n), antes(qgetenv(n)), habia(qEnvironmentVariableIsSet(n))
+    {
+        if (valor.isNull())
+            qunsetenv(n);
+        else
+            qputenv(n, valor);
+    }
+    ~TVariablePrueba()
+    {
+        if (habia)
+            qputenv(nombre.constData(), antes);
+        else
+            qunsetenv(nombre.constData());
+    }
+    TVariablePrueba(const TVariablePrueba&) = delete;
+    TVariablePrueba& operator=(const TVariablePrueba&) = delete;
+};
+
+// A 200 reply of `cuerpo` as a server frames it (`marco`): "Content-Length"
+// (announced), "no length" (to the connection's end), "chunks" (of
+// `trozo` bytes) or "one chunk".
+inline void ResponderEnMarco(TServidorHostil& s, const QString& marco, const QByteArray& cuerpo, qsizetype trozo)
+{
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    s.modo = TServidorHostil::Bytes;
+    if (marco == QLatin1String("Content-Length")) {
+        s.cabecera = ok + "Content-Length: " + QByteArray::number(cuerpo.size()) + "\r\n\r\n";
+        s.cuerpo = cuerpo;
+    } else if (marco == QLatin1String("no length")) {
+        s.cabecera = ok + "Connection: close\r\n\r\n";
+        s.cuerpo = cuerpo;
+    } else {
+        s.cabecera = ok + "Transfer-Encoding: chunked\r\n\r\n";
+        if (marco != QLatin1String("chunks"))
+            trozo = cuerpo.size();
+        s.cuerpo.clear();
+        for (qsizetype i = 0; i < cuerpo.size(); i += trozo) {
+            const QByteArray parte = cuerpo.mid(i, trozo);
+            s.cuerpo += QByteArray::number(parte.size(), 16) + "\r\n" + parte + "\r\n";
+        }
+        s.cuerpo += "0\r\n\r\n";
+    }
+}

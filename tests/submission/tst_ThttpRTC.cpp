@@ -71,26 +71,6 @@ struct TLimitesPrueba {
     ~TLimitesPrueba() { LimitesTransporte() = antes; }
 };
 
-// The environment variable set for one test, restored afterwards.
-struct TVariablePrueba {
-    QByteArray nombre, antes;
-    bool habia;
-    TVariablePrueba(const char* n, const QByteArray& valor) : nombre(n), antes(qgetenv(n)), habia(qEnvironmentVariableIsSet(n))
-    {
-        if (valor.isNull())
-            qunsetenv(n);
-        else
-            qputenv(n, valor);
-    }
-    ~TVariablePrueba()
-    {
-        if (habia)
-            qputenv(nombre.constData(), antes);
-        else
-            qunsetenv(nombre.constData());
-    }
-};
-
 class TObservador : public IhttpGrafico {
 public:
     QList<qint64> recibidos, enviados;
@@ -644,6 +624,48 @@ private slots:
             QVERIFY(!r.Respuesta);
             QCOMPARE(r.CodigoError, QStringLiteral("0"));
             QCOMPARE(r.TextoError, MensajeError("0", "cat"));
+        }
+    }
+
+    // The reply's cap at its edge, with the program's own cap (4 MiB): a
+    // body of exactly the cap is taken whole, one byte more is refused and
+    // says why; with its length announced, without it (to the connection's
+    // end), in chunks and in one chunk.
+    void LimiteDeRespuesta_data()
+    {
+        QTest::addColumn<QString>("marco");
+        QTest::addColumn<int>("exceso");
+        for (const char* marco : {"Content-Length", "no length", "chunks", "one chunk"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, the cap").arg(QLatin1String(marco)))) << marco << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1, the cap + 1").arg(QLatin1String(marco)))) << marco << 1;
+        }
+    }
+    void LimiteDeRespuesta()
+    {
+        QFETCH(QString, marco);
+        QFETCH(int, exceso);
+        const qint64 maximo = LimitesTransporte().maximoRespuesta;
+        QCOMPARE(maximo, qint64(4) << 20);
+        QByteArray cuerpo(maximo + exceso, Qt::Uninitialized);
+        for (qsizetype i = 0; i < cuerpo.size(); ++i)
+            cuerpo[i] = char('a' + (i * 7 + i / 4093) % 26);
+        TServidorHostil hostil;
+        ResponderEnMarco(hostil, marco, cuerpo, 1000000);
+        QVERIFY(hostil.Iniciar());
+        tfConexion r = Registro(hostil.TextoPuerto());
+        r.Parametros = QStringList{"a=1"};
+        const bool ok = Ejecutar(r);
+        QCOMPARE(hostil.peticiones, 1);
+        if (exceso == 0) {
+            QVERIFY2(ok, qPrintable(r.CodigoError + ' ' + r.MotivoError));
+            QVERIFY(r.Respuesta.has_value());
+            QCOMPARE(r.Respuesta->size(), cuerpo.size());
+            QVERIFY(*r.Respuesta == cuerpo);
+        } else {
+            QVERIFY(!ok);
+            QVERIFY(!r.Respuesta);
+            QCOMPARE(r.CodigoError, QStringLiteral("0"));
+            QCOMPARE(r.MotivoError, QString::fromUtf8("La resposta supera el límit de 4 MB i s'ha interromput."));
         }
     }
 
