@@ -210,6 +210,10 @@ void TLectorRespuesta::Iniciar()
     }
     socket_->connectToHost(conProxy ? HostSinCorchetes(peticion_.proxyHost) : HostSinCorchetes(peticion_.host),
                            quint16(puerto));
+    // A TLS socket reads through a plain one it makes only now: the bound
+    // is given again so that it holds there too.
+    if (socket_ && !terminada_)
+        socket_->setReadBufferSize(BufferSocket);
 }
 
 void TLectorRespuesta::Progreso()
@@ -298,10 +302,13 @@ void TLectorRespuesta::Leer()
     if (terminada_ || !socket_)
         return;
     if (leyendo_) {
-        // Reached again from inside a caller's notice: the outer read goes on.
+        // Reached again from inside a caller's notice (a progress window
+        // that lets events through): the outer read reads it afterwards.
+        otraVuelta_ = true;
         return;
     }
     leyendo_ = true;
+    otraVuelta_ = false;
     const qint64 antes = recibidos_;
     qint64 vuelta = 0;
     char bloque[16 * 1024];
@@ -314,14 +321,13 @@ void TLectorRespuesta::Leer()
             bytesRecibidos_ += n; // the proxy's answer to the tunnel is not the server's
         Procesar(bloque, n);
     }
-    leyendo_ = false;
-    if (terminada_)
-        return;
-    if (recibidos_ != antes)
+    if (!terminada_ && recibidos_ != antes)
         if (const auto f = avisos_.alRecibir)
             f(recibidos_, longitud_);
-    // More is waiting: read it on the next turn of the event loop.
-    if (!terminada_ && socket_ && socket_->bytesAvailable() > 0)
+    leyendo_ = false;
+    // More is waiting: read it on the next turn of the event loop, never
+    // from inside this one.
+    if (!terminada_ && socket_ && (otraVuelta_ || socket_->bytesAvailable() > 0))
         QTimer::singleShot(0, contexto_.get(), [this] { Leer(); });
 }
 

@@ -206,6 +206,7 @@ private:
     bool completa_ = false;
     bool terminada_ = false;
     bool leyendo_ = false;
+    bool otraVuelta_ = false;
     Corte corte_ = Corte::Ninguno;
     QNetworkReply::NetworkError error_ = QNetworkReply::NoError;
     QList<QSslError> erroresSsl_;

@@ -1,20 +1,26 @@
 #pragma once
 // How long the event loop of the thread that makes it stalls because of
-// the process's own work, as the user of its windows would feel it. A
-// timer fires every few milliseconds; each gap between two firings, less
-// the time the thread spent waiting for a processor meanwhile (the kernel's
-// run-queue wait for this thread, /proc/thread-self/schedstat), is time in
-// which the loop could not run because the thread was busy or blocked: a
-// long computation, a wait for another thread (a network manager's
-// destructor waiting for its thread), a blocking read. A loaded machine
-// delays the timer too, but only by run-queue waiting, which is not
-// counted; so the measure holds beside any load.
+// the process's own doing, as the user of its windows would feel it, told
+// apart from what a loaded machine does to it. A timer fires every few
+// milliseconds; each gap between two firings is split, from the kernel's
+// own counts for this thread (/proc/thread-self/schedstat and the thread's
+// processor clock), into:
+// - processor time: the thread was busy (a long computation);
+// - waiting for a processor: the machine is loaded (not the process's
+//   doing, never counted);
+// - the rest, blocked: the thread waited for something of its own (another
+//   thread it joins, as a network manager's destructor does, a lock, a
+//   blocking read) or for the disk.
+// A stall is judged on the first (tightly: busy is ours alone) and on the
+// last (more loosely: a loaded disk may delay a page now and then, a join
+// of seconds never).
 //
-// Where the kernel keeps no such count the thread's processor time during
-// the gap is taken instead (it misses blocking waits).
+// Where the kernel keeps no run-queue count, the gap less the processor
+// time counts as blocked.
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -44,14 +50,22 @@ public:
 
     void Reiniciar()
     {
-        maximoNs_ = 0;
+        maximoCpuNs_ = 0;
+        maximoBloqueoNs_ = 0;
         maximoParedNs_ = 0;
         ultimo_ = Instantanea();
     }
-    // The longest stall of the process's own since Reiniciar, in ms.
-    qint64 MaximoMs() const { return maximoNs_ / 1000000; }
-    // The longest gap between two firings on the wall clock, in ms.
+    // Since Reiniciar, in ms: the most processor time the thread spent
+    // between two firings, the longest it was blocked between two firings,
+    // and the longest gap on the wall clock.
+    qint64 MaximoCpuMs() const { return maximoCpuNs_ / 1000000; }
+    qint64 MaximoBloqueoMs() const { return maximoBloqueoNs_ / 1000000; }
     qint64 MaximoParedMs() const { return maximoParedNs_ / 1000000; }
+    // "cpu blocked wall", as the test helpers tell it.
+    QString Texto() const
+    {
+        return QStringLiteral("%1 %2 %3").arg(MaximoCpuMs()).arg(MaximoBloqueoMs()).arg(MaximoParedMs());
+    }
     bool ConColaDeEspera() const { return fd_ >= 0; }
 
 private:
@@ -85,8 +99,10 @@ private:
     {
         const TInstantanea ahora = Instantanea();
         const qint64 hueco = ahora.pared - ultimo_.pared;
-        const qint64 propio = fd_ >= 0 ? hueco - (ahora.espera - ultimo_.espera) : ahora.cpu - ultimo_.cpu;
-        maximoNs_ = std::max(maximoNs_, propio);
+        const qint64 cpu = ahora.cpu - ultimo_.cpu;
+        const qint64 espera = fd_ >= 0 ? ahora.espera - ultimo_.espera : 0;
+        maximoCpuNs_ = std::max(maximoCpuNs_, cpu);
+        maximoBloqueoNs_ = std::max(maximoBloqueoNs_, hueco - cpu - espera);
         maximoParedNs_ = std::max(maximoParedNs_, hueco);
         ultimo_ = ahora;
     }
@@ -94,6 +110,7 @@ private:
     int fd_ = -1;
     QTimer reloj_;
     TInstantanea ultimo_;
-    qint64 maximoNs_ = 0;
+    qint64 maximoCpuNs_ = 0;
+    qint64 maximoBloqueoNs_ = 0;
     qint64 maximoParedNs_ = 0;
 };

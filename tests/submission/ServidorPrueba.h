@@ -15,11 +15,16 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 #include <sys/socket.h>
 
@@ -179,6 +184,18 @@ public:
     {
         return QSslCertificate::fromPath(Ruta(QStringLiteral("ca.pem")));
     }
+    // A server's TLS configuration with one of the two certificates, for a
+    // server of the test's own (TEscuchaLocal::UsarTls).
+    QSslConfiguration ConfiguracionServidor(const QString& tipo) const
+    {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setLocalCertificate(QSslCertificate::fromPath(Ruta(tipo + QStringLiteral(".pem"))).value(0));
+        QFile clave(Ruta(tipo + QStringLiteral(".key")));
+        if (clave.open(QIODevice::ReadOnly))
+            c.setPrivateKey(QSslKey(clave.readAll(), QSsl::Rsa));
+        c.setPeerVerifyMode(QSslSocket::VerifyNone);
+        return c;
+    }
 
 private:
     bool Openssl(const QStringList& args)
@@ -203,10 +220,17 @@ public:
     int conexiones = 0; // connections accepted
     int cerradas = 0;   // connections closed since, by either side
 
+    // Speaks TLS with this configuration (its certificate and key): call
+    // before Iniciar. A connection counts once its handshake is done.
+    void UsarTls(const QSslConfiguration& configuracion)
+    {
+        tls_ = std::make_unique<QSslConfiguration>(configuracion);
+    }
+
     bool Iniciar(const QHostAddress& direccion = QHostAddress(QHostAddress::LocalHost))
     {
-        connect(&escucha_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = escucha_.nextPendingConnection()) {
+        const auto aceptar = [this] {
+            while (QTcpSocket* s = escucha_->nextPendingConnection()) {
                 ++conexiones;
                 auto* buffer = new QByteArray;
                 connect(s, &QObject::destroyed, [buffer] { delete buffer; });
@@ -214,16 +238,26 @@ public:
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
                 Atender(s, buffer);
             }
-        });
-        return escucha_.listen(direccion, 0);
+        };
+        if (tls_) {
+            auto* seguro = new QSslServer(this);
+            seguro->setSslConfiguration(*tls_);
+            escucha_ = seguro;
+            connect(seguro, &QTcpServer::pendingConnectionAvailable, this, aceptar);
+        } else {
+            escucha_ = new QTcpServer(this);
+            connect(escucha_, &QTcpServer::newConnection, this, aceptar);
+        }
+        return escucha_->listen(direccion, 0);
     }
-    int Puerto() const { return escucha_.serverPort(); }
+    int Puerto() const { return escucha_ ? escucha_->serverPort() : 0; }
 
 protected:
     virtual void Atender(QTcpSocket* s, QByteArray* buffer) = 0;
 
 private:
-    QTcpServer escucha_;
+    QTcpServer* escucha_ = nullptr;
+    std::unique_ptr<QSslConfiguration> tls_;
 };
 
 // A small HTTP proxy on 127.0.0.1. Plain requests (absolute URI) are
@@ -403,8 +437,12 @@ private:
             return;
         }
         const QByteArray pieza = bloque.isEmpty() ? QByteArray(64 << 10, 'x') : bloque;
-        const auto mas = [this, s, deEsta, pieza] {
-            while (s->bytesToWrite() < (256 << 10)) {
+        // What the socket still holds unsent: with TLS, also what it has
+        // encrypted and not yet sent.
+        auto* seguro = qobject_cast<QSslSocket*>(s);
+        const auto pendientes = [s, seguro] { return s->bytesToWrite() + (seguro ? seguro->encryptedBytesToWrite() : 0); };
+        const auto mas = [this, s, deEsta, pieza, pendientes] {
+            while (pendientes() < (256 << 10)) {
                 if (*deEsta >= limite) {
                     s->disconnectFromHost();
                     return;
@@ -415,6 +453,8 @@ private:
             }
         };
         connect(s, &QTcpSocket::bytesWritten, s, mas);
+        if (seguro)
+            connect(seguro, &QSslSocket::encryptedBytesWritten, s, mas);
         mas();
     }
 };

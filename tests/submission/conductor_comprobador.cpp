@@ -2,12 +2,13 @@
 // as a Qt generic plugin (QT_PLUGIN_PATH pointing at its folder and
 // QT_QPA_GENERIC_PLUGINS=zovan_conductor), so that the checker runs exactly
 // as installed, started by a test or by the program. It measures how long
-// the checker's event loop stalls (MedidaBucle.h) from the moment its
-// window shows, and does what a user of that window would. What to do comes
+// the checker's event loop stalls (MedidaBucle.h) from the moment the check
+// starts, and does what a user of its window would. What to do comes
 // from ZOVAN_CONDUCTOR:
 //   informe  once the report is complete, tells it on standard output:
 //            "INFORME " and the report (UTF-8, in base64); once standard
-//            input ends, "FI propio pared" (the longest stalls, in ms) and
+//            input ends, "FI cpu bloqueo pared" (the longest stalls,
+//            MedidaBucle.h, in ms) and
 //            closes the window with "Tancar".
 //   boton | esc | cierre
 //            once the window has shown for ZOVAN_CONDUCTOR_ESPERA_MS
@@ -78,14 +79,16 @@ private:
         QDialog* d = Ventana();
         if (!d)
             return;
-        if (!medida_) {
-            // From the moment the window shows: the start-up before it is
-            // not the check's.
-            medida_ = new TMedidaBucle(5, this);
-            return;
-        }
         const auto* informe = d->findChild<QTextBrowser*>(QStringLiteral("Resultado"));
         const QString texto = informe ? informe->toPlainText() : QString();
+        if (!medida_) {
+            // From the moment the check starts (its first line, how it
+            // connects, is shown as the first address is tried): the
+            // start-up and the window's first showing are not the check's.
+            if (texto.startsWith(QString::fromUtf8("Connexió")))
+                medida_ = new TMedidaBucle(5, this);
+            return;
+        }
         const bool comprobando = texto.contains(QString::fromUtf8("Comprovant la connexió"));
         if (modo_ == QLatin1String("informe")) {
             if (comprobando || texto.isEmpty() || hecho_)
@@ -99,7 +102,7 @@ private:
                 if (::read(STDIN_FILENO, b, sizeof b) > 0)
                     return;
                 entrada->setEnabled(false);
-                Decir(QStringLiteral("FI %1 %2").arg(medida_->MaximoMs()).arg(medida_->MaximoParedMs()).toLatin1());
+                Decir((QStringLiteral("FI ") + medida_->Texto()).toLatin1());
                 if (ventana)
                     if (auto* tancar = ventana->findChild<QPushButton*>(QStringLiteral("Cerrar")))
                         tancar->click();

@@ -4,18 +4,24 @@
 // the code request's record on 127.0.0.1:PORT through the program's own
 // progress window (EjecutarConexion, offscreen) and tells, on standard
 // output, one line each:
-//   LISTO                     the application is up; the exchange starts
+//   LISTO                     the application is up (and has paid what a
+//                             first use of its window and of TLS costs);
+//                             the exchange starts
 //   CORTE ms codigo\tmensaje  the exchange is over after ms milliseconds:
 //                             the record's code and the last error the
 //                             code request would leave (MensajeIntercambio),
 //                             or "RESPUESTA n" with the reply's size
-//   FI propio pared           standard input has ended: the longest stall
-//                             of the event loop of its own and on the wall
-//                             clock, in ms (MedidaBucle.h), since LISTO
+//   FI cpu bloqueo pared      standard input has ended: the event loop's
+//                             longest stalls since LISTO, in ms
+//                             (MedidaBucle.h): busy, blocked, on the wall
+//                             clock
 // then ends. It stays up after CORTE, its memory as the exchange left it,
 // until its standard input ends.
 //
-//   intercambio_hostil PORT
+//   intercambio_hostil PORT [--tls AUTHORITY.pem]
+//
+// With --tls the exchange is HTTPS, the authority trusted besides the
+// system's.
 #include "MedidaBucle.h"
 #include "UEnvioDatos.h"
 #include "UFSocket.h"
@@ -23,7 +29,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
+#include <QSslConfiguration>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -50,11 +56,19 @@ int main(int argc, char** argv)
     if (app.arguments().size() < 2)
         return 2;
     const QString puerto = app.arguments().at(1);
+    const qsizetype tls = app.arguments().indexOf(QStringLiteral("--tls"));
+    if (tls > 0)
+        FijarCertificadosConfianza(QSslCertificate::fromPath(app.arguments().value(tls + 1)));
     {
-        // The first text laid out loads the fonts: done before the measure.
-        QLabel calentar(QString::fromUtf8("Connexió"));
+        // What any first use costs once (the fonts, the progress window's
+        // looks, the TLS library and the system's authorities) is paid
+        // before the measure: it is not the exchange's.
+        TFSocket calentar;
+        calentar.AplicarCatalan();
         calentar.show();
         calentar.grab();
+        calentar.close();
+        QSslConfiguration::defaultConfiguration().caCertificates();
     }
     TMedidaBucle medida;
     QSocketNotifier entrada(STDIN_FILENO, QSocketNotifier::Read);
@@ -64,7 +78,7 @@ int main(int argc, char** argv)
         if (::read(STDIN_FILENO, b, sizeof b) > 0)
             return;
         entrada.setEnabled(false);
-        Decir(QStringLiteral("FI %1 %2").arg(medida.MaximoMs()).arg(medida.MaximoParedMs()));
+        Decir(QStringLiteral("FI ") + medida.Texto());
         app.quit();
     });
     Decir(QStringLiteral("LISTO"));
@@ -74,6 +88,7 @@ int main(int argc, char** argv)
         r.Puerto = puerto;
         r.Ruta = QStringLiteral("/zovan/ObtenerCodigo");
         r.Metodo = QStringLiteral("POST");
+        r.SSL = tls > 0;
         r.Parametros = QStringList{QStringLiteral("proyecto=DOLVA_2010"), QStringLiteral("aplicacion=ZVN19")};
         QElapsedTimer t;
         t.start();

@@ -620,6 +620,10 @@ private slots:
         if (caso.startsWith("tls"))
             QVERIFY(servidor_.Peticiones().isEmpty());
         QCOMPARE(Ficheros(CarpetaPrograma()), FicherosEsperados(false));
+        // A cut stops the transfer for real: the server sees its connection
+        // closed.
+        if (hostil_ && hostil_->conexiones > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(hostil_->cerradas, hostil_->conexiones, 5000);
     }
 
     // A server's text in the error window, through the real road: the code
@@ -694,6 +698,9 @@ private slots:
                               : QString::fromUtf8("El servidor no ha respost en 20 segons.")));
         peticiones = goteo ? hostil.peticiones : int(servidor_.Peticiones().size());
         QCOMPARE(peticiones, 1);
+        // The deadline stops the transfer for real.
+        if (goteo)
+            QTRY_COMPARE_WITH_TIMEOUT(hostil.cerradas, hostil.conexiones, 5000);
         QCOMPARE(f_->Raiz().cabecera().codigoDOLVA(), QString());
     }
 

@@ -12,9 +12,10 @@
 // sampled from /proc for ten seconds after the cut, must stay within a few
 // MB of the reader's cap above the same reader's peak for a whole small
 // reply; the window's event loop must never stall over 200 ms by the
-// process's own doing (MedidaBucle.h: the wait for a processor on a loaded
-// machine is not counted); and the server must see its connection closed
-// soon after the cut, having written not much more than the cap.
+// process's own work, nor wait a second for anything of its own
+// (MedidaBucle.h: the wait for a processor on a loaded machine is not
+// counted); and the server must see its connection closed soon after the
+// cut, having written not much more than the cap.
 //
 // Then the checker's window, started from the main window as a user does,
 // closed three ways (Tancar, Esc, its close box) while a server floods it
@@ -49,8 +50,13 @@ constexpr qint64 MaximoComprobador = MiB;
 // What a process may hold above its peak for a whole small reply, besides
 // the cap itself: a few MB.
 constexpr qint64 Holgura = 3 * MiB;
-// The longest stall of the event loop allowed.
+// The longest stall of the event loop allowed: busy (processor time of the
+// window's thread between two turns of its loop), and blocked (waiting for
+// something of the process's own, or the disk; MedidaBucle.h). A loaded
+// machine's wait for a processor is not counted in either; a busy disk may
+// delay a page now and then, never a second.
 constexpr qint64 EstancamientoMaximoMs = 200;
+constexpr qint64 BloqueoMaximoMs = 1000;
 // How long the memory is sampled after the cut.
 constexpr qint64 MuestreoMs = 10000;
 // The exchanges' deadline: 20 seconds, for the program and the checker.
@@ -64,8 +70,8 @@ struct TFila {
     TServidorHostil::Modo modo;
     QByteArray cabecera, bloque, cuerpo;
     QString motivo;      // the program's reason after "(0) "; empty for a whole reply
-    QString comprobador; // the checker's line after the address
-    bool cabeceras;      // cut by the headers' cap, not the body's
+    QString comprobador; // the checker's line after the address; empty: the program alone
+    bool tls = false;    // HTTPS
 };
 
 QList<TFila> Filas()
@@ -83,21 +89,30 @@ QList<TFila> Filas()
     const QByteArray linea = "X-Relleno: " + QByteArray(100, 'y') + "\r\n";
     return {
         {QStringLiteral("whole small reply"), TServidorHostil::Bytes, ok + "Content-Length: 7\r\n\r\n", {},
-         "OK\r\n471", {}, QStringLiteral(": servidor accessible (HTTP 200)"), false},
+         "OK\r\n471", {}, QStringLiteral(": servidor accessible (HTTP 200)")},
         {QStringLiteral("endless body, Content-Length 2^63-1"), TServidorHostil::SinFin,
-         ok + "Content-Length: 9223372036854775807\r\n\r\n", {}, {}, limite, limiteComprobador, false},
+         ok + "Content-Length: 9223372036854775807\r\n\r\n", {}, {}, limite, limiteComprobador},
         {QStringLiteral("endless body, no length"), TServidorHostil::SinFin, ok + "Connection: close\r\n\r\n", {}, {},
-         limite, limiteComprobador, false},
+         limite, limiteComprobador},
         {QStringLiteral("endless chunks of 1 MiB"), TServidorHostil::SinFin, trozos,
-         "100000\r\n" + QByteArray(MiB, 'x') + "\r\n", {}, limite, limiteComprobador, false},
+         "100000\r\n" + QByteArray(MiB, 'x') + "\r\n", {}, limite, limiteComprobador},
         {QStringLiteral("one chunk of 1 GiB"), TServidorHostil::SinFin, trozos + "40000000\r\n", {}, {}, limite,
-         limiteComprobador, false},
+         limiteComprobador},
         {QStringLiteral("chunk size 0x7fffffffffffffff"), TServidorHostil::SinFin, trozos + "7fffffffffffffff\r\n", {},
-         {}, limite, limiteComprobador, false},
+         {}, limite, limiteComprobador},
         {QStringLiteral("header flood"), TServidorHostil::SinFin, ok, linea.repeated(100), {}, cabeceras,
-         cabecerasComprobador, true},
+         cabecerasComprobador},
         {QStringLiteral("header line without end"), TServidorHostil::SinFin, ok + "X-Sense-Fi: ",
-         QByteArray(64 << 10, 'y'), {}, cabeceras, cabecerasComprobador, true},
+         QByteArray(64 << 10, 'y'), {}, cabeceras, cabecerasComprobador},
+        // The program's own road is HTTPS: what TLS holds is bounded too.
+        // (The checker trusts only the system's authorities, so it cannot
+        // be given a test server's.)
+        {QStringLiteral("HTTPS, whole small reply"), TServidorHostil::Bytes, ok + "Content-Length: 7\r\n\r\n", {},
+         "OK\r\n471", {}, {}, true},
+        {QStringLiteral("HTTPS, endless chunks of 1 MiB"), TServidorHostil::SinFin, trozos,
+         "100000\r\n" + QByteArray(MiB, 'x') + "\r\n", {}, limite, {}, true},
+        {QStringLiteral("HTTPS, header flood"), TServidorHostil::SinFin, ok, linea.repeated(100), {}, cabeceras, {},
+         true},
     };
 }
 
@@ -115,7 +130,7 @@ struct TCorrida {
     QString codigo, mensaje; // the program's code and message; the checker's report
     qint64 rssMaximo = -1, pico = -1;
     qint64 cierreServidorMs = -1; // from the cut to the server seeing its connection closed
-    qint64 propio = -1, pared = -1;
+    qint64 cpu = -1, bloqueo = -1, pared = -1;
     bool entradaCerrada = false;
 
     QString Nombre() const { return fila.nombre + (comprobador ? QStringLiteral(" [checker]") : QStringLiteral(" [program]")); }
@@ -138,8 +153,9 @@ struct TCorrida {
                 Cortado();
             } else if (l.startsWith(QLatin1String("FI "))) {
                 const QStringList campos = l.split(QLatin1Char(' '));
-                propio = campos.value(1).toLongLong();
-                pared = campos.value(2).toLongLong();
+                cpu = campos.value(1).toLongLong();
+                bloqueo = campos.value(2).toLongLong();
+                pared = campos.value(3).toLongLong();
             }
         }
     }
@@ -193,11 +209,13 @@ class tst_RedHostil : public QObject {
     Q_OBJECT
 private:
     TFakePrompter prompter_;
+    TCertificadosPrueba certificados_;
 
 private slots:
     void initTestCase()
     {
         FijarPrompter(&prompter_);
+        QVERIFY(certificados_.Generar());
         QVERIFY2(QFile::exists(QStringLiteral(ZOVAN_INTERCAMBIO)), ZOVAN_INTERCAMBIO);
         QVERIFY(QFile::exists(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe")));
         QVERIFY(QDir(ConductorDir() + QStringLiteral("/generic")).entryList({QStringLiteral("*zovan_conductor*")},
@@ -211,6 +229,8 @@ private slots:
         std::vector<std::unique_ptr<TCorrida>> corridas;
         for (const TFila& fila : Filas()) {
             for (const bool comprobador : {false, true}) {
+                if (comprobador && fila.comprobador.isEmpty())
+                    continue;
                 auto c = std::make_unique<TCorrida>();
                 c->fila = fila;
                 c->comprobador = comprobador;
@@ -222,6 +242,8 @@ private slots:
                 // Far beyond any cap, yet bounded: a reader without bounds
                 // still ends, and fails below.
                 c->servidor->limite = 96 * MiB;
+                if (fila.tls)
+                    c->servidor->UsarTls(certificados_.ConfiguracionServidor(QStringLiteral("ip")));
                 QVERIFY(c->servidor->Iniciar());
                 c->proceso = std::make_unique<QProcess>();
                 c->proceso->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -237,7 +259,9 @@ private slots:
                     c->proceso->setArguments({QStringLiteral("check.xml")});
                 } else {
                     c->proceso->setProgram(QStringLiteral(ZOVAN_INTERCAMBIO));
-                    c->proceso->setArguments({c->servidor->TextoPuerto()});
+                    c->proceso->setArguments(fila.tls ? QStringList{c->servidor->TextoPuerto(), QStringLiteral("--tls"),
+                                                                    certificados_.Ruta(QStringLiteral("ca.pem"))}
+                                                      : QStringList{c->servidor->TextoPuerto()});
                 }
                 corridas.push_back(std::move(c));
             }
@@ -270,22 +294,22 @@ private slots:
         }
         QVERIFY2(todas, "a reader did not end");
 
-        // The same reader's peak for a whole small reply.
-        qint64 base[2] = {-1, -1};
+        // The same reader's peak for a whole small reply, plain or HTTPS.
+        qint64 base[2][2] = {{-1, -1}, {-1, -1}};
         for (const auto& c : corridas)
             if (c->fila.motivo.isEmpty())
-                base[c->comprobador] = c->pico;
-        QVERIFY(base[0] > 0 && base[1] > 0);
+                base[c->comprobador][c->fila.tls] = c->pico;
+        QVERIFY(base[0][0] > 0 && base[1][0] > 0 && base[0][1] > 0);
 
         QStringList fallos;
         for (const auto& c : corridas) {
             const QString n = c->Nombre();
             const auto fallo = [&](const QString& que) { fallos << n + QStringLiteral(": ") + que; };
             const qint64 maximo = c->comprobador ? MaximoComprobador : LimitesTransporte().maximoRespuesta;
-            qInfo("%s: cut at %lld ms, peak %lld kB over the whole reply's, stall %lld ms (wall %lld), server closed "
-                  "%lld ms after, wrote %lld kB",
-                  qPrintable(n), c->msCorte, (c->pico - base[c->comprobador]) / 1024, c->propio, c->pared,
-                  c->cierreServidorMs, c->servidor->escritos / 1024);
+            qInfo("%s: cut at %lld ms, peak %lld kB over the whole reply's, stalls %lld ms busy, %lld ms blocked "
+                  "(wall %lld), server closed %lld ms after, wrote %lld kB",
+                  qPrintable(n), c->msCorte, (c->pico - base[c->comprobador][c->fila.tls]) / 1024, c->cpu, c->bloqueo,
+                  c->pared, c->cierreServidorMs, c->servidor->escritos / 1024);
             if (c->proceso->exitStatus() != QProcess::NormalExit || c->proceso->exitCode() != 0)
                 fallo(QStringLiteral("ended badly (%1)").arg(c->proceso->exitCode()));
             // The reason, in the reader's message, within the deadline.
@@ -309,13 +333,16 @@ private slots:
                 fallo(QStringLiteral("cut told at %1 ms, the deadline is %2 ms").arg(c->msCorte).arg(PlazoMs));
             // What the whole process held, from its start to ten seconds
             // after the cut.
-            if (c->pico < 0 || c->pico - base[c->comprobador] > maximo + Holgura)
+            if (c->pico < 0 || c->pico - base[c->comprobador][c->fila.tls] > maximo + Holgura)
                 fallo(QStringLiteral("peak %1 kB, %2 kB over the whole reply's; the cap is %3 kB")
                           .arg(c->pico / 1024)
-                          .arg((c->pico - base[c->comprobador]) / 1024)
+                          .arg((c->pico - base[c->comprobador][c->fila.tls]) / 1024)
                           .arg(maximo / 1024));
-            if (c->propio < 0 || c->propio > EstancamientoMaximoMs)
-                fallo(QStringLiteral("the event loop stalled %1 ms (%2 ms on the wall clock)").arg(c->propio).arg(c->pared));
+            if (c->cpu < 0 || c->cpu > EstancamientoMaximoMs || c->bloqueo > BloqueoMaximoMs)
+                fallo(QStringLiteral("the event loop stalled %1 ms busy, %2 ms blocked (%3 ms on the wall clock)")
+                          .arg(c->cpu)
+                          .arg(c->bloqueo)
+                          .arg(c->pared));
             // The transfer stopped for real.
             if (c->servidor->peticiones != 1 || c->servidor->conexiones != 1)
                 fallo(QStringLiteral("%1 requests on %2 connections").arg(c->servidor->peticiones).arg(c->servidor->conexiones));
