@@ -325,9 +325,16 @@ void TLectorRespuesta::Leer()
         if (const auto f = avisos_.alRecibir)
             f(recibidos_, longitud_);
     leyendo_ = false;
+    if (terminada_ || concluyendo_)
+        return;
+    // The connection ended meanwhile: the rest is read and judged now.
+    if (finPendiente_) {
+        Concluir();
+        return;
+    }
     // More is waiting: read it on the next turn of the event loop, never
     // from inside this one.
-    if (!terminada_ && socket_ && (otraVuelta_ || socket_->bytesAvailable() > 0))
+    if (socket_ && (otraVuelta_ || socket_->bytesAvailable() > 0))
         QTimer::singleShot(0, contexto_.get(), [this] { Leer(); });
 }
 
@@ -595,10 +602,31 @@ void TLectorRespuesta::FinRed(QAbstractSocket::SocketError e)
 {
     if (terminada_)
         return;
+    if (!finPendiente_) {
+        finPendiente_ = true;
+        errorFin_ = e;
+    }
+    // A read in progress (its caller's notice letting events through)
+    // concludes once it is over: what the socket still holds is part of
+    // the reply.
+    if (!leyendo_ && !concluyendo_)
+        Concluir();
+}
+
+void TLectorRespuesta::Concluir()
+{
+    concluyendo_ = true;
     // What the socket still holds is part of the reply.
-    Leer();
+    while (!terminada_ && socket_ && socket_->bytesAvailable() > 0) {
+        const qint64 antes = socket_->bytesAvailable();
+        Leer();
+        if (socket_ && socket_->bytesAvailable() >= antes)
+            break;
+    }
+    concluyendo_ = false;
     if (terminada_)
         return;
+    const QAbstractSocket::SocketError e = errorFin_;
     if (fase_ == Fase::Cuerpo && marco_ == Marco::HastaCierre && e == QAbstractSocket::RemoteHostClosedError) {
         Terminar(true); // the connection's end ends such a body
         return;

@@ -171,6 +171,7 @@ private:
     void TomarCuerpo(const char*& p, const char* fin);
     void ReservarCuerpo();
     void FinRed(QAbstractSocket::SocketError e);
+    void Concluir();
     void Terminar(bool completa);
     void Progreso();
 
@@ -207,6 +208,9 @@ private:
     bool terminada_ = false;
     bool leyendo_ = false;
     bool otraVuelta_ = false;
+    bool finPendiente_ = false;      // the connection ended; judged once what it holds is read
+    bool concluyendo_ = false;
+    QAbstractSocket::SocketError errorFin_ = QAbstractSocket::UnknownSocketError;
     Corte corte_ = Corte::Ninguno;
     QNetworkReply::NetworkError error_ = QNetworkReply::NoError;
     QList<QSslError> erroresSsl_;

@@ -669,6 +669,40 @@ private slots:
         }
     }
 
+    // An observer that lets events through while told of reply data, as
+    // the progress window does: the rest of the reply and the connection's
+    // end arrive meanwhile, and the reply is still read whole.
+    void ObservadorQueDejaPasarEventos()
+    {
+        TServidorHostil hostil;
+        hostil.modo = TServidorHostil::Goteo;
+        hostil.cabecera = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+        hostil.bloque = "OK\r\n1";
+        hostil.intervaloMs = 100;
+        hostil.limite = 10; // two pieces, then the connection closes
+        QVERIFY(hostil.Iniciar());
+        class TLento : public IhttpGrafico {
+        public:
+            int avisos = 0;
+            void recibirDatos(qint64, qint64, bool completo) override
+            {
+                if (completo || avisos++ > 0)
+                    return;
+                // Long enough for the second piece and the close to come.
+                QElapsedTimer t;
+                t.start();
+                while (t.elapsed() < 600)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+            void enviarDatos(qint64) override {}
+        } lento;
+        tfConexion r = Registro(hostil.TextoPuerto());
+        ThttpRTC* t = nullptr;
+        QVERIFY2(EjecutarRegistro(r, &lento, {}, t), qPrintable(r.CodigoError + ' ' + r.MotivoError));
+        QCOMPARE(*r.Respuesta, QByteArray("OK\r\n1OK\r\n1"));
+        QVERIFY(lento.avisos >= 1);
+    }
+
     // Cancelled once the status line and part of the body arrived: a
     // failure of the connection, not "200".
     void CancelarTrasCabeceras()
