@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -202,6 +203,39 @@ QProcessEnvironment EntornoConductor(const QString& modo)
     e.insert(QStringLiteral("ZOVAN_CONDUCTOR"), modo);
     return e;
 }
+
+// A server run by a thread of its own, so that it floods as fast as the
+// network lets it, also while the test's thread waits inside the program's
+// runner (which lets events through only every so often).
+class THiloServidor {
+public:
+    explicit THiloServidor(TServidorHostil& s) : servidor_(s)
+    {
+        hilo_.start();
+        servidor_.moveToThread(&hilo_);
+    }
+    ~THiloServidor()
+    {
+        // Back to the test's thread before the thread ends.
+        QThread* principal = QThread::currentThread();
+        QMetaObject::invokeMethod(&servidor_, [this, principal] { servidor_.moveToThread(principal); },
+                                  Qt::BlockingQueuedConnection);
+        hilo_.quit();
+        hilo_.wait();
+    }
+    // Runs `f` on the server's thread and returns its result.
+    template <class F>
+    auto En(F f)
+    {
+        decltype(f()) r{};
+        QMetaObject::invokeMethod(&servidor_, [&] { r = f(); }, Qt::BlockingQueuedConnection);
+        return r;
+    }
+
+private:
+    TServidorHostil& servidor_;
+    QThread hilo_;
+};
 
 } // namespace
 
@@ -385,7 +419,8 @@ private slots:
         // than the close takes to come; a flood is bounded for a checker
         // without bounds.
         servidor.limite = goteo ? 40 * 1024 : 96 * MiB;
-        QVERIFY(servidor.Iniciar());
+        THiloServidor hilo(servidor);
+        QVERIFY(hilo.En([&] { return servidor.Iniciar(); }));
 
         QTemporaryDir dir;
         QVERIFY(QFile::link(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
@@ -394,7 +429,7 @@ private slots:
                                                 "</activo></proxy><servlet><servidor>127.0.0.1</servidor><puerto>%1"
                                                 "</puerto><obtener>/o</obtener><procesar>/p</procesar><modo>True"
                                                 "</modo></servlet></ini>\n")
-                                     .arg(servidor.Puerto())
+                                     .arg(hilo.En([&] { return servidor.Puerto(); }))
                                      .toUtf8(),
                                  dir.filePath(QStringLiteral("conf.bd")));
         FijarCarpetaPrograma(dir.path());
@@ -447,7 +482,8 @@ private slots:
         QVERIFY(deshabilitada);
         // The flood is cut at the headers' cap at once, and the checker goes
         // on to its second address: one request each, or the first alone.
-        QVERIFY(servidor.peticiones >= 1 && servidor.peticiones <= 2);
+        const int peticiones = hilo.En([&] { return servidor.peticiones; });
+        QVERIFY2(peticiones >= 1 && peticiones <= 2, qPrintable(QString::number(peticiones)));
         const qint64 fin = (finNs - cerradaNs) / 1000000;
         const qint64 habilitada = (habilitadaNs - cerradaNs) / 1000000;
         qInfo("checker gone %lld ms after the close, main window enabled after %lld ms", fin, habilitada);
@@ -455,7 +491,7 @@ private slots:
         QVERIFY2(habilitada < 1000,
                  qPrintable(QStringLiteral("the main window was enabled %1 ms after the checker's closed").arg(habilitada)));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("check.xml"))));
-        QTRY_COMPARE_WITH_TIMEOUT(servidor.cerradas, servidor.conexiones, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(hilo.En([&] { return servidor.cerradas == servidor.conexiones; }), 5000);
     }
 };
 
