@@ -5,7 +5,8 @@
 // the checker's event loop stalls (MedidaBucle.h) from the moment the check
 // starts, and does what a user of its window would. What to do comes
 // from ZOVAN_CONDUCTOR:
-//   informe  once the report is complete, tells it on standard output:
+//   informe  once the check starts, tells "INICIO" on standard output;
+//            once the report is complete, tells it:
 //            "INFORME " and the report (UTF-8, in base64); once standard
 //            input ends, "FI cpu bloqueo pared" (the longest stalls,
 //            MedidaBucle.h, in ms) and
@@ -85,8 +86,11 @@ private:
             // From the moment the check starts (its first line, how it
             // connects, is shown as the first address is tried): the
             // start-up and the window's first showing are not the check's.
-            if (texto.startsWith(QString::fromUtf8("Connexió")))
+            if (texto.startsWith(QString::fromUtf8("Connexió"))) {
                 medida_ = new TMedidaBucle(5, this);
+                if (modo_ == QLatin1String("informe"))
+                    Decir("INICIO");
+            }
             return;
         }
         const bool comprobando = texto.contains(QString::fromUtf8("Comprovant la connexió"));

@@ -125,8 +125,8 @@ struct TCorrida {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QProcess> proceso;
     QByteArray pendiente;
-    QElapsedTimer reloj;     // since the start
-    qint64 msCorte = -1;     // the cut told, from the start (the checker: with its own start-up)
+    QElapsedTimer reloj;     // since the exchange started (LISTO, INICIO)
+    qint64 msCorte = -1;     // the cut told, from the exchange's start
     qint64 corteNs = 0;
     QString codigo, mensaje; // the program's code and message; the checker's report
     qint64 rssMaximo = -1, pico = -1;
@@ -143,7 +143,9 @@ struct TCorrida {
         while ((fin = pendiente.indexOf('\n')) >= 0) {
             const QString l = QString::fromUtf8(pendiente.left(fin));
             pendiente.remove(0, fin + 1);
-            if (l.startsWith(QLatin1String("CORTE "))) {
+            if (l == QLatin1String("LISTO") || l == QLatin1String("INICIO")) {
+                reloj.start();
+            } else if (l.startsWith(QLatin1String("CORTE "))) {
                 const qsizetype tab = l.indexOf(QLatin1Char('\t'));
                 const QStringList campos = l.left(tab).split(QLatin1Char(' '));
                 codigo = campos.value(2);
@@ -163,7 +165,7 @@ struct TCorrida {
 
     void Cortado()
     {
-        msCorte = reloj.elapsed();
+        msCorte = reloj.isValid() ? reloj.elapsed() : -1;
         corteNs = Proceso::AhoraNs();
     }
 
@@ -300,10 +302,8 @@ private slots:
                 corridas.push_back(std::move(c));
             }
         }
-        for (auto& c : corridas) {
-            c->reloj.start();
+        for (auto& c : corridas)
             c->proceso->start();
-        }
         QTimer tic;
         tic.setInterval(100);
         connect(&tic, &QTimer::timeout, this, [&corridas] {
