@@ -180,6 +180,7 @@ void TLectorRespuesta::Iniciar()
         s->setSslConfiguration(ssl);
         QObject::connect(s, &QSslSocket::sslErrors, c, [this](const QList<QSslError>& e) { erroresSsl_ = e; });
         QObject::connect(s, &QSslSocket::encrypted, c, [this] {
+            cifrada_ = true;
             Progreso();
             Enviar();
         });

@@ -124,6 +124,7 @@ public:
     bool Completa() const { return completa_; }
     // How far the exchange got.
     bool Conectada() const { return conectada_; }             // the server, or the proxy, took the connection
+    bool Cifrada() const { return cifrada_; }                 // the TLS handshake with the server is done
     bool PeticionEnviada() const { return enviada_; }         // the whole request went out
     bool EstadoRecibido() const { return estado_ > 0; }       // a valid status line arrived
     bool CabecerasRecibidas() const { return cabecerasCompletas_; }
@@ -202,6 +203,7 @@ private:
     QByteArray solicitud_;              // request line and headers, as sent
     qint64 escritos_ = 0;
     bool conectada_ = false;
+    bool cifrada_ = false;
     bool enviada_ = false;
     bool cabecerasCompletas_ = false;
     bool completa_ = false;

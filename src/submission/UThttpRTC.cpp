@@ -260,10 +260,13 @@ void ThttpRTC::Terminado()
         // The proxy refused the user and password of the tunnel.
         estado_ = QStringLiteral("407");
         fallo_ = true;
-    } else if (conProxy_ && l.Conectada() && !l.EstadoRecibido() && !l.HayDatos() && !cancelado_ && !agotado
+    } else if (conProxy_ && l.Conectada() && !l.Cifrada() && !l.EstadoRecibido() && !l.HayDatos() && !cancelado_
+               && !agotado
                && (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ProxyConnectionClosedError)) {
-        // The proxy took the connection and closed it without a word: the
-        // proxy's failure, told as such, and at once.
+        // The proxy took the connection and closed it without a word (a
+        // plain request went to the proxy itself; a secure one never got
+        // through its tunnel to the server): the proxy's failure, told as
+        // such, and at once.
         fallo_ = true;
         motivo_ = MotivoRed(QNetworkReply::ProxyConnectionClosedError, true, UseSSL);
     } else if (l.EstadoRecibido() || l.PeticionEnviada() || l.HayDatos()) {

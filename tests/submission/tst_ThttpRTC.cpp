@@ -537,6 +537,26 @@ private slots:
         QVERIFY(proxy.recibidas.value(0).startsWith(https ? "CONNECT agencia.invalid:8080 " : "POST http://"));
     }
 
+    // Through a tunnel the proxy opened, the server behind it closes without
+    // replying: the server's failure ("0", and why), never the proxy's.
+    void ServidorTrasElTunelCierra()
+    {
+        QVERIFY(servidor_.Iniciar({Respuesta(200, "OK\r\n1", "cerrar")}, certificados_.OpcionesTls("nombre")));
+        FijarCertificadosConfianza(certificados_.Autoridad());
+        TProxyPrueba proxy;
+        proxy.destinoTunel = servidor_.Puerto();
+        QVERIFY(proxy.Iniciar());
+        tfConexion r = Registro(QStringLiteral("443"));
+        r.Servidor = QStringLiteral("agencia.invalid");
+        r.SSL = true;
+        r.ProxyServidor = QStringLiteral("127.0.0.1");
+        r.ProxyPuerto = QString::number(proxy.Puerto());
+        QVERIFY(!Ejecutar(r));
+        QCOMPARE(servidor_.Peticiones().size(), 1);
+        QCOMPARE(r.CodigoError, QStringLiteral("0"));
+        QCOMPARE(r.MotivoError, QString::fromUtf8("El servidor ha tancat la connexió sense respondre."));
+    }
+
     // The request asks for the reply as it is: no compressed coding.
     void SinCodificacionPedida()
     {

@@ -164,8 +164,9 @@ void TComprobador::Resultado()
             + QLatin1Char('.');
     } else {
         const QString certificado = MotivoCertificado(l.ErroresSsl());
+        // Through a tunnel already open, what failed is the server's.
         resultado = QString::fromUtf8(": no s'ha pogut contactar. ")
-            + (certificado.isEmpty() ? MotivoRed(l.Error(), proxy_, https_) : certificado);
+            + (certificado.isEmpty() ? MotivoRed(l.Error(), proxy_ && !l.Cifrada(), https_) : certificado);
     }
     Anadir(nombre_ + resultado);
     Siguiente();
