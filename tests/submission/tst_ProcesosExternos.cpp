@@ -11,6 +11,7 @@
 // and keeps painting, and that window is back as soon as the checker ends.
 // The real tool runtime does its work within the runner's usual limits.
 #include "FakePrompter.h"
+#include "ProcesoPrueba.h"
 #include "UConfiguracionPrincipal.h"
 #include "UConstantes.h"
 #include "UCrypto.h"
@@ -44,17 +45,8 @@
 
 namespace {
 
-// The process is running: it exists and has not ended (an ended process
-// may stay as a zombie until it is reaped).
-bool Vivo(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = f.readAll();
-    const qsizetype fin = stat.lastIndexOf(')');
-    return fin > 0 && stat.size() > fin + 2 && stat[fin + 2] != 'Z' && stat[fin + 2] != 'X';
-}
+using Proceso::HijoLlamado;
+using Proceso::Vivo;
 
 // The first number the program wrote to the file (its process id).
 qint64 PidEscrito(const QString& fichero)
@@ -212,30 +204,6 @@ void RecogerAdoptados()
         if (p && p->padre == qint64(::getpid()) && !p->Vivo())
             ::waitpid(pid_t(p->pid), nullptr, WNOHANG);
     }
-}
-
-// A running child of this process whose name is `nombre`; 0 when none.
-qint64 HijoLlamado(const QByteArray& nombre)
-{
-    const QStringList entradas = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& e : entradas) {
-        bool numero = false;
-        const qint64 pid = e.toLongLong(&numero);
-        if (!numero)
-            continue;
-        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray stat = f.readAll();
-        const qsizetype abre = stat.indexOf('(');
-        const qsizetype cierra = stat.lastIndexOf(')');
-        if (abre < 0 || cierra < abre || stat.mid(abre + 1, cierra - abre - 1) != nombre)
-            continue;
-        const QList<QByteArray> campos = stat.mid(cierra + 2).split(' ');
-        if (campos.size() > 1 && campos[0] != "Z" && campos[1].toLongLong() == qint64(::getpid()))
-            return pid;
-    }
-    return 0;
 }
 
 // Counts the paint events a widget receives.
