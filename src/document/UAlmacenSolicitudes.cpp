@@ -150,11 +150,16 @@ QByteArray LeerBytes(const QString& ruta)
     return LeerFicheroDatos(ruta);
 }
 
-// Replaces or creates a file in one atomic write.
-void EscribirBytes(const QString& ruta, const QByteArray& datos)
+// Replaces or creates a file in one atomic write. A failure names the file
+// the user knows (`nombrado`: the data file a pending copy will become),
+// with the writer's reason.
+void EscribirBytes(const QString& ruta, const QByteArray& datos, const QString& nombrado = QString())
 {
-    if (!EscribirFicheroAtomico(ruta, datos))
-        throw Fallo(Texto("No s'ha pogut escriure el fitxer %1: %2.").arg(QDir::toNativeSeparators(ruta), MotivoEscrituraFichero(ruta)));
+    int error = 0;
+    if (!EscribirFicheroAtomico(ruta, datos, TPermisosEscritura::Conservar, &error))
+        throw Fallo(Texto("No s'ha pogut escriure el fitxer %1: %2.")
+                        .arg(QDir::toNativeSeparators(nombrado.isEmpty() ? ruta : nombrado),
+                             MotivoEscrituraFichero(ruta, error)));
 }
 
 // Removes the other spellings of `ruta`'s extension beside it.
@@ -289,14 +294,18 @@ int Mover(const QString& origen, const QString& destino)
     return RenombrarEntrada(origen, destino, 0);
 }
 
-QString TextoError(int error)
+// Why a move failed, in the program's own words: an entry of the name
+// already there, or what the writer of a file would say of the error.
+QString TextoError(const QString& ruta, int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    if (error == EEXIST || error == ENOTEMPTY)
+        return QString::fromUtf8("ja hi ha una entrada amb aquest nom");
+    return MotivoEscrituraFichero(ruta, error);
 }
 
 std::runtime_error FalloMover(const QString& ruta, int error)
 {
-    return Fallo(Texto("No s'ha pogut moure %1: %2.").arg(QDir::toNativeSeparators(ruta), TextoError(error)));
+    return Fallo(Texto("No s'ha pogut moure %1: %2.").arg(QDir::toNativeSeparators(ruta), TextoError(ruta, error)));
 }
 
 // The name of a work entry for the target `nombre`: prefix + name + "-" +
@@ -759,7 +768,7 @@ void Renombrar(const QString& anterior, const QString& nuevo)
     const QString pendienteAnterior = UnirRuta(carpetaAnterior, QLatin1String(kFicheroPendiente));
     if (Tipo(pendienteAnterior) != TTipo::Ninguno)
         throw Fallo(Texto("No s'ha pogut moure la carpeta %1.").arg(QDir::toNativeSeparators(carpetaAnterior)));
-    EscribirBytes(pendienteAnterior, datos);
+    EscribirBytes(pendienteAnterior, datos, destino);
     TAlSalir quitarPendiente([&] { QFile::remove(pendienteAnterior); });
     if (!QFile::remove(origen))
         throw Fallo(Texto("No s'ha pogut eliminar el fitxer %1.").arg(QDir::toNativeSeparators(origen)));
@@ -812,7 +821,7 @@ void Importar(const QString& origen, const QString& nombre)
         // application it replaces is neither taken for its own nor deleted
         // while the old data file is current.
         InstalarPar(destino, carpeta, Apps(), conCarpeta ? carpetaOrigen : QString(),
-                    [&](const QString& ruta) { EscribirBytes(ruta, datos); });
+                    [&](const QString& ruta) { EscribirBytes(ruta, datos, destino); });
     }
 }
 
@@ -864,7 +873,7 @@ void Exportar(const QString& nombre, const QString& destino)
     // in place and moving the data file out leaves it there, for whatever
     // next reads or writes this copy to finish (CompletarCopiaExportada).
     InstalarPar(destino, CarpetaJunto(destino), fiDestino.absolutePath(), carpetaOrigen,
-                [&](const QString& ruta) { EscribirBytes(ruta, datos); });
+                [&](const QString& ruta) { EscribirBytes(ruta, datos, destino); });
 }
 
 void CompletarCopiaExportada(const QString& fichero)
