@@ -9,7 +9,39 @@
 #   windows stacked over one another): it runs on X11 in a virtual X server
 #   of its own, which xvfb-run starts on a free display, so that tests run in
 #   parallel never share one.
+#
+#   Every such test runs under the door check at run time
+#   (tests/puertas/vigilar_lecturas.py) when ZOVAN_VIGIA_LECTURAS is on: a
+#   file opened for reading under the program folder, the sources, the
+#   build, the shared material or the temporary folder, by the program's
+#   code outside its doors, fails it. It names the caller from the build's
+#   debugging information, so it is on by default only in builds that keep
+#   it.
 get_filename_component(ZOVAN_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" ABSOLUTE)
+
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+  set(vigia_por_defecto ON)
+else()
+  set(vigia_por_defecto OFF)
+endif()
+option(ZOVAN_VIGIA_LECTURAS "Run the Qt tests under the door check at run time (needs debugging information)"
+       ${vigia_por_defecto})
+
+# The command that runs `orden...` under the door check at run time, into
+# `salida`; the command itself when the check is off.
+function(zovan_bajo_vigia salida)
+  if(ZOVAN_VIGIA_LECTURAS)
+    set(${salida} python3 "${CMAKE_SOURCE_DIR}/tests/puertas/vigilar_lecturas.py"
+        --preload "$<TARGET_FILE:zovan_vigia_lecturas>"
+        --lista "${CMAKE_SOURCE_DIR}/tests/puertas/puertas_ejecucion.lista"
+        --fuente "${CMAKE_SOURCE_DIR}"
+        --raiz "${ZOVAN_APP_DIR}" --raiz "${CMAKE_SOURCE_DIR}" --raiz "${CMAKE_BINARY_DIR}"
+        --raiz "${ZOVAN_SHARED_DIR}" --temporal
+        -- ${ARGN} PARENT_SCOPE)
+  else()
+    set(${salida} ${ARGN} PARENT_SCOPE)
+  endif()
+endfunction()
 
 function(zovan_test_environment test)
   set(plataforma offscreen)
@@ -26,11 +58,16 @@ function(zovan_add_qt_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   if(T_X11)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${name}>)
+    zovan_bajo_vigia(orden xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${orden})
     zovan_test_environment(${name} xcb)
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    zovan_bajo_vigia(orden $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${orden})
     zovan_test_environment(${name})
+  endif()
+  if(ZOVAN_VIGIA_LECTURAS)
+    add_dependencies(${name} zovan_vigia_lecturas)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

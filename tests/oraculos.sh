@@ -8,7 +8,7 @@
 set -u
 shared="${1:?shared folder}"
 falta=()
-for t in python3 openssl xmllint qpdf pdfinfo pdftotext pdftoppm zbarimg file xvfb-run Xvfb; do
+for t in python3 openssl xmllint qpdf pdfinfo pdftotext pdftoppm zbarimg file desktop-file-validate xvfb-run Xvfb; do
   command -v "$t" >/dev/null 2>&1 || falta+=("$t")
 done
 if command -v python3 >/dev/null 2>&1; then

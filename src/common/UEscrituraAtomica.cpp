@@ -78,15 +78,45 @@ bool EscribirTodo(int fd, const QByteArray& datos)
 
 } // namespace
 
-bool EsNombreTemporal(const QString& nombre, const char* prefijo)
+bool EsNombreTemporal(const QString& nombre, const char* prefijo, QString* objeto)
 {
     const QLatin1String p(prefijo);
-    if (nombre.size() != p.size() + kCaracteresAzar || !nombre.startsWith(p))
+    if (!nombre.startsWith(p) || nombre.size() < p.size() + kCaracteresAzar)
         return false;
-    for (qsizetype i = p.size(); i < nombre.size(); ++i)
+    for (qsizetype i = nombre.size() - kCaracteresAzar; i < nombre.size(); ++i)
         if (!EsCaracterAzar(nombre.at(i)))
             return false;
+    // Between the prefix and the six characters: nothing, or an
+    // application's name and "-".
+    const qsizetype medio = nombre.size() - kCaracteresAzar - p.size();
+    if (medio == 0)
+        return objeto == nullptr;
+    if (objeto == nullptr || medio < 2 || nombre.at(nombre.size() - kCaracteresAzar - 1) != QLatin1Char('-'))
+        return false;
+    *objeto = nombre.mid(p.size(), medio - 1);
     return true;
+}
+
+QString NombreTemporalNuevo(const char* prefijo, const QString& objeto)
+{
+    QByteArray p(prefijo);
+    if (!objeto.isEmpty())
+        p += QFile::encodeName(objeto) + '-';
+    return QFile::decodeName(NombreAzar(p.constData()));
+}
+
+QString CrearCarpetaTemporal(const QString& contenedor, const char* prefijo, const QString& objeto)
+{
+    const QString base = QDir(contenedor).absolutePath();
+    for (int intento = 0; intento < 100; ++intento) {
+        const QString ruta = UnirRuta(base, NombreTemporalNuevo(prefijo, objeto));
+        if (::mkdir(QFile::encodeName(ruta).constData(), 0700) == 0)
+            return ruta;
+        if (errno != EEXIST)
+            return QString();
+    }
+    errno = EEXIST;
+    return QString();
 }
 
 bool EscribirFicheroAtomico(const QString& ruta, const QByteArray& datos, TPermisosEscritura permisos, int* error)
@@ -161,19 +191,18 @@ bool EscribirFicheroAtomico(const QString& ruta, const QByteArray& datos, TPermi
     return true;
 }
 
-TCarpetaTrabajo::TCarpetaTrabajo(const QString& contenedor)
+TCarpetaTrabajo::TCarpetaTrabajo(const QString& contenedor, const char* prefijo)
 {
-    const QString base = contenedor.isEmpty() ? QDir::tempPath() : contenedor;
-    QByteArray plantilla = QFile::encodeName(QDir(base).absolutePath()) + '/' + PrefijoCarpetaTrabajo
-        + QByteArray(kCaracteresAzar, 'X');
-    if (!::mkdtemp(plantilla.data()))
+    const QString ruta = CrearCarpetaTemporal(contenedor.isEmpty() ? QDir::tempPath() : contenedor, prefijo);
+    if (ruta.isEmpty())
         return;
-    const QString ruta = QFile::decodeName(plantilla);
     bloqueo_ = std::make_unique<QLockFile>(UnirRuta(ruta, QLatin1String(BloqueoCarpetaTrabajo)));
     bloqueo_->setStaleLockTime(0);
     if (!bloqueo_->tryLock(0)) {
+        const int error = errno;
         bloqueo_.reset();
-        ::rmdir(plantilla.constData());
+        ::rmdir(QFile::encodeName(ruta).constData());
+        errno = error != 0 ? error : EIO;
         return;
     }
     ruta_ = ruta;

@@ -1,6 +1,8 @@
 #include "UIconos.h"
+#include "UFicheroDatos.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QHash>
 #include <QFileInfo>
 #include <QIconEngine>
@@ -14,15 +16,36 @@
 
 namespace {
 
+QPixmap Decodificar(QImageReader& lector)
+{
+    lector.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(lector.read());
+}
+
 // A picture file read in the format its name says. Left to guess, the reader
 // first asks every image plugin installed whether it reads that format,
 // loading each plugin (and the SVG library) into the process on the first
-// toolbar drawn.
+// toolbar drawn. A picture compiled into the program is read where it is;
+// one on disk through the one file reader, like every file the program
+// reads (a regular file, under the help pages' limit, which holds their
+// pictures too); one that cannot be read draws nothing.
 QPixmap LeerImagen(const QString& fichero)
 {
-    QImageReader lector(fichero, QFileInfo(fichero).suffix().toLatin1());
-    lector.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(lector.read());
+    const QByteArray formato = QFileInfo(fichero).suffix().toLatin1();
+    if (fichero.startsWith(QLatin1String(":/"))) {
+        QImageReader lector(fichero, formato);
+        return Decodificar(lector);
+    }
+    QByteArray bytes;
+    try {
+        bytes = LeerFicheroLimitado(fichero, kTamanoMaximoAyuda);
+    } catch (const EFicheroDatos&) {
+        return {};
+    }
+    QBuffer memoria(&bytes);
+    memoria.open(QIODevice::ReadOnly);
+    QImageReader lector(&memoria, formato);
+    return Decodificar(lector);
 }
 
 struct TIconoPendiente {

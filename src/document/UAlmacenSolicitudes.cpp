@@ -11,9 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +21,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using TAlmacenSolicitudes::TRenombrarSistema;
 
@@ -250,11 +249,20 @@ bool EsCarpetaReal(const QString& ruta) { return !ruta.isEmpty() && Tipo(ruta) =
 // file gets it out (step 3); an aside folder goes back when its place is
 // empty (a kill inside step 2) and is deleted when the new folder is there;
 // staging folders are deleted (before step 2 they hold the new copy, after
-// it the old folder). An export puts its copy beside the file the user
-// chose in the same way; there, CompletarCopiaExportada does the clean-up's
-// work for that one copy. Nothing the user has is deleted before its
-// successor is in place, and a report is never deleted while a data file
-// that names it is current.
+// it the old folder). Each of these names is made by the one routine of
+// the program's temporary names and told by its one rule
+// (UEscrituraAtomica.h); the clean-up works only in a real applications
+// folder of the program, never through a link (URestosGuardado.h).
+//
+// An export puts its copy beside the file the user chose in the same way,
+// but no clean-up reaches the user's export folder: an export removes there
+// only what it replaces (the copy's file and folder of that name), never
+// what an earlier run left, whatever its name. A copy whose export was cut
+// short after step 2 carries its new data file inside its folder; the
+// import of that copy takes it from there (FicheroAImportar) without
+// changing the user's folder, and the next export there replaces the pair.
+// Nothing the user has is deleted before its successor is in place, and a
+// report is never deleted while a data file that names it is current.
 
 TRenombrarSistema& RenombrarFijado()
 {
@@ -262,19 +270,27 @@ TRenombrarSistema& RenombrarFijado()
     return f;
 }
 
-int RenombrarReal(const char* origen, const char* destino, unsigned int banderas)
+int RenombrarReal(int dirOrigen, const char* origen, int dirDestino, const char* destino, unsigned int banderas)
 {
-    return ::renameat2(AT_FDCWD, origen, AT_FDCWD, destino, banderas);
+    return ::renameat2(dirOrigen, origen, dirDestino, destino, banderas);
 }
 
-// One rename, exchange or move; 0 or the error number.
-int RenombrarEntrada(const QString& origen, const QString& destino, unsigned int banderas)
+// One rename, exchange or move of the entry `origen` of the folder open as
+// `dirOrigen` to `destino` of `dirDestino` (AT_FDCWD: paths); 0 or the
+// error number.
+int RenombrarEntradaEn(int dirOrigen, const QString& origen, int dirDestino, const QString& destino,
+                       unsigned int banderas)
 {
     const TRenombrarSistema f = RenombrarFijado() ? RenombrarFijado() : &RenombrarReal;
     errno = 0;
-    if (f(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData(), banderas) == 0)
+    if (f(dirOrigen, QFile::encodeName(origen).constData(), dirDestino, QFile::encodeName(destino).constData(), banderas) == 0)
         return 0;
     return errno != 0 ? errno : EIO;
+}
+
+int RenombrarEntrada(const QString& origen, const QString& destino, unsigned int banderas)
+{
+    return RenombrarEntradaEn(AT_FDCWD, origen, AT_FDCWD, destino, banderas);
 }
 
 // The file system does not know the flag (network and removable ones).
@@ -283,15 +299,22 @@ bool SinSoporte(int error)
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-// Moves `origen` to `destino`, which must not exist; 0 or the error number.
-int Mover(const QString& origen, const QString& destino)
+// Moves `origen` to `destino`, which must not exist, each relative to its
+// folder as in RenombrarEntradaEn; 0 or the error number.
+int MoverEn(int dirOrigen, const QString& origen, int dirDestino, const QString& destino)
 {
-    const int e = RenombrarEntrada(origen, destino, RENAME_NOREPLACE);
+    const int e = RenombrarEntradaEn(dirOrigen, origen, dirDestino, destino, RENAME_NOREPLACE);
     if (!SinSoporte(e))
         return e;
-    if (Tipo(destino) != TTipo::Ninguno)
+    struct stat st;
+    if (::fstatat(dirDestino, QFile::encodeName(destino).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return RenombrarEntrada(origen, destino, 0);
+    return RenombrarEntradaEn(dirOrigen, origen, dirDestino, destino, 0);
+}
+
+int Mover(const QString& origen, const QString& destino)
+{
+    return MoverEn(AT_FDCWD, QDir::cleanPath(origen), AT_FDCWD, QDir::cleanPath(destino));
 }
 
 // Why a move failed, in the program's own words: an entry of the name
@@ -308,60 +331,65 @@ std::runtime_error FalloMover(const QString& ruta, int error)
     return Fallo(Texto("No s'ha pogut moure %1: %2.").arg(QDir::toNativeSeparators(ruta), TextoError(ruta, error)));
 }
 
-// The name of a work entry for the target `nombre`: prefix + name + "-" +
-// six letters or digits.
-bool EsNombreDeTrabajo(const QString& entrada, const char* prefijo, QString& nombre)
+// What a killed operation left in the real applications folder `apps`
+// (start-up only): an aside folder goes back when its place is empty and
+// is deleted otherwise; staging folders are deleted. Only folders of the
+// program's names (the one rule); an entry of such a name with a data file
+// beside it is an application's own folder, however unlikely the name
+// (an older version let such names in), and is left alone.
+void RecuperarRestos(const TCarpetaPropia& apps)
 {
-    const QString p = QLatin1String(prefijo);
-    if (!entrada.startsWith(p) || entrada.size() < p.size() + 8 || entrada.at(entrada.size() - 7) != QLatin1Char('-'))
-        return false;
-    nombre = entrada.mid(p.size(), entrada.size() - p.size() - 7);
-    return true;
-}
-
-// A free entry name in `contenedor` for the work entry of `nombre`.
-QString NombreDeTrabajoLibre(const QString& contenedor, const char* prefijo, const QString& nombre)
-{
-    static const char kLetras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (;;) {
-        QString sufijo;
-        for (int i = 0; i < 6; ++i)
-            sufijo += QLatin1Char(kLetras[QRandomGenerator::global()->bounded(int(sizeof kLetras - 1))]);
-        const QString ruta = UnirRuta(contenedor, QLatin1String(prefijo) + nombre + QLatin1Char('-') + sufijo);
-        if (Tipo(ruta) == TTipo::Ninguno)
-            return ruta;
+    for (const char* prefijo : {kPrefijoApartada, kPrefijoCopia}) {
+        const bool apartada = prefijo == kPrefijoApartada;
+        for (const TResto& r : Restos(apps, prefijo, true)) {
+            struct stat st;
+            if (!apps.Estado(r.nombre, st) || !S_ISDIR(st.st_mode))
+                continue;
+            bool esApp = false;
+            for (const QString& e : apps.Entradas())
+                esApp = esApp || e.compare(r.nombre + ExtensionDatos(), Qt::CaseInsensitive) == 0;
+            if (esApp)
+                continue;
+            struct stat lugar;
+            if (apartada && NombreValido(r.objeto) && !apps.Estado(r.objeto, lugar)) {
+                if (const int error = MoverEn(apps.Fd(), r.nombre, apps.Fd(), r.objeto))
+                    qWarning("An old companion folder could not be put back: %s", std::strerror(error));
+                continue;
+            }
+            if (!QuitarEntrada(apps, r.nombre))
+                qWarning("A staging folder of the applications folder stays until the next start");
+        }
     }
 }
 
-// What a killed operation left in `contenedor` for the name `solo` (every
-// name when empty): an aside folder goes back when its place is empty and
-// is deleted otherwise; staging folders are deleted. An entry of such a
-// name with a data file beside it is an application's own folder, however
-// unlikely the name, and is left alone.
-void RecuperarRestos(const QString& contenedor, const QString& solo)
+// The companion folder an import of the data file `fichero` copies: the
+// folder beside it named after its base name; where an export cut short on
+// a file system that cannot exchange folders left the copy's folder aside
+// and nothing has taken its place, that folder (the latest, if several).
+// Reads only: the user's folder is not changed.
+QString CarpetaAImportar(const QString& fichero)
 {
-    const QStringList entradas = QDir(contenedor).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entradas) {
-        QString nombre;
-        const bool apartada = EsNombreDeTrabajo(e, kPrefijoApartada, nombre);
-        if (!apartada && !EsNombreDeTrabajo(e, kPrefijoCopia, nombre))
-            continue;
-        if (!solo.isEmpty() && nombre != solo)
+    const QString carpeta = CarpetaJunto(fichero);
+    if (carpeta.isEmpty() || Tipo(carpeta) != TTipo::Ninguno)
+        return carpeta;
+    const QString base = QFileInfo(carpeta).fileName();
+    const QString contenedor = QFileInfo(carpeta).absolutePath();
+    QString elegida;
+    struct timespec cuando {-1, 0};
+    for (const QString& e : QDir(contenedor).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QString objeto;
+        if (!EsNombreTemporal(e, kPrefijoApartada, &objeto) || objeto != base)
             continue;
         const QString ruta = UnirRuta(contenedor, e);
-        const TTipo tipo = Tipo(ruta);
-        if (tipo != TTipo::Carpeta && tipo != TTipo::Enlace)
+        struct stat st;
+        if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
-        if (Tipo(ruta + ExtensionDatos()) != TTipo::Ninguno)
-            continue;
-        if (apartada && NombreValido(nombre) && Tipo(UnirRuta(contenedor, nombre)) == TTipo::Ninguno) {
-            if (const int error = Mover(ruta, UnirRuta(contenedor, nombre)))
-                qWarning("An old companion folder could not be put back: %s", std::strerror(error));
-            continue;
+        if (st.st_ctim.tv_sec > cuando.tv_sec || (st.st_ctim.tv_sec == cuando.tv_sec && st.st_ctim.tv_nsec > cuando.tv_nsec)) {
+            cuando = st.st_ctim;
+            elegida = ruta;
         }
-        BorrarArbol(ruta);
     }
+    return elegida.isEmpty() ? carpeta : elegida;
 }
 
 // A new folder beside `final` in `contenedor`, with a copy of `origen` when
@@ -369,24 +397,21 @@ void RecuperarRestos(const QString& contenedor, const QString& solo)
 QString PrepararCarpeta(const QString& origen, const QString& final, const QString& contenedor)
 {
     const QString nombre = QFileInfo(QDir::cleanPath(final)).fileName();
-    // What an earlier copy to the same place left behind.
-    RecuperarRestos(contenedor, nombre);
-    QTemporaryDir temporal(UnirRuta(contenedor, QLatin1String(kPrefijoCopia) + nombre + QStringLiteral("-XXXXXX")));
-    if (!temporal.isValid())
+    const QString temporal = CrearCarpetaTemporal(contenedor, kPrefijoCopia, nombre);
+    if (temporal.isEmpty())
         throw Fallo(Texto("No s'ha pogut crear una carpeta a %1.").arg(QDir::toNativeSeparators(contenedor)));
-    temporal.setAutoRemove(false);
-    TAlSalir borrar([&] { BorrarArbol(temporal.path()); });
+    TAlSalir borrar([&] { BorrarArbol(temporal); });
     if (!origen.isEmpty()) {
-        CopiarArbol(origen, temporal.path());
-        QFile::setPermissions(temporal.path(), QFileInfo(origen).permissions());
+        CopiarArbol(origen, temporal);
+        QFile::setPermissions(temporal, QFileInfo(origen).permissions());
     } else {
-        QFile::setPermissions(temporal.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                   | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser
-                                                   | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(temporal, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser
+                                            | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::ExeOther);
     }
     borrar.Cancelar();
-    return temporal.path();
+    return temporal;
 }
 
 // Where the replaced entry went: its path (to delete once the pair is
@@ -414,9 +439,15 @@ TSustitucion SustituirCarpeta(const QString& nueva, const QString& final, const 
         return {nueva, false};
     if (!SinSoporte(error))
         throw FalloMover(nueva, error);
-    const QString apartada = NombreDeTrabajoLibre(contenedor, kPrefijoApartada, QFileInfo(final).fileName());
-    if (const int e = Mover(final, apartada))
-        throw FalloMover(final, e);
+    // The old folder aside, under a name of the program's that nothing has.
+    QString apartada;
+    int aparte = EEXIST;
+    for (int intento = 0; aparte == EEXIST && intento < 100; ++intento) {
+        apartada = UnirRuta(contenedor, NombreTemporalNuevo(kPrefijoApartada, QFileInfo(final).fileName()));
+        aparte = Mover(final, apartada);
+    }
+    if (aparte != 0)
+        throw FalloMover(final, aparte);
     if (const int e = Mover(nueva, final)) {
         if (const int e2 = Mover(apartada, final))
             qWarning("An old companion folder stays aside until the next start: %s", std::strerror(e2));
@@ -789,7 +820,7 @@ bool ImportacionSobreSiMisma(const QString& origen, const QString& nombre)
     for (const QString& v : Variantes(Apps(), nombre))
         if (MismoFichero(origen, v))
             return true;
-    const QString carpetaOrigen = CarpetaJunto(origen);
+    const QString carpetaOrigen = CarpetaAImportar(origen);
     return EsCarpetaReal(carpetaOrigen) && Solapan(carpetaOrigen, RutaCarpeta(nombre));
 }
 
@@ -803,12 +834,12 @@ void Importar(const QString& origen, const QString& nombre)
     const QString ocupada = MotivoCarpetaOcupada(nombre);
     if (!ocupada.isEmpty())
         throw ERechazo(ocupada);
-    CompletarCopiaExportada(origen);
-    const QByteArray datos = LeerBytes(origen);
+    // A copy whose export was cut short: its pair as it was to be.
+    const QByteArray datos = LeerBytes(FicheroAImportar(origen));
     if (!QDir().mkpath(Apps()))
         throw Fallo(Texto("No s'ha pogut crear la carpeta %1.").arg(QDir::toNativeSeparators(Apps())));
     const QString destino = UnirRuta(Apps(), nombre + ExtensionDatos());
-    const QString carpetaOrigen = CarpetaJunto(origen);
+    const QString carpetaOrigen = CarpetaAImportar(origen);
     const bool conCarpeta = EsCarpetaReal(carpetaOrigen);
     const QString carpeta = RutaCarpeta(nombre);
     NormalizarExtension(nombre);
@@ -857,10 +888,9 @@ void Exportar(const QString& nombre, const QString& destino)
 {
     ExistentesExportacion(nombre, destino);
     // The export folder is the user's: nothing in it is judged by its
-    // name, and a temporary file a killed export left there stays. Only
-    // this copy's own pair is finished.
+    // name, and whatever an earlier export left there, killed half-way,
+    // stays. Only the copy's file and folder of this name are replaced.
     const QFileInfo fiDestino(destino);
-    CompletarCopiaExportada(destino);
     const QByteArray datos = LeerBytes(RutaFichero(nombre));
     const QString carpetaOrigen = RutaCarpeta(nombre);
     if (!EsCarpetaReal(carpetaOrigen)) {
@@ -871,23 +901,19 @@ void Exportar(const QString& nombre, const QString& destino)
     // The same order as a pair in the applications folder: the data file
     // travels inside the new folder, and a kill between putting the folder
     // in place and moving the data file out leaves it there, for whatever
-    // next reads or writes this copy to finish (CompletarCopiaExportada).
+    // the import of this copy to take (FicheroAImportar) and the next export
+    // here to replace.
     InstalarPar(destino, CarpetaJunto(destino), fiDestino.absolutePath(), carpetaOrigen,
                 [&](const QString& ruta) { EscribirBytes(ruta, datos, destino); });
 }
 
-void CompletarCopiaExportada(const QString& fichero)
+QString FicheroAImportar(const QString& fichero)
 {
     const QString carpeta = CarpetaJunto(fichero);
-    if (carpeta.isEmpty())
-        return;
-    RecuperarRestos(QFileInfo(fichero).absolutePath(), QFileInfo(carpeta).fileName());
-    const QString pendiente = UnirRuta(carpeta, QLatin1String(kFicheroPendiente));
-    if (!EsCarpetaReal(carpeta) || Tipo(pendiente) != TTipo::Fichero)
-        return;
-    if (const int error = RenombrarEntrada(pendiente, fichero, 0))
-        throw FalloMover(pendiente, error);
-    QuitarOtrasVariantes(fichero);
+    const QString pendiente = carpeta.isEmpty() ? QString() : UnirRuta(carpeta, QLatin1String(kFicheroPendiente));
+    if (EsCarpetaReal(carpeta) && Tipo(pendiente) == TTipo::Fichero)
+        return pendiente;
+    return fichero;
 }
 
 QString CambiarExtension(const QString& destino, const QString& extension)
@@ -920,40 +946,43 @@ bool CopiarCarpeta(const QString& origen, const QString& destino, const QString&
 
 void LimpiarCopiasInterrumpidas()
 {
+    // The applications folder, only when it is the program's own: one that
+    // is a link (to a folder of the user's) is never cleaned through.
+    const TCarpetaPropia apps = TCarpetaPropia(CarpetaPrograma()).Sub(DirSolicitudes().chopped(1));
+    if (!apps.EsValida())
+        return;
     try {
-        const QString apps = Apps();
         // A companion folder in place that still carries its data file: the
         // pair was complete when the kill came, and the data file comes out.
-        const QStringList carpetas = QDir(apps).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-        for (const QString& c : carpetas) {
+        // Only real companion folders of the program's.
+        for (const QString& c : apps.Entradas()) {
             if (!NombreValido(c) || c.startsWith(QLatin1String(kPrefijoReservado)))
                 continue;
-            const QString pendiente = UnirRuta(UnirRuta(apps, c), QLatin1String(kFicheroPendiente));
-            if (Tipo(pendiente) != TTipo::Fichero)
+            const TCarpetaPropia carpeta = apps.Sub(c);
+            struct stat st;
+            if (!carpeta.Estado(QLatin1String(kFicheroPendiente), st) || !S_ISREG(st.st_mode))
                 continue;
-            const QString destino = UnirRuta(apps, c + ExtensionDatos());
-            if (const int error = RenombrarEntrada(pendiente, destino, 0)) {
+            const QString destino = c + ExtensionDatos();
+            if (const int error = RenombrarEntradaEn(carpeta.Fd(), QLatin1String(kFicheroPendiente), apps.Fd(), destino, 0)) {
                 qWarning("An application's data file stays inside its folder: %s", std::strerror(error));
                 continue;
             }
-            try {
-                QuitarOtrasVariantes(destino);
-            } catch (const std::exception& e) {
-                qWarning("%s", e.what());
-            }
+            // Other spellings of its extension give way to it.
+            for (const QString& e : apps.Entradas())
+                if (e != destino && e.compare(destino, Qt::CaseInsensitive) == 0 && e.startsWith(c)
+                    && apps.Estado(e, st) && S_ISREG(st.st_mode))
+                    ::unlinkat(apps.Fd(), QFile::encodeName(e).constData(), 0);
         }
         // Aside folders back or away, staging folders away.
-        RecuperarRestos(apps, QString());
+        RecuperarRestos(apps);
         // The temporary files of writes cut short, among the applications
         // and in their companion folders (a report being attached, a data
         // file carried in its folder by a rename). Only the program's own
         // names: a user's "Acme.dlv.backup" stays.
-        LimpiarTemporalesEscritura(apps);
-        const QStringList companeras =
-            QDir(apps).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-        for (const QString& c : companeras)
+        LimpiarRestos(apps, PrefijoEscritura, TClaseResto::Fichero);
+        for (const QString& c : apps.Entradas())
             if (NombreValido(c) && !c.startsWith(QLatin1String(kPrefijoReservado)))
-                LimpiarTemporalesEscritura(UnirRuta(apps, c));
+                LimpiarRestos(apps.Sub(c), PrefijoEscritura, TClaseResto::Fichero);
     } catch (const std::exception& e) {
         qWarning("The applications folder clean-up stopped: %s", e.what());
     }

@@ -133,10 +133,13 @@ bool ImportacionSobreSiMisma(const QString& origen, const QString& nombre);
 // Copies the data file `origen` (unchanged, still enciphered) as the
 // application `nombre`, replacing the existing one, and the folder named
 // after `origen`'s base name beside it, when there is one, as its companion
-// folder. Replacing an application replaces its pair: without a folder
-// beside `origen`, the companion folder of the application replaced gives
-// way to an empty one. Throws ERechazo for a name that is not valid, an
-// import onto itself, or a companion folder taken (MotivoCarpetaOcupada).
+// folder. A copy whose export was cut short is imported as the pair it was
+// becoming (its new data file still inside its folder, FicheroAImportar, or
+// its folder still aside); the user's folder is only read. Replacing an
+// application replaces its pair: without a folder beside `origen`, the
+// companion folder of the application replaced gives way to an empty one.
+// Throws ERechazo for a name that is not valid, an import onto itself, or a
+// companion folder taken (MotivoCarpetaOcupada).
 void Importar(const QString& origen, const QString& nombre);
 
 // What exporting the application to the file `destino` would overwrite:
@@ -148,17 +151,15 @@ QStringList ExistentesExportacion(const QString& nombre, const QString& destino)
 // Exports: the data file unchanged to `destino` (other spellings of its
 // extension removed) and the companion folder beside it under the exported
 // base name, replacing what is there. The two come into place as one pair,
-// like a pair in the applications folder; see CompletarCopiaExportada for
-// what a kill leaves.
+// like a pair in the applications folder. Nothing else in the export
+// folder is touched, whatever its name: an earlier export killed half-way
+// left its entries there, and they stay.
 void Exportar(const QString& nombre, const QString& destino);
-// Finishes what a killed export left at the copy whose data file is
-// `fichero`: the new data file still inside the companion folder is moved
-// out over `fichero`, an old folder moved aside goes back when its place
-// is empty, and the export's staging folders for that name are deleted.
-// Nothing else is touched; no start-up reaches the user's export folder,
-// so the import of a copy and the next export to it call this first.
-// Throws when the data file cannot be moved out.
-void CompletarCopiaExportada(const QString& fichero);
+// The file whose bytes importing the data file `fichero` takes: the new
+// data file that an export cut short left inside the folder beside it (so
+// that the copy is imported as the pair it was becoming), or `fichero`
+// itself. Reads and changes nothing.
+QString FicheroAImportar(const QString& fichero);
 
 // `destino` with its extension (the text from its last dot in the file
 // name) replaced by `extension`.
@@ -179,18 +180,22 @@ bool BorrarCarpeta(const QString& ruta, const QString& contenedor);
 // carries its new data file gives it out over the data file; an old folder
 // moved aside is put back when its place is empty and deleted when the new
 // one is there; staging folders are deleted; and the temporary files of
-// writes cut short (the program's own name, PrefijoEscritura in
-// UEscrituraAtomica.h, regular files) are removed from the folder and from
-// the companion folders directly in it. Nothing else is touched: a user's
-// "NAME.dlv.backup" is the user's.
+// writes cut short (PrefijoEscritura in UEscrituraAtomica.h, regular files)
+// are removed from the folder and from the companion folders directly in
+// it. Through the one clean-up (URestosGuardado.h): only the program's own
+// names, only in real folders of the program, never through a link: an
+// applications folder or a companion folder that is a link is left as it
+// is, and a user's "NAME.dlv.backup" is the user's.
 void LimpiarCopiasInterrumpidas();
 
 // The system call that renames, exchanges (RENAME_EXCHANGE) and moves
 // without replacing (RENAME_NOREPLACE) the entries of the operations above,
-// as renameat2 with AT_FDCWD: 0, or -1 with errno set. Tests put another in
-// its place (a file system that cannot exchange, a move that fails, a kill
-// at a given step); null restores the real one.
-using TRenombrarSistema = int (*)(const char* origen, const char* destino, unsigned int banderas);
+// as renameat2 (each entry relative to its folder's descriptor, or
+// AT_FDCWD): 0, or -1 with errno set. Tests put another in its place (a
+// file system that cannot exchange, a move that fails, a kill at a given
+// step); null restores the real one.
+using TRenombrarSistema = int (*)(int dirOrigen, const char* origen, int dirDestino, const char* destino,
+                                  unsigned int banderas);
 void FijarRenombrarSistema(TRenombrarSistema renombrar);
 
 } // namespace TAlmacenSolicitudes

@@ -1,6 +1,5 @@
 #include "UConvertirPDF.h"
 
-#include "UBloqueoIlegible.h"
 #include "UComApp.h"
 #include "UConstantes.h"
 #include "UEjecutar.h"
@@ -8,14 +7,13 @@
 #include "UMotivoFichero.h"
 #include "UPlataforma.h"
 #include "UPrompter.h"
+#include "URestosGuardado.h"
 #include "UUtilidades.h"
 #include "UXMLKORVIS.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <stdexcept>
@@ -97,37 +95,24 @@ QByteArray CopiaPlantillaCabecerasPies(const QByteArray& plantilla, const QStrin
 
 namespace {
 
-// The private work folder of one generation: J "temporals/anexo-XXXXXX",
-// made readable by its owner only, holding a lock file while the
+// The private work folder of one generation: J "temporals/.zovan-anexo-"
+// + six characters, readable by its owner only, holding its lock while the
 // generation runs, and removed with everything in it when the object goes
 // out of scope (also when an exception leaves it).
 class TCarpetaGeneracion {
 public:
-    explicit TCarpetaGeneracion(const QString& temporals)
-        : carpeta_(UnirRuta(temporals, QLatin1String(PrefijoCarpetaGeneracion) + QStringLiteral("XXXXXX")))
+    explicit TCarpetaGeneracion(const QString& temporals) : carpeta_(temporals, PrefijoCarpetaGeneracion)
     {
-        if (!carpeta_.isValid())
+        if (!carpeta_.EsValida())
             Lanzar(QStringLiteral("No s'ha pogut crear la carpeta de treball a '%1': %2")
                        .arg(temporals, MotivoEscrituraFichero(UnirRuta(temporals, QStringLiteral("x")))));
-        bloqueo_ = std::make_unique<QLockFile>(UnirRuta(carpeta_.path(), QLatin1String(BloqueoCarpetaGeneracion)));
-        bloqueo_->setStaleLockTime(0);
-        if (!bloqueo_->tryLock(0))
-            Lanzar(QStringLiteral("No s'ha pogut reservar la carpeta de treball '%1'.").arg(carpeta_.path()));
     }
-    ~TCarpetaGeneracion()
-    {
-        bloqueo_.reset();
-        carpeta_.remove();
-    }
-    TCarpetaGeneracion(const TCarpetaGeneracion&) = delete;
-    TCarpetaGeneracion& operator=(const TCarpetaGeneracion&) = delete;
 
-    QString Ruta(const QString& nombre) const { return UnirRuta(carpeta_.path(), nombre); }
-    QString Ruta() const { return carpeta_.path(); }
+    QString Ruta(const QString& nombre) const { return carpeta_.Ruta(nombre); }
+    QString Ruta() const { return carpeta_.Ruta(); }
 
 private:
-    QTemporaryDir carpeta_;
-    std::unique_ptr<QLockFile> bloqueo_;
+    TCarpetaTrabajo carpeta_;
 };
 
 // Puts the finished PDF in place of the output: written to a temporary file
@@ -147,43 +132,11 @@ void ColocarResultado(const QString& resultado, const QString& salida)
 
 void LimpiarTrabajoAnexos(const QString& carpetaJava)
 {
-    const QString temporals = UnirRuta(QDir::fromNativeSeparators(carpetaJava), QStringLiteral("temporals"));
-    const QDir dir(temporals);
-    if (!dir.exists())
-        return;
-    const QFileInfoList entradas =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& e : entradas) {
-        const QString ruta = e.absoluteFilePath();
-        if (e.isSymLink() || !e.isDir()) {
-            // Page files, command documents and PDFs that a run of the
-            // shared work folder left behind: nothing else belongs here.
-            QFile::remove(ruta);
-            continue;
-        }
-        if (!e.fileName().startsWith(QLatin1String(PrefijoCarpetaGeneracion)))
-            continue;
-        // A generation still running holds its lock; one whose program has
-        // ended no longer does. A lock nobody can read (a kill while it was
-        // being written) is left behind once it is a few seconds old; age
-        // never counts for a readable one, a generation can run for long.
-        const QString rutaBloqueo = UnirRuta(ruta, QLatin1String(BloqueoCarpetaGeneracion));
-        QLockFile bloqueo(rutaBloqueo);
-        bloqueo.setStaleLockTime(0);
-        if (!bloqueo.tryLock(0)
-            && !(bloqueo.error() == QLockFile::LockFailedError && QuitarBloqueoIlegible(rutaBloqueo)
-                 && bloqueo.tryLock(0)))
-            continue;
-        bloqueo.unlock();
-        QDir(ruta).removeRecursively();
-    }
-    // The template copies that generations used to write beside the
-    // templates.
-    for (const QString& copia : CopiasCabecerasPies()) {
-        const QString ruta = UnirRuta(QDir::fromNativeSeparators(carpetaJava), copia);
-        if (QFileInfo(ruta).isFile() || QFileInfo(ruta).isSymLink())
-            QFile::remove(ruta);
-    }
+    // A generation still running holds its lock; one whose program has
+    // ended no longer does. Age never counts for a readable lock: a
+    // generation can run for long.
+    const TCarpetaPropia java(QDir::fromNativeSeparators(carpetaJava));
+    LimpiarRestos(java.Sub(QStringLiteral("temporals")), PrefijoCarpetaGeneracion, TClaseResto::CarpetaLibre);
 }
 
 void TXMLKORVIS::ConvertirPDF(const QString& java, const QString& carpetaJava, const QString& salida,

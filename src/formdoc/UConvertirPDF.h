@@ -3,7 +3,9 @@
 // (TXMLKORVIS::ConvertirPDF, UXMLKORVIS.h).
 //
 // Each generation works in a folder of its own under the tools' work folder,
-// J "temporals/anexo-XXXXXX", created readable by its owner only and removed
+// J "temporals/.zovan-anexo-XXXXXX" (PrefijoCarpetaGeneracion, one of the
+// program's reserved names, UEscrituraAtomica.h), created readable by its
+// owner only and removed
 // with everything in it at the end, failures included. Each page is written
 // there as B "temp" NN ".xml" (windows-1252), listed in a command document B
 // "comunicacion.xml"; then three tools run one after the other, hidden, in
@@ -26,24 +28,23 @@
 // B is the output file's name cut before its first "."; NN the page index
 // from 0, two digits below 10.
 //
-// A generation holds a lock file in its folder while it runs. A folder whose
-// lock nobody holds is what an interrupted run (a killed program) left:
-// LimpiarTrabajoAnexos, called at start-up, removes it.
+// A generation holds a lock file (BloqueoCarpetaTrabajo) in its folder while
+// it runs (TCarpetaTrabajo). A folder whose lock nobody holds is what an
+// interrupted run (a killed program) left: LimpiarTrabajoAnexos, called at
+// start-up, removes it.
+
+#include "UEscrituraAtomica.h"
 
 #include <QString>
 #include <QStringList>
 
-// The generations' folders: J "temporals/" + prefix + six random
-// characters, and the lock file each holds while its generation runs.
-inline constexpr char PrefijoCarpetaGeneracion[] = "anexo-";
-inline constexpr char BloqueoCarpetaGeneracion[] = ".en_uso";
-
-// Removes from the tools' work folder (carpetaJava + "/temporals") what
-// interrupted generations left: every folder of a generation whose lock is
-// no longer held (its owner gone, or a lock nobody can read older than
-// kEdadBloqueoIlegible, UBloqueoIlegible.h), and any loose file or link; also the template copies
-// "ini_t.xtf", "par_t.xtf", "imp_t.xtf" left in carpetaJava. A generation
-// still running is left alone. Never throws.
+// Removes from the tools' work folder (carpetaJava + "/temporals") the
+// folders of generations that no running program holds (the one clean-up,
+// URestosGuardado.h: their lock's owner gone, or a lock nobody can read
+// older than kEdadBloqueoIlegible). Nothing else there is the program's:
+// other files and folders stay whatever their names, and nothing is done
+// when the tools' folder or its work folder is a link (to a folder of the
+// user's) rather than the program's own folder. Never throws.
 void LimpiarTrabajoAnexos(const QString& carpetaJava);
 
 // B: the output file's name without its folder, cut before its first ".".

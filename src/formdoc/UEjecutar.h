@@ -27,17 +27,20 @@ enum class TModoVentana {
 };
 
 // Starts the program with the arguments in the working folder (none: the
-// current one) and returns when it has ended, dispatching window messages
-// at least every 100 ms meanwhile; a program that ends at once returns at
-// once. Throws std::runtime_error("Error ejecutando comando.") when the
-// program cannot be started. A hidden program still running after the time
-// limit (LimiteEjecucion) is killed, and a std::runtime_error with the
-// Catalan text of MensajeLimiteEjecucion is thrown once it has ended; a
-// program with a window (the configuration checker) is the user's to close
-// and has no time limit. Every program is also held to the runner's memory
+// current one) and returns when it, and every process it started, have
+// ended, dispatching window messages at least every 100 ms meanwhile; a
+// program that ends at once returns at once. Throws
+// std::runtime_error("Error ejecutando comando.") when the program cannot
+// be started. A hidden program (or a process it started) still running
+// after the time limit (LimiteEjecucion) is killed with all the others,
+// and a std::runtime_error with the Catalan text of MensajeLimiteEjecucion
+// is thrown once they have ended; a program with a window (the
+// configuration checker) is the user's to close and has no time limit.
+// Every program is also held, with what it started, to the runner's memory
 // and output limits (UPlataforma.h): one stopped there throws the text of
-// MensajeLimiteMemoria or MensajeLimiteSalida. The result tells how it
-// ended; callers that only need the files it wrote may ignore it.
+// MensajeLimiteMemoria or MensajeLimiteSalida. Either kind dies with this
+// program. The result tells how the program ended; callers that only need
+// the files it wrote may ignore it.
 TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                                       TModoVentana modo, const QString& carpetaTrabajo);
 

@@ -3,26 +3,33 @@
 #include "UFicheroDatos.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QSet>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +59,10 @@ struct TArranque {
     bool leerSalida = true;       // false: its output goes to the null device, unread
     quint64 limiteSistema = 0;    // the address space the system lets it take; 0: no limit
     bool muereConPrograma = true; // killed by the system when this program ends
+    // When set (the write end of a TGrupoHerramienta's pipe), the program
+    // starts a process group of its own and writes that group's id here
+    // before it runs; -1: it stays in this program's group.
+    int avisoGrupo = -1;
 };
 
 // The one place where this program starts another: from an argument list,
@@ -70,14 +81,25 @@ bool IniciarProceso(QProcess& proceso, const QString& programa, const QStringLis
         proceso.setStandardErrorFile(QProcess::nullDevice());
     }
     // In the started program, before it runs (only calls that are safe
-    // between fork and exec). The death request is tied to the thread that
-    // starts the program; the runner's caller waits on that thread until
-    // the program has ended, so its life is this program's. A program whose
-    // parent died before the request took hold ends at once.
+    // between fork and exec; Qt starts it with vfork, so this program waits
+    // meanwhile and nothing here may wait). The group is made and named to
+    // its guard first, so that no process the program starts can be born
+    // outside the guard's reach. The death request is tied to the thread
+    // that starts the program; the runner's caller waits on that thread
+    // until the program has ended, so its life is this program's. A program
+    // whose parent died before the request took hold ends at once.
     const pid_t padre = ::getpid();
     const rlim_t memoria = rlim_t(arranque.limiteSistema);
     const bool muere = arranque.muereConPrograma;
-    proceso.setChildProcessModifier([padre, memoria, muere] {
+    const int aviso = arranque.avisoGrupo;
+    proceso.setChildProcessModifier([padre, memoria, muere, aviso] {
+        if (aviso >= 0) {
+            if (::setpgid(0, 0) != 0)
+                ::_exit(127);
+            const pid_t grupo = ::getpid();
+            if (::write(aviso, &grupo, sizeof grupo) != ssize_t(sizeof grupo))
+                ::_exit(127);
+        }
         if (memoria > 0) {
             struct rlimit limite {};
             if (::getrlimit(RLIMIT_AS, &limite) != 0)
@@ -98,10 +120,36 @@ bool IniciarProceso(QProcess& proceso, const QString& programa, const QStringLis
     return proceso.waitForStarted(10000);
 }
 
+// A small file the system makes under /proc, read whole (at most `maximo`
+// bytes) without waiting; empty when it cannot be read (the process has
+// ended).
+QByteArray LeerProc(const QByteArray& ruta, qsizetype maximo)
+{
+    QByteArray texto;
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return texto;
+    char trozo[4096];
+    while (texto.size() < maximo) {
+        const ssize_t n = ::read(fd, trozo, std::min(sizeof trozo, size_t(maximo - texto.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        texto.append(trozo, qsizetype(n));
+    }
+    ::close(fd);
+    return texto;
+}
+
+QByteArray RutaProc(qint64 pid, const char* fichero)
+{
+    return "/proc/" + QByteArray::number(pid) + '/' + fichero;
+}
+
 // The memory a running program holds now and the most it has held, in
 // bytes, as the system counts it for the limit; -1 when it cannot be read
-// (the program has ended). Read with plain system calls into a fixed
-// buffer: the status file is small and made by the system.
+// (the program has ended).
 struct TMemoria {
     qint64 actual = -1;
     qint64 pico = -1;
@@ -110,22 +158,7 @@ struct TMemoria {
 TMemoria MemoriaDe(qint64 pid)
 {
     TMemoria m;
-    const QByteArray ruta = "/proc/" + QByteArray::number(pid) + "/status";
-    const int fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return m;
-    char texto[8192];
-    qsizetype total = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, texto + total, sizeof texto - 1 - size_t(total));
-        if (n <= 0)
-            break;
-        total += n;
-        if (size_t(total) >= sizeof texto - 1)
-            break;
-    }
-    ::close(fd);
-    const QByteArray estado = QByteArray::fromRawData(texto, total);
+    const QByteArray estado = LeerProc(RutaProc(pid, "status"), 16384);
 #ifdef ZOVAN_ASAN
     const char* claveActual = "\nVmRSS:";
     const char* clavePico = "\nVmHWM:";
@@ -148,11 +181,288 @@ TMemoria MemoriaDe(qint64 pid)
     return m;
 }
 
-// The limit the system enforces: an eighth above the runner's own, so that
-// a program growing without end is seen past the runner's limit and killed
-// with a clear reason before the system refuses it memory. Under
-// AddressSanitizer the program's address space says nothing of its memory:
-// the runner's watch is the only limit.
+// One process as the system lists it.
+struct TProcesoVisto {
+    qint64 pid = 0;
+    qint64 padre = 0;
+    qint64 grupo = 0;
+    char estado = 0;
+    // Not ended: neither waiting to be reaped (Z) nor gone (X).
+    bool Vivo() const { return estado != 'Z' && estado != 'X'; }
+};
+
+std::optional<TProcesoVisto> ProcesoVisto(qint64 pid)
+{
+    // "pid (name) state ppid pgrp ...": the name may hold spaces and
+    // brackets, so the fields are counted from its last ")".
+    const QByteArray stat = LeerProc(RutaProc(pid, "stat"), 4096);
+    const qsizetype fin = stat.lastIndexOf(')');
+    if (fin < 0)
+        return std::nullopt;
+    const QList<QByteArray> campos = stat.mid(fin + 2).split(' ');
+    if (campos.size() < 3 || campos[0].isEmpty())
+        return std::nullopt;
+    TProcesoVisto p;
+    p.pid = pid;
+    p.estado = campos[0][0];
+    p.padre = campos[1].toLongLong();
+    p.grupo = campos[2].toLongLong();
+    return p;
+}
+
+// The children of a process, those of every one of its threads.
+QList<qint64> HijosDe(qint64 pid)
+{
+    QList<qint64> hijos;
+    const QString tareas = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList hilos = QDir(tareas).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString& hilo : hilos) {
+        const QByteArray lista = LeerProc(QFile::encodeName(tareas + QLatin1Char('/') + hilo + QStringLiteral("/children")),
+                                          1 << 20);
+        for (const QByteArray& numero : lista.split(' ')) {
+            bool ok = false;
+            const qint64 hijo = numero.trimmed().toLongLong(&ok);
+            if (ok && hijo > 0)
+                hijos.append(hijo);
+        }
+    }
+    return hijos;
+}
+
+// Every process of a group, ended or not, from the system's whole list.
+QList<TProcesoVisto> ProcesosDelGrupo(qint64 grupo)
+{
+    QList<TProcesoVisto> miembros;
+    const QStringList entradas = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString& e : entradas) {
+        bool numero = false;
+        const qint64 pid = e.toLongLong(&numero);
+        if (!numero)
+            continue;
+        if (const std::optional<TProcesoVisto> p = ProcesoVisto(pid); p && p->grupo == grupo)
+            miembros.append(*p);
+    }
+    return miembros;
+}
+
+// Reaps a child of this program that has ended; nothing when it has not.
+void Recoger(pid_t pid, bool esperar)
+{
+    while (::waitpid(pid, nullptr, esperar ? 0 : WNOHANG) < 0 && errno == EINTR) {
+    }
+}
+
+// While a tool runs, this program adopts the processes of the tool's that
+// lose their parent (the system hands them to the nearest ancestor that
+// asked for them), so that they stay within reach and are reaped here. Out
+// of a run it is left as it was found, so that what the desktop's opener
+// starts is not adopted.
+QMutex mutexAdopcion;
+int adopciones = 0;
+bool adoptabaAntes = false;
+
+void EmpezarAdopcion()
+{
+    QMutexLocker bloqueo(&mutexAdopcion);
+    if (adopciones++ > 0)
+        return;
+    int antes = 0;
+    adoptabaAntes = ::prctl(PR_GET_CHILD_SUBREAPER, &antes) == 0 && antes != 0;
+    if (!adoptabaAntes)
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+void AcabarAdopcion()
+{
+    QMutexLocker bloqueo(&mutexAdopcion);
+    if (--adopciones == 0 && !adoptabaAntes)
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// The guard of a tool's process group, in a copy of this program made by
+// fork (so only calls that are safe there, this program having threads).
+// It waits on a pipe whose only writer is this program: the tool writes
+// its group's id into it before it runs, and when this program ends,
+// however it ends (killed included), the system closes the pipe and the
+// guard kills the whole group. It keeps nothing of this program's open (a
+// file, socket or pipe held here would outlive the program) and lives in a
+// session of its own, out of reach of whatever ends this program's own
+// process group. The runner kills the guard itself once the group is gone.
+[[noreturn]] void VigilarGrupo(int lectura)
+{
+    ::setsid();
+    sigset_t todas;
+    ::sigfillset(&todas);
+    ::sigprocmask(SIG_SETMASK, &todas, nullptr);
+    if (::dup2(lectura, 0) < 0)
+        ::_exit(1);
+    if (::close_range(1, ~0U, 0) != 0) {
+        struct rlimit abiertos {};
+        const rlim_t hasta = ::getrlimit(RLIMIT_NOFILE, &abiertos) == 0 && abiertos.rlim_cur != RLIM_INFINITY
+            ? std::min<rlim_t>(abiertos.rlim_cur, rlim_t(1) << 20)
+            : rlim_t(1) << 20;
+        for (rlim_t fd = 1; fd < hasta; ++fd)
+            ::close(int(fd));
+    }
+    pid_t grupo = 0;
+    size_t leidos = 0;
+    for (;;) {
+        char trozo[64];
+        const ssize_t n = ::read(0, trozo, sizeof trozo);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n && leidos < sizeof grupo; ++i)
+            reinterpret_cast<char*>(&grupo)[leidos++] = trozo[i];
+    }
+    if (leidos == sizeof grupo && grupo > 1)
+        ::kill(-grupo, SIGKILL);
+    ::_exit(0);
+}
+
+// The process group a tool runs in: the tool, every process it starts and
+// theirs, whatever becomes of their parents. Owns the group's end: the
+// runner ends it at a limit, when it is stopped, and when the tool's
+// processes have all ended; the guard (VigilarGrupo) when this program
+// dies first.
+class TGrupoHerramienta {
+public:
+    TGrupoHerramienta() = default;
+    TGrupoHerramienta(const TGrupoHerramienta&) = delete;
+    TGrupoHerramienta& operator=(const TGrupoHerramienta&) = delete;
+    ~TGrupoHerramienta() { Terminar(nullptr); }
+
+    // The guard started and orphans adopted; false when the guard could
+    // not be started (the tool must then not be started either: nothing
+    // would end its group with this program).
+    bool Preparar()
+    {
+        int extremos[2];
+        if (::pipe2(extremos, O_CLOEXEC) != 0)
+            return false;
+        const pid_t guardia = ::fork();
+        if (guardia == 0)
+            VigilarGrupo(extremos[0]);
+        ::close(extremos[0]);
+        if (guardia < 0) {
+            ::close(extremos[1]);
+            return false;
+        }
+        guardia_ = guardia;
+        aviso_ = extremos[1];
+        EmpezarAdopcion();
+        adoptando_ = true;
+        return true;
+    }
+    // Where the tool names its group (TArranque::avisoGrupo).
+    int Aviso() const { return aviso_; }
+    // The tool has started: it leads the group.
+    void Fijar(qint64 herramienta) { grupo_ = herramienta; }
+
+    // The group's processes still running, found from this program's
+    // children down (the tool, and what it left behind, adopted here); the
+    // tool counts even if it left the group. Those adopted here that have
+    // ended are reaped on the way (the tool itself is QProcess's to reap).
+    // With `confirmar`, an empty answer is checked against the system's
+    // whole list, since a process may start while the tree is walked.
+    QList<TProcesoVisto> Vivos(bool confirmar)
+    {
+        QList<TProcesoVisto> vivos;
+        if (grupo_ <= 0)
+            return vivos;
+        const qint64 yo = ::getpid();
+        QSet<qint64> vistos;
+        QList<qint64> pendientes = HijosDe(yo);
+        while (!pendientes.isEmpty()) {
+            const qint64 pid = pendientes.takeLast();
+            if (vistos.contains(pid))
+                continue;
+            vistos.insert(pid);
+            const std::optional<TProcesoVisto> p = ProcesoVisto(pid);
+            if (!p || (p->grupo != grupo_ && p->pid != grupo_))
+                continue;
+            if (p->Vivo())
+                vivos.append(*p);
+            else if (p->padre == yo && p->pid != grupo_)
+                Recoger(pid_t(p->pid), false);
+            pendientes.append(HijosDe(pid));
+        }
+        if (vivos.isEmpty() && confirmar) {
+            for (const TProcesoVisto& p : ProcesosDelGrupo(grupo_))
+                if (p.Vivo())
+                    vivos.append(p);
+        }
+        return vivos;
+    }
+
+    // Kills whatever of the group still runs and waits for its end, then
+    // ends the guard and reaps what this program adopted. `herramienta`,
+    // when given, is the tool's QProcess, which reaps the tool.
+    void Terminar(QProcess* herramienta)
+    {
+        if (grupo_ > 0) {
+            QElapsedTimer reloj;
+            reloj.start();
+            for (;;) {
+                const bool sinRecoger = herramienta && herramienta->state() != QProcess::NotRunning;
+                bool vivos = false;
+                for (const TProcesoVisto& p : ProcesosDelGrupo(grupo_))
+                    vivos = vivos || p.Vivo();
+                if (!vivos && !sinRecoger)
+                    break;
+                // The group's id is still taken (by a process of the group
+                // or by the tool not yet reaped), so this reaches no other
+                // program. The tool is killed by its own id as well, in
+                // case it left the group.
+                ::kill(pid_t(-grupo_), SIGKILL);
+                if (sinRecoger)
+                    herramienta->kill();
+                // A process the system cannot end (stuck in the kernel) is
+                // not waited for without end.
+                if (reloj.elapsed() > EsperaFinGrupo)
+                    break;
+                if (sinRecoger)
+                    herramienta->waitForFinished(PasoEspera);
+                else
+                    QThread::msleep(2);
+            }
+        }
+        if (guardia_ > 0) {
+            ::kill(guardia_, SIGKILL);
+            Recoger(guardia_, true);
+            guardia_ = -1;
+        }
+        if (aviso_ >= 0) {
+            ::close(aviso_);
+            aviso_ = -1;
+        }
+        if (grupo_ > 0) {
+            const qint64 yo = ::getpid();
+            for (const TProcesoVisto& p : ProcesosDelGrupo(grupo_))
+                if (!p.Vivo() && p.padre == yo && p.pid != grupo_)
+                    Recoger(pid_t(p.pid), false);
+            grupo_ = 0;
+        }
+        if (adoptando_) {
+            AcabarAdopcion();
+            adoptando_ = false;
+        }
+    }
+
+private:
+    static constexpr int EsperaFinGrupo = 10000;
+    qint64 grupo_ = 0;
+    pid_t guardia_ = -1;
+    int aviso_ = -1;
+    bool adoptando_ = false;
+};
+
+// The limit the system enforces on each process: an eighth above the
+// runner's own, so that a program growing without end is seen past the
+// runner's limit and killed with a clear reason before the system refuses
+// it memory. Under AddressSanitizer the program's address space says
+// nothing of its memory: the runner's watch is the only limit.
 quint64 LimiteSistema(quint64 limite)
 {
 #ifdef ZOVAN_ASAN
@@ -172,20 +482,24 @@ public:
         Resultado r;
         const quint64 limiteMemoria = LimiteMemoriaProceso();
         const qint64 limiteSalida = LimiteSalidaProceso();
+        // Declared before the QProcess, so ended after it on every way out.
+        TGrupoHerramienta grupo;
+        if (!grupo.Preparar())
+            return r;
         QProcess proceso;
         TArranque arranque;
         arranque.limiteSistema = LimiteSistema(limiteMemoria);
+        arranque.avisoGrupo = grupo.Aviso();
         if (!IniciarProceso(proceso, programa, argumentos, carpetaTrabajo, arranque))
             return r;
         r.iniciado = true;
-        const qint64 pid = proceso.processId();
+        grupo.Fijar(proceso.processId());
         qint64 escritos = 0;
         qint64 pico = -1;
-        const auto parar = [&proceso, &r](bool& motivo) {
+        const auto parar = [&proceso, &grupo, &r](bool& motivo) {
             motivo = true;
             r.terminadoConError = true;
-            proceso.kill();
-            proceso.waitForFinished(10000);
+            grupo.Terminar(&proceso);
         };
         // What the program wrote since the last look: the first part is
         // passed on, all of it is counted.
@@ -202,30 +516,52 @@ public:
                 escritos += trozo.size();
             }
         };
+        // The run lasts until every process of the tool's group has ended:
+        // what the tool started may still be writing the files the caller
+        // reads next. The limits hold on the whole group meanwhile.
+        bool acabada = false;
         QElapsedTimer paso;
         paso.start();
         for (;;) {
-            // Returns when the program wrote, ended, or after one step; at
-            // once when the program has closed its output, which is then
-            // waited on for its end instead.
-            QElapsedTimer lectura;
-            lectura.start();
-            if (!proceso.waitForReadyRead(PasoEspera) && proceso.state() != QProcess::NotRunning
-                && lectura.elapsed() < PasoEspera / 2)
-                proceso.waitForFinished(PasoEspera);
+            if (!acabada) {
+                // Returns when the program wrote, ended, or after one step;
+                // at once when the program has closed its output, which is
+                // then waited on for its end instead.
+                QElapsedTimer lectura;
+                lectura.start();
+                if (!proceso.waitForReadyRead(PasoEspera) && proceso.state() != QProcess::NotRunning
+                    && lectura.elapsed() < PasoEspera / 2)
+                    proceso.waitForFinished(PasoEspera);
+            } else {
+                QThread::msleep(PasoEspera);
+            }
             leer();
             if (escritos > limiteSalida) {
                 parar(r.salidaExcedida);
                 return r;
             }
-            if (proceso.state() == QProcess::NotRunning)
+            if (!acabada && proceso.state() == QProcess::NotRunning) {
+                acabada = true;
+                leer();
+                r.terminadoConError = proceso.exitStatus() != QProcess::NormalExit;
+                r.codigoSalida = proceso.exitCode();
+            }
+            if (!acabada && paso.elapsed() < PasoEspera)
+                continue;
+            const QList<TProcesoVisto> vivos = grupo.Vivos(acabada);
+            if (acabada && vivos.isEmpty())
                 break;
             if (paso.elapsed() < PasoEspera)
                 continue;
             paso.restart();
-            const TMemoria memoria = MemoriaDe(pid);
-            pico = std::max(pico, memoria.pico);
-            if (memoria.actual > qint64(limiteMemoria)) {
+            qint64 total = 0;
+            for (const TProcesoVisto& p : vivos) {
+                const TMemoria memoria = MemoriaDe(p.pid);
+                total += std::max<qint64>(memoria.actual, 0);
+                pico = std::max(pico, memoria.pico);
+            }
+            pico = std::max(pico, total);
+            if (total > qint64(limiteMemoria)) {
                 parar(r.memoriaAgotada);
                 return r;
             }
@@ -238,9 +574,7 @@ public:
                 return r;
             }
         }
-        leer();
-        r.terminadoConError = proceso.exitStatus() != QProcess::NormalExit;
-        r.codigoSalida = proceso.exitCode();
+        grupo.Terminar(&proceso);
         if (escritos > limiteSalida)
             r.salidaExcedida = true;
         // Refused memory by the system past the runner's limit, it failed

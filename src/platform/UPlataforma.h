@@ -11,10 +11,15 @@
 // Runs outside programs. Every program this one starts is started in
 // UPlataforma.cpp, from an argument list, never through a shell:
 // - the tools and the configuration checker by the runner (TEjecutor's real
-//   implementation), which caps the memory the program may take and the
-//   output it may write, reads that output itself, and makes the program
-//   die with this one; the time limit is the caller's (see `esperando`);
-// - the desktop's opener by TShellEscritorio.
+//   implementation). It owns the program's whole process group: the
+//   program and every process it starts, also those whose parent has
+//   ended. The run lasts until the whole group has ended; the memory cap
+//   holds on what the group takes together; the runner reads the output
+//   itself and caps it; at a limit, when stopped, and when this program
+//   ends (killed included) the whole group is killed. The time limit is
+//   the caller's (see `esperando`);
+// - the desktop's opener by TShellEscritorio, which is none of this: what
+//   it opens is the user's and outlives this program.
 // Thrown by the waiting function of TEjecutor::EjecutarYEsperar to stop
 // waiting for a program that has run too long.
 struct TEsperaInterrumpida {};
@@ -30,21 +35,22 @@ public:
         bool salidaExcedida = false;    // stopped for writing more than the output limit
     };
     virtual ~TEjecutor() = default;
-    // Starts the program and returns when it has ended. While it runs,
-    // `esperando` is called at least every 100 ms (the caller lets window
-    // messages through there). When `esperando` throws TEsperaInterrumpida
-    // the program is killed, its end is awaited, and the result says
-    // `detenido`.
+    // Starts the program and returns when it and every process it started
+    // have ended; the exit code and status are the program's own. While
+    // they run, `esperando` is called at least every 100 ms (the caller
+    // lets window messages through there). When `esperando` throws
+    // TEsperaInterrumpida they are all killed, their end is awaited, and
+    // the result says `detenido`.
     virtual Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                                        const QString& carpetaTrabajo, bool oculto,
                                        const std::function<void()>& esperando) = 0;
 };
 
 // The limits the runner puts on every program it starts.
-// Memory: the address space the program may take (under AddressSanitizer,
-// which reserves terabytes of address space, its resident memory). A program
-// that goes past it is killed; the system refuses it memory a little
-// further on. Default 4 GiB.
+// Memory: the address space the program and the processes it started take
+// together (under AddressSanitizer, which reserves terabytes of address
+// space, their resident memory). A group that goes past it is killed; the
+// system refuses each process memory a little further on. Default 4 GiB.
 // Output: what it may write to its standard output and error together;
 // past it the program is killed. Default 16 MiB.
 // Zero restores the default (tests set small limits).
@@ -71,7 +77,7 @@ public:
 // keep painting but take no input, so no other command starts in between.
 // It is started by the same routine as the tools, but what it opens is the
 // user's own viewer or browser: no memory limit, its output is not read,
-// and it outlives this program.
+// no process group of its own nor guard, and it outlives this program.
 class TShellEscritorio : public TShell {
 public:
     static constexpr int kEsperaMaxima = 5000;

@@ -553,11 +553,9 @@ int TUPanel::ImportarSolicitudes()
             const QString extension = punto < 0 ? QString() : nombreFichero.mid(punto);
             QString nombre = punto < 0 ? nombreFichero : nombreFichero.left(punto);
             const bool deDatos = extension.compare(ExtensionDatos(), Qt::CaseInsensitive) == 0;
-            // A copy whose export was cut short is made whole before it is
-            // read, so that the version checked is the one imported.
-            if (deDatos)
-                Almacen::CompletarCopiaExportada(fichero);
-            if (!deDatos || ComprobarVersionFichero(fichero) == -1) {
+            // A copy whose export was cut short is checked as it is
+            // imported: the data file its folder still carries.
+            if (!deDatos || ComprobarVersionFichero(Almacen::FicheroAImportar(fichero)) == -1) {
                 Prompter().Informar(Texto(kNoFitxerDades));
                 return 1;
             }

@@ -80,11 +80,12 @@ int main(int argc, char* argv[])
     // work folder, an interrupted folder copy or write among the
     // applications, the temporary files of writes cut short in the program
     // and PDF folders, and attachment checks' private folders in the
-    // temporary folder. Only the program's own names, and only those no
-    // running copy holds.
+    // temporary folder. Only the program's own names, only those no running
+    // copy holds, and only in folders the program made: a folder that is a
+    // link (to one of the user's) is never cleaned through.
     LimpiarTrabajoAnexos(UnirRuta(CarpetaPrograma(), QStringLiteral("java")));
     TAlmacenSolicitudes::LimpiarCopiasInterrumpidas();
-    LimpiarRestosPrograma(CarpetaPrograma(), QDir::tempPath());
+    LimpiarRestosPrograma(CarpetaPrograma(), CarpetaTemporalDelEntorno());
 
     // The activity-code lists are read when a look-up first needs them (the
     // manager shown first needs none); a missing or damaged list is told

@@ -57,7 +57,7 @@ TRespuestaServidor Intercambiar(tfConexion& registro)
     if (registro.Respuesta)
         r = LeerRespuesta(*registro.Respuesta);
     else
-        UltimoError = registro.TextoError + QStringLiteral(" (") + registro.CodigoError + QLatin1Char(')');
+        UltimoError = MensajeIntercambio(registro);
     if (registro.CodigoError.isEmpty())
         UltimoError.clear();
     return r;
@@ -139,7 +139,14 @@ QString AcotarTexto(const QString& texto, int lineas, int caracteres)
     qsizetype i = 0;
     const qsizetype n = texto.size();
     for (; i < n; ++i) {
-        const QChar c = texto.at(i);
+        QChar c = texto.at(i);
+        // Control characters (C0 but the line breaks, DEL, C1) are never
+        // shown: a tab as a blank, the others not at all.
+        if (c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+        else if (c.unicode() != '\r' && c.unicode() != '\n'
+                 && (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F)))
+            continue;
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (linea >= lineas)
                 break;
@@ -162,6 +169,14 @@ QString AcotarTexto(const QString& texto, int lineas, int caracteres)
     while (!r.isEmpty() && (r.back() == QLatin1Char('\r') || r.back() == QLatin1Char('\n')))
         r.chop(1);
     return r + QString::fromUtf8("…");
+}
+
+QString MensajeIntercambio(const tfConexion& registro)
+{
+    QString r = registro.TextoError + QStringLiteral(" (") + registro.CodigoError + QLatin1Char(')');
+    if (!registro.MotivoError.isEmpty())
+        r += QLatin1Char(' ') + registro.MotivoError;
+    return r;
 }
 
 QString TextoServidorVisible(const QString& texto)

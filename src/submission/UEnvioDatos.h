@@ -81,11 +81,19 @@ QString MensajeEnviada();         // the sending accepted
 // (`estadoEscrito`) or not.
 QString MensajeEnviadaSinGuardar(bool estadoEscrito, const QString& motivo);
 
+// The last error an exchange with a status but no reply leaves: the
+// message for its code, the code in parentheses and, for a reply that broke
+// off ("0"), why, as the transport knows it ("... (0) La resposta supera el
+// límit de 4 MB i s'ha interromput.").
+QString MensajeIntercambio(const tfConexion& registro);
+
 // What is shown of a text that came from outside (a server's reply): its
 // first `lineas` lines, at most `caracteres` characters in all, then "…"
 // when anything was left out. Line breaks (CR LF, LF or CR) are kept as they
-// are. Laying out a long unbroken text takes a text pane seconds or minutes,
-// so nothing longer is ever handed to one.
+// are; no other control character is shown (a tab becomes a blank; NUL, ESC,
+// DEL and the C1 characters are left out). Laying out a long unbroken text
+// takes a text pane seconds or minutes, so nothing longer is ever handed to
+// one.
 QString AcotarTexto(const QString& texto, int lineas, int caracteres);
 // A server's reply as the exchanges' errors show it.
 constexpr int LineasTextoServidor = 5;

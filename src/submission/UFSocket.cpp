@@ -106,12 +106,12 @@ const TFilaMensaje kFilas[] = {
      "los datos. Descripción del error: Tiempo de respuesta agotado."},
     {true, "403", kProxyCat, kProxyEs},
     {true, "407", kProxyCat, kProxyEs},
-    {true, "504", "El servidor remot no pot ser trobat a causa de la configuració del Proxy.",
+    {true, "504", TextoEstado504,
      "El servidor remoto no pudo ser encontrado debido a la configuración del Proxy."},
     {true, "200", "Correcte: HTTP 1.1 200 OK", "Correcto: HTTP 1.1 200 OK"},
     {true, "404", "No s'ha tobat la direcció indicada", "No se ha encontrado la dirección indicada"},
     {true, "500", "Error intern al servidor", "Error interno en el servidor"},
-    {true, "502", "No s'ha trobat la direcció indicada (gateway o proxy)",
+    {true, "502", TextoEstado502,
      "No se ha encontrado la dirección indicada (gateway o proxy)"},
     {true, "503", "Servici no disponible", "Servicio no disponible"},
 };
@@ -347,7 +347,8 @@ void TFSocket::Ejecutar()
         && EjecutarRegistro(*Conexion, this, [this](const QString& c) { return MensajeError(c); }, transporte_);
     if (!exito && !Conexion->CodigoError.isEmpty() && !Silencioso)
         Prompter().Avisar(QStringLiteral("Error: ") + Conexion->CodigoError + QStringLiteral("\n")
-                          + MensajeError(Conexion->CodigoError));
+                          + MensajeError(Conexion->CodigoError)
+                          + (Conexion->MotivoError.isEmpty() ? QString() : QLatin1Char('\n') + Conexion->MotivoError));
 
     Timer1->stop();
     gif->Parar();

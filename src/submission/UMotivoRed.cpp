@@ -1,5 +1,7 @@
 #include "UMotivoRed.h"
 
+#include "ULectorRespuesta.h"
+
 // Why no connection was made, from the network error. Through a proxy a
 // plain request connects to the proxy, so a refusal, an unknown host or a
 // connection closed before any answer is the proxy's. A secure one first asks the proxy for a tunnel; Qt reports
@@ -156,4 +158,102 @@ QString MotivoEstadoHttp(int estado)
         break;
     }
     return QString::fromUtf8(t);
+}
+
+QString TextoTamano(qint64 bytes)
+{
+    if (bytes >= (1 << 20) && bytes % (1 << 20) == 0)
+        return QStringLiteral("%1 MB").arg(bytes >> 20);
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QStringLiteral("%1 kB").arg(bytes >> 10);
+    return bytes == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+QString TextoSegundos(int segundos)
+{
+    const int s = std::max(1, segundos);
+    if (s >= 60 && s % 60 == 0)
+        return s == 60 ? QStringLiteral("1 minut") : QStringLiteral("%1 minuts").arg(s / 60);
+    return s == 1 ? QStringLiteral("1 segon") : QStringLiteral("%1 segons").arg(s);
+}
+
+namespace {
+
+// Whether the number, read aloud in Catalan, starts with a vowel: "un",
+// "onze", "onze mil", "un milió".
+bool EmpiezaPorVocal(qint64 n)
+{
+    if (n >= 1000000)
+        return EmpiezaPorVocal(n / 1000000);
+    if (n >= 1000)
+        return n / 1000 != 1 && EmpiezaPorVocal(n / 1000);
+    return n == 1 || n == 11;
+}
+
+} // namespace
+
+QString DeNumero(const QString& texto)
+{
+    qsizetype i = 0;
+    while (i < texto.size() && texto.at(i).isDigit())
+        ++i;
+    bool ok = false;
+    const qint64 n = texto.left(i).toLongLong(&ok);
+    return (ok && EmpiezaPorVocal(n) ? QStringLiteral("d'") : QStringLiteral("de ")) + texto;
+}
+
+QString Frase(const QString& clausula)
+{
+    if (clausula.isEmpty())
+        return clausula;
+    return clausula.at(0).toUpper() + clausula.mid(1) + QLatin1Char('.');
+}
+
+QString MotivoInterrupcion(const TLectorRespuesta& l, int segundosPlazo)
+{
+    switch (l.Motivo()) {
+    case TLectorRespuesta::Corte::Excedida:
+        return QString::fromUtf8("la resposta supera el límit %1 i s'ha interromput")
+            .arg(DeNumero(TextoTamano(l.Maximo())));
+    case TLectorRespuesta::Corte::Cabeceras:
+        return QString::fromUtf8("les capçaleres de la resposta superen el límit %1 i s'ha interromput")
+            .arg(DeNumero(TextoTamano(TLectorRespuesta::MaximoCabeceras)));
+    case TLectorRespuesta::Corte::Agotada:
+        if (l.EstadoRecibido())
+            return QString::fromUtf8("la resposta no ha acabat en %1 i s'ha interromput")
+                .arg(TextoSegundos(segundosPlazo));
+        if (l.PeticionEnviada())
+            return QString::fromUtf8("el servidor no ha respost en %1").arg(TextoSegundos(segundosPlazo));
+        return QString::fromUtf8("el servidor no ha respost dins del temps d'espera");
+    case TLectorRespuesta::Corte::Cancelada:
+        return QString::fromUtf8("s'ha cancel·lat la connexió");
+    case TLectorRespuesta::Corte::Codificada:
+        return QString::fromUtf8("la resposta arriba codificada (%1) i no es pot llegir")
+            .arg(QString::fromLatin1(l.Codificacion().left(40)));
+    case TLectorRespuesta::Corte::Invalida:
+        return QString::fromUtf8("la resposta no és una resposta HTTP vàlida");
+    case TLectorRespuesta::Corte::Ninguno:
+        break;
+    }
+    if (l.CabecerasRecibidas() && l.LongitudAnunciada() >= 0 && l.Recibidos() < l.LongitudAnunciada())
+        return QString::fromUtf8("la resposta és més curta del que anunciava (%1 de %2 bytes)")
+            .arg(l.Recibidos())
+            .arg(l.LongitudAnunciada());
+    if (l.EstadoRecibido() || l.HayDatos())
+        return QString::fromUtf8("la connexió s'ha tallat abans d'acabar la resposta");
+    if (l.Error() == QNetworkReply::RemoteHostClosedError || l.Error() == QNetworkReply::NoError)
+        return QString::fromUtf8("el servidor ha tancat la connexió sense respondre");
+    QString t = MotivoRed(l.Error(), l.ConProxy(), l.ConProxy() && l.Https());
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t.isEmpty() ? t : t.at(0).toLower() + t.mid(1);
+}
+
+QString MotivoPasarela(int estado)
+{
+    if (estado == 502)
+        return QString::fromUtf8(TextoEstado502);
+    if (estado == 504)
+        return QString::fromUtf8(TextoEstado504);
+    return QString();
 }

@@ -25,3 +25,31 @@ QString MotivoCertificado(const QList<QSslError>& errores);
 // 999). Like the table's texts it has no final stop: the exchanges put the
 // status after it in parentheses.
 QString MotivoEstadoHttp(int estado);
+
+class TLectorRespuesta;
+
+// "1 MB", "64 kB", "300 bytes".
+QString TextoTamano(qint64 bytes);
+// "1 segon", "20 segons", "30 minuts".
+QString TextoSegundos(int segundos);
+// "de" before a text that starts with a number, as Catalan writes it:
+// "de 4 MB", "d'1 MB", "d'11 segons".
+QString DeNumero(const QString& texto);
+
+// Why an exchange that reached the server did not end with a whole reply,
+// as the transport knows it: the body's cap, the headers' cap, the deadline
+// (`segundosPlazo` long), a cancel, a coded body, a reply that is no HTTP,
+// a body shorter than announced, a connection cut. A clause without a
+// capital or a stop ("la resposta supera el límit d'1 MB i s'ha
+// interromput"); Frase makes a sentence of it.
+QString MotivoInterrupcion(const TLectorRespuesta& lector, int segundosPlazo);
+QString Frase(const QString& clausula);
+
+// The program's words for what a gateway's status says (the rows for 502
+// and 504 of the server's message table, MensajeError in UFSocket.h):
+// through a proxy, the proxy could not reach the server. Empty for any
+// other status.
+inline constexpr const char* TextoEstado502 = "No s'ha trobat la direcció indicada (gateway o proxy)";
+inline constexpr const char* TextoEstado504 =
+    "El servidor remot no pot ser trobat a causa de la configuració del Proxy.";
+QString MotivoPasarela(int estado);

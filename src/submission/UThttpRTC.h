@@ -2,7 +2,7 @@
 // The HTTP transport to the agency's server.
 //
 // `tfConexion` describes one exchange and receives its outcome; `ThttpRTC`
-// carries it out over Qt Network. One transport serves exactly one exchange
+// carries it out through the network door (ULectorRespuesta.h). One transport serves exactly one exchange
 // and is destroyed afterwards. The progress dialog (UFSocket.h) creates the
 // transport, runs the record and copies the outcome back into it.
 //
@@ -15,7 +15,9 @@
 // - Nothing of the exchange is logged: no header, password or body.
 // - Every exchange is bounded: the reply is read by the capped reader
 //   (ULectorRespuesta.h) alone, so its body may hold at most
-//   LimitesTransporte().maximoRespuesta bytes, and the whole exchange must
+//   LimitesTransporte().maximoRespuesta bytes and its headers at most
+//   TLectorRespuesta::MaximoCabeceras, on what the whole process holds,
+//   and the whole exchange must
 //   end within the receive time-out (20 seconds unless
 //   AsignarTiempoRecepcion says otherwise), counted once from the moment
 //   the request starts; besides, a request that makes no progress for 20
@@ -26,19 +28,19 @@
 //   the scheme's default; the reply is asked for in Catalan
 //   (Accept-Language: ca) and as it is (Accept-Encoding: identity, the one
 //   value that asks for no coding). A reply that comes coded anyway, or
-//   shorter than its Content-Length, counts as failed. One longer than announced cannot
-//   be told: Qt's HTTP client reads exactly the announced length and never
-//   hands over what follows, so such a reply arrives cut to that length.
+//   shorter than its Content-Length, counts as failed. One longer than
+//   announced is read to its announced length, and what follows is not
+//   read: it arrives cut to that length.
 // - Only a reply that arrived whole counts as a reply. One that broke off
-//   after its status line (connection dropped, cut short, cancelled) is a
-//   failure with the code "0", never with the status of the part that came.
+//   after reaching the server (connection dropped, cut short, too large,
+//   too slow, coded, cancelled) is a failure with the code "0", never with
+//   the status of the part that came, and the reason is told besides
+//   (tfConexion::MotivoError).
 //
-// The proxy: the record's explicit proxy when it names one; otherwise the
-// system's proxy (ProxySistema(), UPlataforma.h) for the request's scheme,
-// with the user and password written in the desktop's proxy variable
-// (CredencialesProxyEntorno, UConfProxy.h), except for the hosts its
-// exception list names (ProxyExceptuado) and for the loopback host
-// (127.0.0.1, localhost), which are always reached directly.
+// The proxy (UProxyRed.h): the record's explicit proxy when it names one;
+// otherwise the system's proxy for the request's scheme, except for the
+// hosts of its exception list and the loopback host. The configuration
+// checker chooses it alike.
 
 #include <QByteArray>
 #include <QList>
@@ -46,14 +48,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "UProxyRed.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QEventLoop;
-class QNetworkAccessManager;
-class QNetworkReply;
-class QTimer;
 class TLectorRespuesta;
 
 // Progress of an exchange, reported on the GUI thread.
@@ -92,7 +93,9 @@ struct tfConexion {
     QString TextoError;
     // After a failure without any reply (no connection, a certificate that
     // fails its checks, a proxy that refuses, a time-out before the server
-    // answered): why, as a sentence in Catalan. Empty otherwise.
+    // answered), or with a reply that broke off (the code "0": too large,
+    // too slow, cancelled, coded, shorter than announced, cut): why, as a
+    // sentence in Catalan. Empty otherwise.
     QString MotivoError;
     // The exchange's time-out in seconds, counted once from the request; 0
     // or less keeps the default of 20.
@@ -112,13 +115,6 @@ QByteArray CodificarParametros(const std::optional<QStringList>& parametros);
 // One value, byte for byte: letters, digits and $()*,-./:@_ stay as they are,
 // a blank becomes "+", every other byte "%" and two upper-case hex digits.
 QByteArray CodificarValor(const QByteArray& valor);
-
-// Whether `host` is reached without the system's proxy by the exception
-// list `lista` (entries separated by "," ";" or blanks): a name or address
-// (its domain's hosts too: "example.org" and ".example.org" both cover
-// www.example.org; a ":port" is ignored), an address range in CIDR form
-// ("192.0.2.0/24", "2001:db8::/32"), or "*" for every host.
-bool ProxyExceptuado(const QString& host, const QString& lista);
 
 // The bounds of every exchange. Tests shrink them so that a misbehaving
 // server is cut off quickly.
@@ -168,8 +164,8 @@ public:
     const std::optional<QByteArray>& Cuerpo() const { return cuerpo_; }
     // Whether the whole request has gone out, and whether the reply's status
     // line and headers have arrived.
-    bool PeticionEnviada() const { return enviado_; }
-    bool CabecerasRecibidas() const { return cabeceras_; }
+    bool PeticionEnviada() const;
+    bool CabecerasRecibidas() const;
     // Why the last exchange failed when no reply arrived (see
     // tfConexion::MotivoError); empty otherwise.
     QString Motivo() const { return motivo_; }
@@ -179,18 +175,13 @@ private:
                   const std::optional<QStringList>& parametros, const QString& ruta);
     void Terminado();
 
-    std::unique_ptr<QNetworkAccessManager> cliente_;
-    QNetworkReply* peticion_ = nullptr;
     QEventLoop* espera_ = nullptr;
-    QTimer* tiempo_ = nullptr; // no progress while connecting and sending
-    std::unique_ptr<TLectorRespuesta> lector_; // the reply, capped, and the whole exchange's deadline
+    std::unique_ptr<TLectorRespuesta> lector_; // the exchange: capped reply, deadline, no-progress limit
     IhttpGrafico* observador_ = nullptr;
     QString estado_;
     bool fallo_ = false;
-    bool enviado_ = false;
     bool cancelado_ = false;
     bool conProxy_ = false;
-    bool cabeceras_ = false;
     QString motivo_;
     std::optional<QByteArray> cuerpo_;
     int tiempoRecepcion_ = TiempoPorDefecto;

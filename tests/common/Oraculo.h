@@ -8,12 +8,19 @@
 // ZOVAN_ORACULOS_OBLIGATORIOS=1 in the environment (continuous integration
 // sets it) a missing tool fails the test instead, so that no check goes
 // quietly unrun on a machine set up by scripts/setup.
+//
+// Every oracle tool a test runs is started here (Iniciar, Ejecutar, Python):
+// one reached without asking first, and missing, is named as missing rather
+// than read as a verdict on the program (tests/puertas/comprobar_oraculos.py
+// fails on a test that starts one any other way).
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QtTest>
 
 namespace Oraculo {
@@ -64,22 +71,51 @@ inline bool Usar(const QString& falta, const char* fichero, int linea)
     return false;
 }
 
-// Runs the program with the arguments and input; fails the test unless it
-// ends with code 0. Returns its standard output.
+// Tells that an oracle tool a test went to run is not installed: the check
+// it was to make cannot be made, so the test is marked failed, naming the
+// tool (from another thread than the test's, where Qt Test cannot record a
+// failure, it is told and the caller sees the tool did not start).
+inline void Falta(const QString& programa)
+{
+    const QByteArray m = Motivo(programa) + " (run without being asked for first)";
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QTest::qFail(m.constData(), __FILE__, __LINE__);
+    else
+        qWarning("%s", m.constData());
+}
+
+// Starts the oracle tool `programa` in `p` with the arguments: the one place
+// tests start one. A missing tool is named (see Falta). Returns whether it
+// started.
+inline bool Iniciar(QProcess& p, const QString& programa, const QStringList& argumentos)
+{
+    if (!Disponible(programa)) {
+        Falta(programa);
+        return false;
+    }
+    p.start(programa, argumentos);
+    if (p.waitForStarted(60000))
+        return true;
+    qWarning() << programa << argumentos << "did not start:" << p.errorString();
+    return false;
+}
+
+// Runs the oracle tool with the arguments and input; `ok` tells whether it
+// ended by itself with code 0 (a warning shows its errors otherwise).
+// Returns its standard output.
 inline QByteArray Ejecutar(const QString& programa, const QStringList& argumentos,
                            const QByteArray& entrada = {}, bool* ok = nullptr)
 {
     QProcess p;
-    p.start(programa, argumentos);
-    bool bien = p.waitForStarted(60000);
+    bool bien = Iniciar(p, programa, argumentos);
     if (bien) {
         if (!entrada.isEmpty())
             p.write(entrada);
         p.closeWriteChannel();
         bien = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!bien)
+            qWarning() << programa << argumentos << "failed:" << p.readAllStandardError();
     }
-    if (!bien)
-        qWarning() << programa << argumentos << "failed:" << p.readAllStandardError();
     if (ok)
         *ok = bien;
     return p.readAllStandardOutput();

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +90,11 @@ private slots:
     void escritura();
     void escrituraFallida();
     void nombresDeLaEscritura();
+    void reglaDeNombres_data();
+    void reglaDeNombres();
+    void nombresNuevos();
+    void carpetaQueEsEnlace_data();
+    void carpetaQueEsEnlace();
     void limpieza_data();
     void limpieza();
     void carpetasTrabajo_data();
@@ -207,6 +213,134 @@ void TestRestosGuardado::nombresDeLaEscritura()
     QCOMPARE(Leer(destino), QByteArray("despres"));
 }
 
+void TestRestosGuardado::reglaDeNombres_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("prefijo");
+    QTest::addColumn<bool>("conObjeto");
+    QTest::addColumn<bool>("delPrograma");
+    QTest::addColumn<QString>("objeto");
+    QTest::newRow("escriptura") << ".zovan-desa-aB3dE9" << PrefijoEscritura << false << true << "";
+    QTest::newRow("carpeta de treball") << ".zovan-treball-000000" << PrefijoCarpetaTrabajo << false << true << "";
+    QTest::newRow("generació") << ".zovan-anexo-ZZZZZZ" << PrefijoCarpetaGeneracion << false << true << "";
+    QTest::newRow("preparació d'una aplicació") << ".zovan-copia-Acme-aB3dE9" << ".zovan-copia-" << true << true << "Acme";
+    QTest::newRow("nom amb guions") << ".zovan-apart-a-b-c-aB3dE9" << ".zovan-apart-" << true << true << "a-b-c";
+    QTest::newRow("nom amb accents") << QString::fromUtf8(".zovan-copia-Sol·licitud à-aB3dE9") << ".zovan-copia-" << true
+                                     << true << QString::fromUtf8("Sol·licitud à");
+    // Not a name the program makes.
+    QTest::newRow("amb nom on no en porta") << ".zovan-desa-Acme-aB3dE9" << PrefijoEscritura << false << false << "";
+    QTest::newRow("sense nom on en porta") << ".zovan-copia-aB3dE9" << ".zovan-copia-" << true << false << "";
+    QTest::newRow("nom buit") << ".zovan-copia--aB3dE9" << ".zovan-copia-" << true << false << "";
+    QTest::newRow("sense guió abans") << ".zovan-copia-AcmeaB3dE9" << ".zovan-copia-" << true << false << "";
+    QTest::newRow("cinc caràcters") << ".zovan-desa-aB3dE" << PrefijoEscritura << false << false << "";
+    QTest::newRow("set caràcters") << ".zovan-desa-aB3dE9x" << PrefijoEscritura << false << false << "";
+    QTest::newRow("cinc caràcters amb nom") << ".zovan-copia-Acme-aB3dE" << ".zovan-copia-" << true << false << "";
+    QTest::newRow("signe al final") << ".zovan-copia-Acme-aB3dE_" << ".zovan-copia-" << true << false << "";
+    QTest::newRow("accent al final") << QString::fromUtf8(".zovan-desa-aB3dEà") << PrefijoEscritura << false << false << "";
+    QTest::newRow("prefix en majúscules") << ".ZOVAN-DESA-aB3dE9" << PrefijoEscritura << false << false << "";
+    QTest::newRow("un altre prefix") << ".zovan-desa-aB3dE9" << PrefijoCarpetaTrabajo << false << false << "";
+    QTest::newRow("sense punt") << "zovan-desa-aB3dE9" << PrefijoEscritura << false << false << "";
+    QTest::newRow("nom de QSaveFile") << "conf.bd.aB3dE9" << PrefijoEscritura << false << false << "";
+    QTest::newRow("fitxer pendent") << ".zovan-fitxer-nou" << ".zovan-fitxer-" << false << false << "";
+}
+
+// The one rule for the program's own names: its prefix, an application's
+// name and "-" where the kind carries one, then exactly six letters or
+// digits.
+void TestRestosGuardado::reglaDeNombres()
+{
+    QFETCH(QString, nombre);
+    QFETCH(QString, prefijo);
+    QFETCH(bool, conObjeto);
+    QFETCH(bool, delPrograma);
+    QFETCH(QString, objeto);
+    const QByteArray p = prefijo.toLatin1();
+    QString leido;
+    QCOMPARE(EsNombreTemporal(nombre, p.constData(), conObjeto ? &leido : nullptr), delPrograma);
+    if (delPrograma)
+        QCOMPARE(leido, objeto);
+}
+
+// Every name the one routine makes follows the rule, with or without an
+// application's name, and every folder it makes is its owner's only.
+void TestRestosGuardado::nombresNuevos()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSet<QString> vistos;
+    for (int i = 0; i < 2000; ++i) {
+        const QString n = NombreTemporalNuevo(PrefijoEscritura);
+        QVERIFY2(EsNombreTemporal(n, PrefijoEscritura), qPrintable(n));
+        vistos.insert(n);
+        const QString objeto = QString::fromUtf8(i % 2 ? "Sol·licitud-2019" : "a");
+        QString leido;
+        const QString m = NombreTemporalNuevo(".zovan-copia-", objeto);
+        QVERIFY2(EsNombreTemporal(m, ".zovan-copia-", &leido) && leido == objeto, qPrintable(m));
+        QVERIFY(!EsNombreTemporal(m, ".zovan-copia-"));
+    }
+    QVERIFY(vistos.size() > 1990);
+    for (const char* prefijo : {PrefijoCarpetaTrabajo, PrefijoCarpetaGeneracion}) {
+        const QString ruta = CrearCarpetaTemporal(dir.path(), prefijo);
+        QVERIFY(!ruta.isEmpty());
+        QVERIFY2(EsNombreTemporal(QFileInfo(ruta).fileName(), prefijo), qPrintable(ruta));
+        QCOMPARE(int(Modo(ruta)), 0700);
+    }
+    QString leido;
+    const QString conNombre = CrearCarpetaTemporal(dir.path(), ".zovan-copia-", "Acme");
+    QVERIFY(EsNombreTemporal(QFileInfo(conNombre).fileName(), ".zovan-copia-", &leido) && leido == "Acme");
+    const QString sinContenedor = CrearCarpetaTemporal(dir.filePath("no-hi-es"), PrefijoCarpetaTrabajo);
+    const int error = errno;
+    QVERIFY(sinContenedor.isEmpty());
+    QCOMPARE(error, ENOENT);
+}
+
+void TestRestosGuardado::carpetaQueEsEnlace_data()
+{
+    QTest::addColumn<QString>("limpieza");
+    QTest::newRow("escriptures") << "escriptures";
+    QTest::newRow("carpetes de treball") << "treball";
+    QTest::newRow("programa i PDF") << "programa";
+}
+
+// A clean-up given a folder that is a link (to a folder of the user's) does
+// nothing there, even to entries of exactly the program's leftovers' shape;
+// and the program folder's PDF folder as a link is not cleaned through
+// either.
+void TestRestosGuardado::carpetaQueEsEnlace()
+{
+    QFETCH(QString, limpieza);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString usuari = dir.filePath("usuari");
+    QVERIFY(QDir().mkpath(usuari + "/.zovan-treball-aB3dE9"));
+    QVERIFY(Escribir(usuari + "/.zovan-desa-aB3dE9", "de l'usuari"));
+    QVERIFY(Escribir(usuari + "/report.odt", "de l'usuari"));
+    QVERIFY(Escribir(usuari + "/.zovan-treball-aB3dE9/.en_uso", ""));
+    QVERIFY(Envejecer(usuari + "/.zovan-treball-aB3dE9/.en_uso", 60));
+    QVERIFY(Envejecer(usuari + "/.zovan-treball-aB3dE9", 60));
+    const QStringList antes = Entradas(usuari);
+    const QString enlace = dir.filePath("enllac");
+    QVERIFY(QFile::link(usuari, enlace));
+    if (limpieza == "escriptures") {
+        LimpiarTemporalesEscritura(enlace);
+        LimpiarTemporalesEscritura(enlace + "/");
+    } else if (limpieza == "treball") {
+        LimpiarCarpetasTrabajo(enlace);
+        LimpiarCarpetasTrabajo(enlace + "/");
+    } else {
+        QVERIFY(QDir().mkpath(dir.filePath("prog")));
+        QVERIFY(QFile::link(usuari, dir.filePath("prog/PDF")));
+        LimpiarRestosPrograma(dir.filePath("prog"), QString());
+        LimpiarRestosPrograma(enlace, enlace);
+    }
+    QCOMPARE(Entradas(usuari), antes);
+    QCOMPARE(Leer(usuari + "/.zovan-desa-aB3dE9"), QByteArray("de l'usuari"));
+    QCOMPARE(Entradas(usuari + "/.zovan-treball-aB3dE9"), QStringList{".en_uso"});
+    // Through the real folder, the same entries are the program's.
+    LimpiarRestosPrograma(usuari, usuari);
+    QCOMPARE(Entradas(usuari), QStringList{"report.odt"});
+}
+
 void TestRestosGuardado::limpieza_data()
 {
     QTest::addColumn<QString>("nombre");
@@ -287,7 +421,10 @@ void TestRestosGuardado::carpetasTrabajo_data()
     QTest::newRow("programa mort") << "morta" << true;
     // Killed while the folder was being removed: no lock, maybe nothing.
     QTest::newRow("buida i antiga") << "buida-antiga" << true;
-    QTest::newRow("sense bloqueig i antiga") << "sense-bloqueig" << true;
+    // A folder without a lock that holds anything: no work folder of the
+    // program's (which removes everything but its lock first), whatever its
+    // name.
+    QTest::newRow("sense bloqueig i antiga") << "sense-bloqueig" << false;
     // Just made by a program about to take its lock.
     QTest::newRow("buida i nova") << "buida-nova" << false;
     // A lock nobody can read, old.
@@ -297,6 +434,12 @@ void TestRestosGuardado::carpetasTrabajo_data()
     QTest::newRow("cinc caràcters") << "curt" << false;
     QTest::newRow("enllaç") << "enllac" << false;
     QTest::newRow("fitxer") << "fitxer" << false;
+    // A dead program's folder holding links out: the links go, never what
+    // they point to.
+    QTest::newRow("programa mort, amb enllaços") << "morta-enllacos" << true;
+    // A clean-up killed while it emptied one: the name it gave it first.
+    QTest::newRow("a mig esborrar") << "esborra" << true;
+    QTest::newRow("a mig esborrar, cinc caràcters") << "esborra-curt" << false;
 }
 
 // The temporary folder is shared: only work folders of this user that no
@@ -320,7 +463,7 @@ void TestRestosGuardado::carpetasTrabajo()
         ruta = viva->Ruta();
         QVERIFY(Escribir(viva->Ruta("pdf_informe.pdf"), "%PDF"));
         QVERIFY(Envejecer(ruta, 60));
-    } else if (caso == "morta") {
+    } else if (caso == "morta" || caso == "morta-enllacos") {
         // A child makes its folder and copy, and dies without removing them.
         const pid_t fill = ::fork();
         if (fill == 0) {
@@ -337,6 +480,11 @@ void TestRestosGuardado::carpetasTrabajo()
         ruta = tmp + "/" + hechas.first();
         QCOMPARE(Entradas(ruta), QStringList({".en_uso", "pdf_informe.pdf"}));
         QCOMPARE(int(Modo(ruta)), 0700);
+        if (caso == "morta-enllacos") {
+            QVERIFY(QFile::link(fuera, ruta + "/a-fora"));
+            QVERIFY(QDir().mkdir(ruta + "/sub"));
+            QVERIFY(QFile::link(fuera + "/valuos.pdf", ruta + "/sub/valuos.pdf"));
+        }
     } else if (caso == "buida-antiga" || caso == "buida-nova") {
         QVERIFY(QDir().mkdir(ruta));
         if (caso == "buida-antiga")
@@ -353,6 +501,10 @@ void TestRestosGuardado::carpetasTrabajo()
         ruta = tmp + "/zovan2019-aB3dE9";
         QVERIFY(QDir().mkdir(ruta));
         QVERIFY(Envejecer(ruta, 60));
+    } else if (caso == "esborra" || caso == "esborra-curt") {
+        ruta = tmp + (caso == "esborra" ? "/.zovan-esborra-aB3dE9" : "/.zovan-esborra-aB3dE");
+        QVERIFY(QDir().mkdir(ruta));
+        QVERIFY(Escribir(ruta + "/pdf_informe.pdf", "%PDF"));
     } else if (caso == "curt") {
         ruta = tmp + "/.zovan-treball-aB3dE";
         QVERIFY(QDir().mkdir(ruta));

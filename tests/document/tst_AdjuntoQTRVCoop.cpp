@@ -158,7 +158,8 @@ QByteArray PorQpdf(const QByteArray& entrada, const QStringList& opciones)
     QTemporaryDir d;
     EscribirFichero(d.filePath("in.pdf"), entrada);
     QProcess p;
-    p.start("qpdf", opciones + QStringList{d.filePath("in.pdf"), d.filePath("out.pdf")});
+    if (!Oraculo::Iniciar(p, "qpdf", opciones + QStringList{d.filePath("in.pdf"), d.filePath("out.pdf")}))
+        return {};
     // qpdf ends with 3 when it wrote the file with warnings.
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || (p.exitCode() != 0 && p.exitCode() != 3))
         return {};

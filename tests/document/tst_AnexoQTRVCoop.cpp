@@ -38,6 +38,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 class TShellFalso : public TShell {
@@ -93,8 +96,7 @@ void PdfConTexto(const QString& ruta, const QString& texto)
 QString ErroresXml(const QByteArray& bytes)
 {
     QProcess p;
-    p.start("xmllint", {"--noout", "-"});
-    if (!p.waitForStarted(10000))
+    if (!Oraculo::Iniciar(p, "xmllint", {"--noout", "-"}))
         return "xmllint did not start";
     p.write(bytes);
     p.closeWriteChannel();
@@ -516,7 +518,7 @@ void TestAnexoQTRVCoop::fallos()
     FijarLimiteEjecucion(std::chrono::milliseconds(0));
 
     // Paths inside the generation's own folder, whose name is random.
-    const QString trabajo = dir_->path() + "/java/temporals/anexo-XXXXXX/";
+    const QString trabajo = dir_->path() + "/java/temporals/.zovan-anexo-XXXXXX/";
     mensaje = mensaje.replace("%1", trabajo + "Esborrany_Acmetemp01.xml").replace("%2", pdf).replace("%3", trabajo + "ini_t.xtf");
     QString patron = QRegularExpression::escape(mensaje);
     patron.replace("XXXXXX", "[A-Za-z0-9]{6}");
@@ -549,7 +551,8 @@ void TestAnexoQTRVCoop::fallos()
 // run left in the work folder, loose (the old shared layout, or another
 // application whose name shares the part before the first ".") or in a
 // generation folder nobody holds, never reach the annex; the start-up
-// clean-up then removes them.
+// clean-up then removes that folder, and leaves the loose file, which is
+// no name of the program's.
 void TestAnexoQTRVCoop::soloLasPaginasDeEstaGeneracion()
 {
     ZOVAN_REQUIERE_ORACULOS("qpdf", "pdfinfo", "pdftotext");
@@ -562,15 +565,23 @@ void TestAnexoQTRVCoop::soloLasPaginasDeEstaGeneracion()
 
     const QString t = dir_->path() + "/java/temporals/";
     PdfConTexto(t + "Esborrany_Acmetemp07.pdf", "PAGINA INTRUSA U");
-    QVERIFY(QDir().mkpath(t + "anexo-mort01"));
-    PdfConTexto(t + "anexo-mort01/Esborrany_Acmetemp05.pdf", "PAGINA INTRUSA DOS");
+    QVERIFY(QDir().mkpath(t + ".zovan-anexo-Mort01"));
+    PdfConTexto(t + ".zovan-anexo-Mort01/Esborrany_Acmetemp05.pdf", "PAGINA INTRUSA DOS");
+    // Its lock, cut short by a kill while it was written, a minute ago.
+    {
+        QFile bloqueo(t + ".zovan-anexo-Mort01/.en_uso");
+        QVERIFY(bloqueo.open(QIODevice::WriteOnly));
+    }
+    const timespec antes{::time(nullptr) - 60, 0};
+    const timespec tiempos[2] = {antes, antes};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(t + ".zovan-anexo-Mort01/.en_uso").constData(), tiempos, 0), 0);
     f.GenerarPDF(true, nullptr);
     QCOMPARE(prompter_.Textos(), QStringList());
     QCOMPARE(PaginasPdf(pdf), paginas);
     QVERIFY(!TextoPdf(pdf).contains("INTRUSA"));
 
     LimpiarTrabajoAnexos(dir_->path() + "/java");
-    QVERIFY2(RestosTrabajo().isEmpty(), qPrintable(RestosTrabajo().join(' ')));
+    QCOMPARE(RestosTrabajo(), QStringList{"Esborrany_Acmetemp07.pdf"});
 }
 
 void TestAnexoQTRVCoop::valoresHostiles_data()

@@ -258,7 +258,7 @@ void TestConvertirPDF::lineasDeOrdenes()
 
     QCOMPARE(herramientas_.llamadas.size(), 3);
     // The generation's own folder, for its owner only, gone afterwards.
-    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(j_) + "/temporals/anexo-[A-Za-z0-9]{6}$")
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(j_) + "/temporals/\\.zovan-anexo-[A-Za-z0-9]{6}$")
                  .match(herramientas_.trabajo)
                  .hasMatch(),
              qPrintable(herramientas_.trabajo));
@@ -414,11 +414,12 @@ void TestConvertirPDF::conLasHerramientasReales()
     QVERIFY2(Restos().isEmpty(), qPrintable(Restos().join(' ')));
 }
 
-// At start-up, what interrupted generations left goes: their folders
-// (whose lock nobody holds any more), loose files and links of the work
-// folder, the template copies beside the templates. A generation still
-// running, folders that are not a generation's, and whatever a link points
-// to are left alone.
+// At start-up, what interrupted generations left goes: their folders,
+// whose lock nobody holds any more. A generation still running, a folder
+// without a lock that holds anything, entries that are not a generation's
+// folder (loose files, links, other folders, template copies beside the
+// templates: none of them the program's), and whatever a link points to are
+// left alone.
 void TestConvertirPDF::limpiezaAlArrancar()
 {
     const QString t = j_ + "/temporals/";
@@ -440,19 +441,28 @@ void TestConvertirPDF::limpiezaAlArrancar()
         contenido = Leer(dir_->path() + "/modelo.lock");
     }
     contenido = QByteArray::number(pidAcabado) + contenido.mid(contenido.indexOf('\n'));
-    Carpeta("anexo-acabat");
-    Escribir(t + "anexo-acabat/.en_uso", contenido);
-    Carpeta("anexo-sensebloqueig");
-    Carpeta("anexo-encurs");
-    QLockFile enCurso(t + "anexo-encurs/.en_uso");
+    Carpeta(".zovan-anexo-Acab01");
+    Escribir(t + ".zovan-anexo-Acab01/.en_uso", contenido);
+    Carpeta(".zovan-anexo-Sens01");
+    {
+        // A minute old: age makes no lockless folder with files in it the
+        // program's.
+        const timespec antes{::time(nullptr) - 60, 0};
+        const timespec tiempos[2] = {antes, antes};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(t + ".zovan-anexo-Sens01").constData(), tiempos, 0), 0);
+    }
+    Carpeta(".zovan-anexo-Curs01");
+    QLockFile enCurso(t + ".zovan-anexo-Curs01/.en_uso");
     enCurso.setStaleLockTime(0);
     QVERIFY(enCurso.tryLock(0));
     Carpeta("altra");
-    Escribir(t + "Esborrany_Acmetemp07.pdf", "%PDF intrusa");
+    Carpeta("anexo-Vell01");
+    Escribir(t + "anexo-Vell01/.en_uso", contenido);
+    Escribir(t + "Esborrany_Acmetemp07.pdf", "%PDF de l'usuari");
     const QString fuera = dir_->path() + "/fora";
     QVERIFY(QDir().mkpath(fuera));
     Escribir(fuera + "/dada.txt", "intacta");
-    QVERIFY(QFile::link(fuera, t + "anexo-enllac"));
+    QVERIFY(QFile::link(fuera, t + ".zovan-anexo-Enll01"));
     QVERIFY(QFile::link(fuera + "/dada.txt", t + "enllac.pdf"));
     for (const QString& c : CopiasCabecerasPies())
         Escribir(j_ + "/" + c, "ZOVAN 1");
@@ -461,19 +471,23 @@ void TestConvertirPDF::limpiezaAlArrancar()
 
     QStringList quedan = QDir(t).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     quedan.sort();
-    QCOMPARE(quedan, (QStringList{"altra", "anexo-encurs"}));
-    QVERIFY(QFile::exists(t + "anexo-encurs/Esborrany_Acmetemp00.pdf"));
+    QCOMPARE(quedan, (QStringList{".zovan-anexo-Curs01", ".zovan-anexo-Enll01", ".zovan-anexo-Sens01",
+                                  "Esborrany_Acmetemp07.pdf", "altra", "anexo-Vell01", "enllac.pdf"}));
+    QVERIFY(QFile::exists(t + ".zovan-anexo-Curs01/Esborrany_Acmetemp00.pdf"));
+    QCOMPARE(Leer(t + ".zovan-anexo-Sens01/Esborrany_Acmetemp00.xml"), QByteArray("<korvi/>"));
+    QCOMPARE(Leer(t + "Esborrany_Acmetemp07.pdf"), QByteArray("%PDF de l'usuari"));
     QCOMPARE(Leer(fuera + "/dada.txt"), QByteArray("intacta"));
     for (const QString& c : CopiasCabecerasPies())
-        QVERIFY(!QFile::exists(j_ + "/" + c));
+        QCOMPARE(Leer(j_ + "/" + c), QByteArray("ZOVAN 1"));
     for (const QString& p : PlantillasCabecerasPies())
         QVERIFY(QFile::exists(j_ + "/" + p));
 
-    // Once that generation has ended, its folder goes too; a missing work
-    // folder is no error.
+    // Once that generation's program has ended (killed: its lock stays,
+    // naming it), its folder goes too; a missing work folder is no error.
     enCurso.unlock();
+    Escribir(t + ".zovan-anexo-Curs01/.en_uso", contenido);
     LimpiarTrabajoAnexos(j_);
-    QCOMPARE(QDir(t).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"altra"});
+    QVERIFY(!QFileInfo::exists(t + ".zovan-anexo-Curs01"));
     LimpiarTrabajoAnexos(dir_->path() + "/no-hi-es");
 }
 
@@ -500,10 +514,10 @@ void TestConvertirPDF::bloqueoDeCarpeta()
     QFETCH(QString, estado);
     QFETCH(bool, viejo);
     QFETCH(bool, quitada);
-    const QString carpeta = j_ + "/temporals/anexo-Ab12Cd";
+    const QString carpeta = j_ + "/temporals/.zovan-anexo-Ab12Cd";
     QVERIFY(QDir().mkpath(carpeta));
     Escribir(carpeta + "/Esborrany_Acmetemp00.xml", "<korvi/>");
-    const QString ruta = carpeta + "/" + BloqueoCarpetaGeneracion;
+    const QString ruta = carpeta + "/" + BloqueoCarpetaTrabajo;
     QLockFile enCurso(ruta);
     enCurso.setStaleLockTime(0);
     if (estado == "buit") {

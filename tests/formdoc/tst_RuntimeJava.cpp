@@ -29,6 +29,7 @@
 #include <zlib.h>
 
 #include <csignal>
+#include <functional>
 
 extern char** environ;
 
@@ -171,7 +172,8 @@ QByteArray PorQpdf(const QByteArray& pdf, const QStringList& opciones)
         return {};
     f.close();
     QProcess p;
-    p.start("qpdf", opciones + QStringList{d.filePath("in.pdf"), d.filePath("out.pdf")});
+    if (!Oraculo::Iniciar(p, "qpdf", opciones + QStringList{d.filePath("in.pdf"), d.filePath("out.pdf")}))
+        return {};
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || (p.exitCode() != 0 && p.exitCode() != 3))
         return {};
     return Leer(d.filePath("out.pdf"));
@@ -547,7 +549,9 @@ void TestRuntimeJava::adjuntador()
     PdfDePagina(pdf, 1);
     const QByteArray qt = Leer(pdf);
     const auto porQpdf = [&](const QStringList& opciones) {
-        QVERIFY(QProcess::execute("qpdf", opciones + QStringList{j_ + "/in.pdf", pdf}) == 0);
+        bool ok = false;
+        Oraculo::Ejecutar("qpdf", opciones + QStringList{j_ + "/in.pdf", pdf}, {}, &ok);
+        QVERIFY(ok);
     };
     Escribir(j_ + "/in.pdf", qt);
     const QString resultado = j_ + "/tmp_Memoria.pdf";
@@ -768,14 +772,15 @@ void TestRuntimeJava::adjuntadorCorpus()
     QStringList muestra;
     for (qsizetype i = 0; i < todos.size(); i += 4)
         muestra << todos[i];
-    // Runs the programs four at a time; true for each that ended with 0.
-    const auto ejecutar = [](const QList<QPair<QString, QStringList>>& ordenes) {
+    // Runs n programs four at a time, each started by `iniciar`; true for
+    // each that ended with 0.
+    const auto ejecutar = [](qsizetype n, const std::function<void(QProcess&, qsizetype)>& iniciar) {
         QList<bool> r;
-        for (qsizetype inicio = 0; inicio < ordenes.size(); inicio += 4) {
+        for (qsizetype inicio = 0; inicio < n; inicio += 4) {
             QList<QProcess*> procesos;
-            for (qsizetype k = inicio; k < qMin(inicio + 4, ordenes.size()); ++k) {
+            for (qsizetype k = inicio; k < qMin(inicio + 4, n); ++k) {
                 procesos << new QProcess;
-                procesos.last()->start(ordenes[k].first, ordenes[k].second);
+                iniciar(*procesos.last(), k);
             }
             for (QProcess* p : procesos) {
                 const bool fin = p->waitForFinished(120000);
@@ -785,22 +790,19 @@ void TestRuntimeJava::adjuntadorCorpus()
         }
         return r;
     };
-    QList<QPair<QString, QStringList>> comprobar;
-    for (const QString& n : muestra)
-        comprobar.append({"qpdf", {"--check", dir.filePath(n)}});
-    const QList<bool> limpios = ejecutar(comprobar);
+    const QList<bool> limpios = ejecutar(muestra.size(), [&](QProcess& p, qsizetype k) {
+        Oraculo::Iniciar(p, "qpdf", {"--check", dir.filePath(muestra[k])});
+    });
     QStringList sanos;
     for (qsizetype i = 0; i < muestra.size(); ++i)
         if (limpios[i])
             sanos << muestra[i];
     QVERIFY2(sanos.size() > 40, qPrintable(QString::number(sanos.size())));
 
-    QList<QPair<QString, QStringList>> adjuntar;
-    for (qsizetype k = 0; k < sanos.size(); ++k) {
+    const QList<bool> terminados = ejecutar(sanos.size(), [&](QProcess& p, qsizetype k) {
         const QString res = j_ + "/tmp_" + QString::number(k);
-        adjuntar.append({Runtime(), {"-Xmx384M", "cat.zovan.adjuntador.Adjuntador", res, dir.filePath(sanos[k]), res + ".pdf"}});
-    }
-    const QList<bool> terminados = ejecutar(adjuntar);
+        p.start(Runtime(), {"-Xmx384M", "cat.zovan.adjuntador.Adjuntador", res, dir.filePath(sanos[k]), res + ".pdf"});
+    });
     int aceptados = 0;
     QStringList definitivos;
     for (qsizetype k = 0; k < sanos.size(); ++k) {

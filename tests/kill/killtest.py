@@ -47,6 +47,14 @@ and, with --enumerar, as the user meets them after the restart:
      temporary folder either
   5  the restarted program opens the application acted on, saves it and
      closes it without losing anything
+and in both modes, after the uncut run and after every kill and restart:
+  6  every file of the user's is byte for byte as it was: the program folder
+     holds the user's own files in every folder (names like the program's
+     temporary and backup names, and ordinary ones), its PDF/ and
+     java/temporals/ are links to folders of the user's holding the user's
+     files and entries of exactly the shape of the program's own leftovers
+     (which no clean-up may touch through a link), and the temporary and
+     export folders hold the user's files too
 """
 import argparse
 import atexit
@@ -57,6 +65,7 @@ import pwd
 import queue
 import random
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -65,6 +74,9 @@ import tempfile
 import threading
 import time
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+import oraculo  # noqa: E402  (the oracle switch of the python tests)
 
 OPERACIONES = ["guardar", "duplicar", "renombrar", "importar", "exportar", "borrador", "imprimir",
                "confinternet", "checkconfig", "enviar"]
@@ -114,6 +126,94 @@ CATALOGO = {
 EMPRESA = "EMPRESA KILLMARK"
 MARCA = b"KILLMARK"
 SOL = "Sol\u00b7licituds"
+
+# The user's own files (invariant 6). Names like the program's (backups and
+# copies of a data file or the settings, the temporary name of a save in
+# another case, length or form) and ordinary ones, in every folder of the
+# program folder but the companion folders (whose strays a save clears, as
+# the questionnaire's rules say), and in the temporary and export folders.
+NOMBRES_USUARIO = ["report.odt", "photo.jpg", "Acme.dlv.backup", APP + ".dlv.backup", APP + ".dlv.Backup",
+                   APP + ".DLV.backup", APP + ".dlv.AbCdEf", APP + ".dlv.abcdef", "conf.bd.backup", "conf.bd.origin",
+                   "conf.bd.qWeRtY", "xml_envio.xml.ZzYyXx", "Esborrany_" + APP + ".pdf.backup", ".zovan-desa-abc12",
+                   ".zovan-desa-abc1234", ".ZOVAN-DESA-abc123", "zovan-desa-abc123", ".zovan-desa_abc123"]
+# PDF/ and java/temporals/ are links to folders of the user's beside the
+# program folder (a user who keeps the annexes and the tools' work
+# elsewhere). No clean-up goes through a link, so there even entries of
+# exactly the shape of the program's own leftovers are the user's: a save's
+# temporary file, work folders whose lock is one nobody can read.
+ENLACES_USUARIO = {"PDF": "usuari-pdf", os.path.join("java", "temporals"): "usuari-temporals"}
+RESERVADOS_USUARIO = {".zovan-desa-abc123": b"de l'usuari\n",
+                      os.path.join(".zovan-anexo-abc123", ".en_uso"): b"",
+                      os.path.join(".zovan-anexo-abc123", "pagina.odt"): b"de l'usuari\n",
+                      os.path.join(".zovan-treball-abc123", ".en_uso"): b"",
+                      os.path.join(".zovan-treball-abc123", "informe.odt"): b"de l'usuari\n"}
+
+
+def plantar(d, rel, reservados=False):
+    """Writes the user's files into folder `rel` of round folder `d`;
+    returns them as {path relative to `d`: contents}."""
+    r = {}
+    carpeta = os.path.join(d, rel)
+    os.makedirs(carpeta, exist_ok=True)
+    for nombre in NOMBRES_USUARIO:
+        r[os.path.join(rel, nombre)] = b"de l'usuari: " + os.path.join(rel, nombre).encode("utf-8") + b"\n"
+    if reservados:
+        for nombre, datos in RESERVADOS_USUARIO.items():
+            r[os.path.join(rel, nombre)] = datos
+    viejo = time.time() - 3600
+    for ruta, datos in r.items():
+        completa = os.path.join(d, ruta)
+        os.makedirs(os.path.dirname(completa), exist_ok=True)
+        with open(completa, "wb") as f:
+            f.write(datos)
+        # An hour old, as a user's files would be: age makes none of them
+        # the program's.
+        os.utime(completa, (viejo, viejo))
+    return r
+
+
+class Usuario:
+    """What of a round folder is the user's: files (path relative to the
+    round folder -> contents) and links of the program folder to folders of
+    the user's (path relative to the program folder -> folder beside it)."""
+
+    def __init__(self, ficheros=None, enlaces=None):
+        self.ficheros = dict(ficheros or {})
+        self.enlaces = dict(ENLACES_USUARIO if enlaces is None else enlaces)
+
+    def copia(self):
+        return Usuario(self.ficheros, self.enlaces)
+
+
+def sin_cambios(d, usuario):
+    """Invariant 6: the user's files of round folder `d` that are gone or
+    changed, and links to folders of the user's that point elsewhere."""
+    fallos = []
+    for rel, datos in sorted(usuario.ficheros.items()):
+        ruta = os.path.join(d, rel)
+        if os.path.islink(ruta) or not os.path.isfile(ruta):
+            fallos.append("el fitxer de l'usuari %s ha desaparegut" % rel)
+            continue
+        with open(ruta, "rb") as f:
+            if f.read() != datos:
+                fallos.append("el fitxer de l'usuari %s ha canviat" % rel)
+    for enlace, destino in usuario.enlaces.items():
+        ruta = os.path.join(d, "app", enlace)
+        if not os.path.islink(ruta) or os.path.normpath(os.path.join(os.path.dirname(ruta), os.readlink(ruta))) \
+                != os.path.join(d, destino):
+            fallos.append("l'enllaç %s ja no porta a %s" % (enlace, destino))
+    return fallos
+
+
+def copiar_programa(origen, destino):
+    """Copies the program folder `origen` (a round folder's "app") to
+    `destino`, links kept, with the user's folders its links lead to
+    beside it."""
+    shutil.copytree(origen, destino, symlinks=True)
+    for carpeta in ENLACES_USUARIO.values():
+        desde = os.path.join(os.path.dirname(origen), carpeta)
+        if os.path.isdir(desde):
+            shutil.copytree(desde, os.path.join(os.path.dirname(destino), carpeta), symlinks=True)
 ESPERA = 180.0   # generous limit for any step of the program under load
 
 
@@ -210,18 +310,38 @@ class Programa:
             env["ZOVAN_SIN_INTERCAMBIO_TRAZA"] = os.path.join(carpeta, os.pardir, "sense-intercanvi")
         self.lineas = queue.Queue()
         self.registro = []
+        self.parar = threading.Event()
+        self.resto = b""
         self.proc = lanzar([os.path.join(carpeta, "zovan2019")], usuario, cwd=tempfile.gettempdir(), env=env,
                            stdin=subprocess.PIPE if op in ("abrir", "reabrir") else subprocess.DEVNULL,
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.hilo = threading.Thread(target=self._leer, daemon=True)
         self.hilo.start()
 
-    def _leer(self):
-        for linea in self.proc.stdout:
-            texto = linea.decode("utf-8", "replace").rstrip("\n")
+    def _trocear(self, datos):
+        """Queues the report lines complete in what was read."""
+        self.resto += datos
+        *lineas, self.resto = self.resto.split(b"\n")
+        for linea in lineas:
+            texto = linea.decode("utf-8", "replace")
             if texto.startswith("KILL "):
                 self.lineas.put((time.monotonic(), texto[5:]))
-        self.lineas.put((time.monotonic(), None))
+
+    def _leer(self):
+        """Reads the program's output as it comes, until its end or until
+        _recoger takes over (a tool the program started may hold the output
+        open after the program's end)."""
+        fd = self.proc.stdout.fileno()
+        while not self.parar.is_set():
+            listo, _, _ = select.select([fd], [], [], 0.1)
+            if not listo:
+                continue
+            datos = os.read(fd, 65536)
+            if not datos:
+                self.parar.set()
+                self.lineas.put((time.monotonic(), None))
+                return
+            self._trocear(datos)
 
     def esperar(self, que, limite=ESPERA):
         """Waits for the report line `que`; returns its time. Fails when the
@@ -256,8 +376,21 @@ class Programa:
             self.registro.append(linea)
 
     def _recoger(self):
-        """Once the program has ended: the report lines not yet read."""
-        self.hilo.join(timeout=10)
+        """Once the program has ended: the report lines not yet read. All it
+        wrote is in the pipe by now: the reader stops, and what is left
+        there is read without waiting for more."""
+        self.parar.set()
+        self.hilo.join()
+        fd = self.proc.stdout.fileno()
+        os.set_blocking(fd, False)
+        while True:
+            try:
+                datos = os.read(fd, 65536)
+            except BlockingIOError:
+                break
+            if not datos:
+                break
+            self._trocear(datos)
         while True:
             try:
                 _, linea = self.lineas.get_nowait()
@@ -430,11 +563,12 @@ def estado(frase, carpeta, op, exportacion=None):
         errores.append("conf.bd illegible (%s)" % e)
     if exportacion and os.path.isdir(exportacion):
         nombres = sorted(os.listdir(exportacion))
-        # The export folder is the user's, and no start-up reaches it: a copy
-        # whose export was killed half-way is finished by whatever next reads
-        # or writes it (its import, the next export there). Compared as the
-        # user meets it through those: the new data file still waiting inside
-        # its folder is the copy's data file, and an old folder moved aside
+        # The export folder is the user's, and no clean-up reaches it: a copy
+        # whose export was killed half-way stays as the kill left it, the
+        # import of that copy reads it as the pair it was becoming, and the
+        # next export there replaces it. Compared as the user meets it
+        # through the import: the new data file still waiting inside its
+        # folder is the copy's data file, and an old folder moved aside
         # stands in its place when that is empty.
         pendientes, apartadas = {}, {}
         for nombre in nombres:
@@ -456,8 +590,9 @@ def estado(frase, carpeta, op, exportacion=None):
             ruta = os.path.join(exportacion, nombre)
             clave = "export/" + nombre
             # The hidden staging folders of a killed export hold copies of
-            # the companion folder only (an aside one is taken above), and
-            # the next export there, or the import of the copy, removes them.
+            # the companion folder only (an aside one is taken above); they
+            # stay, as nothing the program made in a folder of the user's is
+            # removed by its name.
             # Likewise the enciphered temporary file of a copy killed at its
             # last step. Whether any of them holds data in clear is checked
             # apart (en_claro).
@@ -526,9 +661,10 @@ def envejecer_cerrojos(carpeta):
     for nombre in os.listdir(carpeta):
         if nombre.startswith(".zovan2019.lock"):
             os.utime(os.path.join(carpeta, nombre), (t, t), follow_symlinks=False)
-    # The annex work folders' locks, likewise.
+    # The annex work folders' locks, likewise; not in a folder of the user's
+    # that the program's work folder links to.
     temporals = os.path.join(carpeta, "java", "temporals")
-    if os.path.isdir(temporals):
+    if os.path.isdir(temporals) and not os.path.islink(temporals):
         for nombre in os.listdir(temporals):
             cerrojo = os.path.join(temporals, nombre, ".en_uso")
             if os.path.lexists(cerrojo):
@@ -640,7 +776,7 @@ def perdidas_al_guardar(app, ahora, tras, registro):
 
 
 def comprobar_pdf(ruta):
-    if shutil.which("qpdf") is None:
+    if not oraculo.usar("qpdf"):
         return None
     p = subprocess.run(["qpdf", "--check", ruta], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     # 0: fine, 3: warnings only.
@@ -669,14 +805,26 @@ class Harness:
     def preparar(self):
         a = self.args
         shutil.copytree(a.app, self.base, symlinks=True)
-        for sub in (SOL, "PDF"):
-            ruta = os.path.join(self.base, sub)
-            shutil.rmtree(ruta, ignore_errors=True)
-            os.makedirs(ruta)
-        temporales = os.path.join(self.base, "java", "temporals")
-        if os.path.isdir(temporales):
-            shutil.rmtree(temporales)
-            os.makedirs(temporales)
+        ruta = os.path.join(self.base, SOL)
+        shutil.rmtree(ruta, ignore_errors=True)
+        os.makedirs(ruta)
+        # PDF/ and the tools' work folder: links to folders of the user's
+        # beside the program folder, relative, so that every copy's lead to
+        # its own.
+        d = os.path.dirname(self.base)
+        for enlace, destino in ENLACES_USUARIO.items():
+            ruta = os.path.join(self.base, enlace)
+            if os.path.isdir(ruta) and not os.path.islink(ruta):
+                shutil.rmtree(ruta)
+            os.symlink(os.path.relpath(os.path.join(d, destino), os.path.dirname(ruta)), ruta)
+        # The user's own files in every folder of the program folder, and
+        # in the folders the links lead to.
+        self.usuario = Usuario()
+        for raiz, _, _ in os.walk(self.base):
+            self.usuario.ficheros.update(plantar(d, os.path.relpath(raiz, d)))
+        for destino in ENLACES_USUARIO.values():
+            self.usuario.ficheros.update(plantar(d, destino, reservados=True))
+        self.usuarios = {"comun": self.usuario}
         # The PDF reader: nothing is shown during the rounds.
         ini = os.path.join(self.base, "registre.ini")
         with open(ini, encoding="utf-8") as f:
@@ -710,6 +858,9 @@ class Harness:
             p.esperar("FI")
             if p.terminar() != 0:
                 raise Fallo("preparació de conf.bd")
+        malos = sin_cambios(d, self.usuario)
+        if malos:
+            raise Fallo("preparació: %s" % "; ".join(malos))
         self.base_lista = listar(self.base)
 
     # -- prepared folders -------------------------------------------------
@@ -724,14 +875,16 @@ class Harness:
         ruta = os.path.join(self.tmp, "base-" + variante, "app")
         if os.path.isdir(ruta):
             return ruta
-        shutil.copytree(self.base, ruta, symlinks=True)
+        copiar_programa(self.base, ruta)
+        self.usuarios[variante] = self.usuario.copia()
         if variante == "codi":
             with Programa(self.args, ruta, "imprimir") as p:
                 p.esperar("FI")
                 if p.terminar() != 0:
                     raise Fallo("preparació de la sol·licitud amb codi")
         elif variante == "restos":
-            self.dejar_restos(ruta)
+            self.usuarios[variante].ficheros.update(self.dejar_restos(ruta))
+            del self.usuarios[variante].enlaces[os.path.join("java", "temporals")]
         elif variante == "gran":
             self.fixture(ruta, GRAN, "GRAN KILLMARK", FILAS_GRAN)
         return ruta
@@ -760,18 +913,27 @@ class Harness:
     @staticmethod
     def dejar_restos(carpeta):
         """What a program killed in the middle of its work leaves: its lock,
-        the staging folder of a companion-folder copy, a page file of an
-        annex generation."""
+        the staging folder of a companion-folder copy, the work folder of an
+        annex generation with a page file in it. The tools' work folder is
+        the program's own here (not a link), holding the user's files too.
+        Returns those files (see plantar)."""
         sol = os.path.join(carpeta, SOL)
         shutil.copytree(os.path.join(sol, APP), os.path.join(sol, ".zovan-copia-" + APP + "-KILL01"))
         muerto = subprocess.Popen(["true"])
         muerto.wait()
+        cerrojo = "%d\nzovan2019\n%s\n" % (muerto.pid, os.uname().nodename)
         with open(os.path.join(carpeta, ".zovan2019.lock"), "w", encoding="utf-8") as f:
-            f.write("%d\nzovan2019\n%s\n" % (muerto.pid, os.uname().nodename))
+            f.write(cerrojo)
         temporales = os.path.join(carpeta, "java", "temporals")
-        os.makedirs(temporales, exist_ok=True)
-        with open(os.path.join(temporales, "pagina1.xml"), "wb") as f:
+        os.unlink(temporales)
+        usuario = plantar(os.path.dirname(carpeta), os.path.join("app", "java", "temporals"))
+        generacion = os.path.join(temporales, ".zovan-anexo-KILL01")
+        os.makedirs(generacion)
+        with open(os.path.join(generacion, ".en_uso"), "w", encoding="utf-8") as f:
+            f.write(cerrojo)
+        with open(os.path.join(generacion, APP + "temp00.xml"), "wb") as f:
             f.write(b"<pagina><solemp>" + MARCA + b"</solemp></pagina>")
+        return usuario
 
     def memoria_pdf(self):
         """A small PDF the questionnaire accepts as the project report."""
@@ -814,10 +976,11 @@ class Harness:
     def nueva_ronda(self, nombre, op):
         d = os.path.join(self.tmp, nombre)
         carpeta = os.path.join(d, "app")
-        shutil.copytree(self.base_de(CATALOGO[op].base), carpeta, symlinks=True)
+        copiar_programa(self.base_de(CATALOGO[op].base), carpeta)
         export = os.path.join(d, "export")
-        os.makedirs(export)
-        os.makedirs(os.path.join(d, "tmp"))
+        usuario = self.usuarios[CATALOGO[op].base].copia()
+        usuario.ficheros.update(plantar(d, "export"))
+        usuario.ficheros.update(plantar(d, "tmp"))
         if CATALOGO[op].exportada:
             # An earlier export of another application under the same name.
             sol = os.path.join(self.base, SOL)
@@ -827,7 +990,7 @@ class Harness:
                 f.write(b"de l'exportacio anterior\n")
         if self.args.usuari:
             subprocess.run(["chown", "-R", "%s:" % self.args.usuari, d], check=True)
-        return d, carpeta
+        return d, carpeta, usuario
 
     def programa(self, op, d, carpeta, punto=None, driver=None, app=None):
         """The program started in round folder `d` for operation `op`; with
@@ -837,7 +1000,10 @@ class Harness:
         valor, valor2 = self.valores(op, d)
         entorno = {"TMPDIR": os.path.join(d, "tmp"), "ZOVAN_KILL_NO": o.no}
         if punto is not None:
-            entorno.update({"LD_PRELOAD": self.args.puntos, "ZOVAN_KILL_PUNTO": str(punto),
+            # Beside a preload the harness runs under (the door check at
+            # run time), not in its place.
+            preload = " ".join(p for p in (self.args.puntos, os.environ.get("LD_PRELOAD")) if p)
+            entorno.update({"LD_PRELOAD": preload, "ZOVAN_KILL_PUNTO": str(punto),
                             "ZOVAN_KILL_TRAZA": os.path.join(d, "traza")})
         return Programa(self.args, carpeta, driver or o.driver, valor, valor2, app=app or o.app, entorno=entorno,
                         usuario=self.args.usuari)
@@ -852,7 +1018,7 @@ class Harness:
     def referencia(self, op):
         """An uncut run: the state after the operation and its length; with
         --enumerar, also the number of its kill points."""
-        d, carpeta = self.nueva_ronda("ref-" + op, op)
+        d, carpeta, usuario = self.nueva_ronda("ref-" + op, op)
         antes = estado(self.frase, carpeta, op, os.path.join(d, "export"))
         servidor_antes = len(self.lineas_servidor())
         with self.programa(op, d, carpeta, 0 if self.args.enumerar else None) as p:
@@ -869,6 +1035,7 @@ class Harness:
                 (antes["docs"], antes["carpetas"]) == (despues["docs"], despues["carpetas"]):
             raise Fallo("referència %s: l'operació no ha canviat res (%s)" % (op, msgs))
         sin_efecto = self.efecto(op, d, carpeta, antes, despues, p.registro, servidor_antes)
+        sin_efecto += ["6: " + e for e in sin_cambios(d, usuario)]
         if sin_efecto:
             raise Fallo("referència %s: l'operació no ha fet el que havia de fer: %s (%s)"
                         % (op, "; ".join(sin_efecto), "; ".join(p.registro)))
@@ -1022,8 +1189,8 @@ class Harness:
         elif o.driver == "arranque":
             cond(not any(n.startswith(".zovan-copia-") for n in os.listdir(sol)),
                  "la carpeta de treball d'una còpia interrompuda encara hi és")
-            cond(not os.path.exists(os.path.join(carpeta, "java", "temporals", "pagina1.xml")),
-                 "el fitxer de pàgina d'una generació interrompuda encara hi és")
+            cond(not os.path.exists(os.path.join(carpeta, "java", "temporals", ".zovan-anexo-KILL01")),
+                 "la carpeta d'una generació interrompuda encara hi és")
         else:
             falta.append("l'operació %s no té cap efecte comprovat" % op)
         return falta
@@ -1033,7 +1200,7 @@ class Harness:
         """One kill and its checks: at a random moment drawn from `semilla`,
         or at kill point `punto`. Returns the failures, whether the program
         died during the operation, its report lines and the round's folder."""
-        d, carpeta = self.nueva_ronda("r%s-%s" % (r, op), op)
+        d, carpeta, usuario = self.nueva_ronda("r%s-%s" % (r, op), op)
         export = os.path.join(d, "export")
         ref = self.referencias[op]
         antes = estado(self.frase, carpeta, op, export)
@@ -1061,7 +1228,9 @@ class Harness:
             if mal:
                 fallos.append("1: %s no és un PDF sencer: %s" % (rel, mal))
         # Invariant 2: nothing plain of the user's is left behind.
-        fallos += ["2: " + e for e in self.restos(carpeta, ahora)]
+        fallos += ["2: " + e for e in self.restos(carpeta, ahora, usuario)]
+        # Invariant 6: every file of the user's as it was.
+        fallos += ["6: " + e for e in sin_cambios(d, usuario)]
         if self.args.enumerar:
             fallos += ["2: " + e for e in en_claro(export, "export") + en_claro(os.path.join(d, "tmp"), "tmp")]
         # Invariant 3.
@@ -1209,10 +1378,10 @@ class Harness:
                 r.append(nombre)
         return r
 
-    def restos(self, carpeta, ahora):
+    def restos(self, carpeta, ahora, usuario):
         fallos = []
         for rel, (tam, modo, _) in sorted(listar(carpeta).items()):
-            if rel.endswith("/"):
+            if rel.endswith("/") or os.path.join("app", rel) in usuario.ficheros:
                 continue
             ruta = os.path.join(carpeta, rel)
             partes = rel.split(os.sep)
@@ -1322,6 +1491,8 @@ def main():
     for campo in ("app", "plugins", "fixture", "oracles"):
         setattr(a, campo, os.path.abspath(getattr(a, campo)))
     ORACULOS = a.oracles
+    # The PDFs kept are checked with qpdf: named at once when it is missing.
+    oraculo.usar("qpdf")
     if a.enumerar and not a.puntos:
         ap.error("--enumerar needs --puntos")
     if a.puntos:

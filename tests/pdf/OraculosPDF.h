@@ -37,8 +37,7 @@ inline TResultado Ejecutar(const QString& programa, const QStringList& argumento
 {
     TResultado r;
     QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForStarted(60000))
+    if (!Oraculo::Iniciar(p, programa, argumentos))
         return r;
     p.closeWriteChannel();
     if (!p.waitForFinished(milisegundos)) {

@@ -72,7 +72,7 @@ QList<std::optional<std::pair<int, QByteArray>>> Qpdf(const QStringList& argumen
         for (qsizetype i = inicio; i < std::min(rutas.size(), inicio + lote); ++i) {
             auto* p = new QProcess;
             p->setProcessChannelMode(QProcess::MergedChannels);
-            p->start("qpdf", QStringList(argumentos) << rutas[i]);
+            Oraculo::Iniciar(*p, "qpdf", QStringList(argumentos) << rutas[i]);
             procesos << p;
         }
         for (qsizetype k = 0; k < procesos.size(); ++k) {

@@ -109,7 +109,8 @@ bool QpdfAcepta(const std::string& datos)
     f.write(Q(datos));
     f.close();
     QProcess p;
-    p.start("qpdf", {"--check", f.fileName()});
+    if (!Oraculo::Iniciar(p, "qpdf", {"--check", f.fileName()}))
+        return false;
     p.waitForFinished(120000);
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

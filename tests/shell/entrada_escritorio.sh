@@ -5,6 +5,9 @@
 # entry must escape; the icon beside it; a second run replaces both.
 set -euo pipefail
 fuente="$1"
+source "$(dirname "$0")/../oraculo.sh"
+# The entry is read back by python3, as a menu reads it.
+requiere_oraculos python3
 trabajo="$(mktemp -d)"
 trap 'rm -rf "$trabajo"' EXIT
 export XDG_DATA_HOME="$trabajo/datos"
@@ -66,10 +69,8 @@ entrada="$XDG_DATA_HOME/applications/zovan2019.desktop"
 primera="$trabajo/Programa de l'empresa/zovan \"2019\" \$HOME \`x\` 100% \\ ·"
 instalar "$primera"
 [ -f "$entrada" ] || { echo "no menu entry"; exit 1; }
-if command -v desktop-file-validate > /dev/null; then
+if usar_oraculo desktop-file-validate; then
   desktop-file-validate "$entrada" || { echo "invalid menu entry"; exit 1; }
-elif [ -n "${ZOVAN_ORACULOS_OBLIGATORIOS:-}" ]; then
-  echo "desktop-file-validate missing"; exit 1
 fi
 grep -qx 'Icon=zovan2019' "$entrada" || { echo "no icon named"; exit 1; }
 [ -s "$XDG_DATA_HOME/icons/hicolor/scalable/apps/zovan2019.svg" ] || { echo "icon missing"; exit 1; }

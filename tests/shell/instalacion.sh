@@ -3,6 +3,9 @@
 # PDFs and a settings file the user changed; the program itself is replaced.
 set -euo pipefail
 build="$1"
+source "$(dirname "$0")/../oraculo.sh"
+# `file` tells whether what was installed is stripped.
+requiere_oraculos file
 dest="$(mktemp -d)"
 trap 'rm -rf "$dest"' EXIT
 

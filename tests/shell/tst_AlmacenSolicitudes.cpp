@@ -53,7 +53,8 @@ private slots:
     void restosDeUnaSustitucion();
     void temporalesDeGuardado_data();
     void temporalesDeGuardado();
-    void exportacionNoJuzgaNombres();
+    void carpetaDeExportacion_data();
+    void carpetaDeExportacion();
     void nombresDelUsuario_data();
     void nombresDelUsuario();
 
@@ -395,9 +396,11 @@ void TestAlmacenSolicitudes::crearReutilizaCarpeta()
 }
 
 // A copy over an existing companion folder leaves the new contents and
-// nothing else, not even what an earlier copy to that place left; what a copy killed half-way left (a staging folder with the
-// copy prefix) is removed by the start-up clean-up, while an application
-// whose name merely looks like one keeps its folder.
+// nothing of its own behind. What a copy killed half-way left (a staging
+// folder of the program's name) is left by the copy, which judges nothing
+// by its name, and removed by the start-up clean-up; an entry whose name
+// merely looks like one (not the six characters the program makes), or an
+// application's own folder of such a name, stays.
 void TestAlmacenSolicitudes::copiaSustituyeYLimpia()
 {
     Arbol::Escribir(Ap("Proj/nou.txt"), "nou");
@@ -406,14 +409,20 @@ void TestAlmacenSolicitudes::copiaSustituyeYLimpia()
     QVERIFY(A::CopiarCarpeta(Ap("Proj"), Ap("Desti"), Apps()));
     QCOMPARE(Arbol::Leer(Ap("Desti/nou.txt")), QByteArray("nou"));
     QVERIFY(!QFileInfo::exists(Ap("Desti/vell.txt")));
-    QCOMPARE(QDir(Apps()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"Desti", "Proj"}));
+    QCOMPARE(QDir(Apps()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({".zovan-copia-Desti-zZ9yY8", "Desti", "Proj"}));
 
     Arbol::Escribir(Ap(".zovan-copia-Desti-a1B2c3/mig.txt"), "a mitges");
     Arbol::Escribir(Ap(".zovan-copia-Real-x/memoria.pdf"), "%PDF");
     Arbol::Escribir(Ap(".zovan-copia-Real-x.dlv"), "dades");
+    Arbol::Escribir(Ap(".zovan-copia-Altra-aB3dE9/memoria.pdf"), "%PDF de l'aplicacio");
+    Arbol::Escribir(Ap(".zovan-copia-Altra-aB3dE9.dlv"), "dades");
     A::LimpiarCopiasInterrumpidas();
-    QVERIFY(!QFileInfo::exists(Ap(".zovan-copia-Desti-a1B2c3")));
+    QCOMPARE(QDir(Apps()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({".zovan-copia-Altra-aB3dE9", ".zovan-copia-Altra-aB3dE9.dlv", ".zovan-copia-Real-x",
+                          ".zovan-copia-Real-x.dlv", "Desti", "Proj"}));
     QCOMPARE(Arbol::Leer(Ap(".zovan-copia-Real-x/memoria.pdf")), QByteArray("%PDF"));
+    QCOMPARE(Arbol::Leer(Ap(".zovan-copia-Altra-aB3dE9/memoria.pdf")), QByteArray("%PDF de l'aplicacio"));
     QCOMPARE(Arbol::Leer(Ap("Desti/nou.txt")), QByteArray("nou"));
 }
 
@@ -435,7 +444,7 @@ struct TRenombrarPrueba {
 };
 TRenombrarPrueba g_renombrar;
 
-int RenombrarPrueba(const char* origen, const char* destino, unsigned int banderas)
+int RenombrarPrueba(int dirOrigen, const char* origen, int dirDestino, const char* destino, unsigned int banderas)
 {
     TRenombrarPrueba& r = g_renombrar;
     ++r.llamadas;
@@ -450,7 +459,7 @@ int RenombrarPrueba(const char* origen, const char* destino, unsigned int bander
     else if (r.llamadas == r.fallarEn)
         errno = EIO;
     else
-        res = ::renameat2(AT_FDCWD, origen, AT_FDCWD, destino, banderas);
+        res = ::renameat2(dirOrigen, origen, dirDestino, destino, banderas);
     if (r.llamadas == r.morirDespuesDe)
         ::_exit(77);
     return res;
@@ -669,8 +678,19 @@ void TestAlmacenSolicitudes::matarEnCadaPaso()
                          qPrintable(paso + ": the imported copy's data file and folder are not one pair"));
                 QVERIFY(A::EliminarFichero("Importada"));
                 QVERIFY(A::BorrarCarpeta(A::RutaCarpeta("Importada"), RutaSolicitudes()));
+                // The import read the user's folder and changed nothing there.
+                QCOMPARE(Estado(exp), expAhora);
+                // The export run again puts the copy in place; what the
+                // killed one left under the program's names stays, the
+                // user's folder being no folder the program cleans.
                 A::Exportar("Proj", exp + "/Proj.DLV");
-                QCOMPARE(Estado(exp), expDespues);
+                const auto sinReservados = [](QMap<QString, QString> foto) {
+                    foto.removeIf([](const auto& e) { return e.key().startsWith(".zovan-"); });
+                    return foto;
+                };
+                QCOMPARE(sinReservados(Estado(exp)), sinReservados(expDespues));
+                for (const QString& k : Estado(exp).keys())
+                    QVERIFY2(!k.startsWith(".zovan-") || expAhora.contains(k), qPrintable(paso + ": " + k));
             }
         }
     }
@@ -843,21 +863,78 @@ void TestAlmacenSolicitudes::temporalesDeGuardado()
     QCOMPARE(dif, borrada ? QStringList({"- " + rel}) : QStringList());
 }
 
-// The export folder is the user's: an export judges nothing there by its
-// name. A file that looks like another program's save, a backup, even the
-// program's own temporary name stay; only the chosen file is written.
-void TestAlmacenSolicitudes::exportacionNoJuzgaNombres()
+void TestAlmacenSolicitudes::carpetaDeExportacion_data()
 {
-    const QString exp = dir_->filePath("exp");
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<bool>("enlace");      // the export folder is a link to the user's folder
+    QTest::addColumn<QStringList>("cambios");   // in the user's folder
+    const QList<QPair<QString, QStringList>> ops = {
+        {"exportar", {"+ Proj", "+ Proj.DLV", "+ Proj/informe.pdf"}},
+        {"exportar sense carpeta", {"+ Proj.DLV"}},
+        {"exportar sobre una copia", {"+ Proj/informe.pdf", "- Proj/vell.pdf", "~ Proj.DLV"}},
+        {"importar", {}},
+        {"importar amb carpeta", {}},
+    };
+    for (const auto& op : ops) {
+        QTest::newRow(qPrintable(op.first + ", carpeta")) << op.first << false << op.second;
+        QTest::newRow(qPrintable(op.first + ", enllac")) << op.first << true << op.second;
+    }
+}
+
+// The export folder is the user's, reached as a folder or through a link:
+// an export or an import judges nothing there by its name. The user's
+// files, ordinary ones and those named like the program's own temporary
+// entries (a save's, a staging or aside folder of this very copy, a work
+// folder), stay byte for byte; an export writes only the copy's file and
+// folder (replacing those of an earlier copy, as asked), an import writes
+// nothing there.
+void TestAlmacenSolicitudes::carpetaDeExportacion()
+{
+    QFETCH(QString, operacion);
+    QFETCH(bool, enlace);
+    QFETCH(QStringList, cambios);
+    const QString usuari = dir_->filePath("usuari");
+    const QString exp = enlace ? dir_->filePath("exp") : usuari;
+    QVERIFY(QDir().mkpath(usuari));
+    if (enlace)
+        QVERIFY(QFile::link(usuari, exp));
     SolicitudConAdjunto(Ap("Proj.dlv"), "informe.pdf", "Acme SL");
-    const QStringList suyos = {"Proj.DLV.AbCdEf", "Proj.DLV.backup", "Proj.DLV.bak1", "Altre.DLV.AbCdEf",
-                               ".zovan-desa-aB3dE9"};
+    if (operacion != "exportar sense carpeta")
+        Arbol::Escribir(Ap("Proj/informe.pdf"), "%PDF informe");
+    QStringList suyos = NombresDelUsuario();
+    suyos << "report.odt" << "photo.jpg" << "Proj.DLV.AbCdEf" << "Proj.DLV.backup" << "Proj.DLV.bak1"
+          << "Altre.DLV.AbCdEf" << ".zovan-desa-aB3dE9" << ".zovan-fitxer-nou" << ".zovan-copia-Proj-aB3dE9/report.odt"
+          << ".zovan-apart-Proj-Zz0yY1/report.odt" << ".zovan-copia-Proj-Qq1wW2/.zovan-fitxer-nou"
+          << ".zovan-treball-aB3dE9/report.odt" << ".zovan-anexo-aB3dE9/report.odt";
     for (const QString& n : suyos)
-        Arbol::Escribir(exp + "/" + n, n.toUtf8());
-    const auto antes = Arbol::Foto(exp);
-    A::Exportar("Proj", exp + "/Proj.DLV");
-    QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(exp)), QStringList{"+ Proj.DLV"});
-    QCOMPARE(Arbol::Leer(exp + "/Proj.DLV"), Arbol::Leer(Ap("Proj.dlv")));
+        Arbol::Escribir(usuari + "/" + n, "de l'usuari: " + n.toUtf8());
+    if (operacion == "exportar sobre una copia") {
+        SolicitudConAdjunto(usuari + "/Proj.DLV", "vell.pdf", "Vella SL");
+        Arbol::Escribir(usuari + "/Proj/vell.pdf", "%PDF vell");
+    } else if (operacion.startsWith("importar")) {
+        SolicitudConAdjunto(usuari + "/Proj.DLV", "nou.pdf", "Nova SL");
+        if (operacion == "importar amb carpeta")
+            Arbol::Escribir(usuari + "/Proj/nou.pdf", "%PDF nou");
+    }
+    const auto antes = Arbol::Foto(usuari);
+
+    if (operacion.startsWith("exportar")) {
+        A::Exportar("Proj", exp + "/Proj.DLV");
+        QCOMPARE(Arbol::Leer(usuari + "/Proj.DLV"), Arbol::Leer(Ap("Proj.dlv")));
+    } else {
+        A::Importar(exp + "/Proj.DLV", "Nova");
+        QCOMPARE(Arbol::Leer(Ap("Nova.dlv")), Arbol::Leer(usuari + "/Proj.DLV"));
+    }
+
+    const auto despues = Arbol::Foto(usuari);
+    for (const QString& n : suyos)
+        QVERIFY2(Arbol::Leer(usuari + "/" + n) == "de l'usuari: " + n.toUtf8() && despues.value(n) == antes.value(n),
+                 qPrintable(n));
+    QStringList dif = Arbol::Diferencias(antes, despues);
+    dif.sort();
+    QCOMPARE(dif, cambios);
+    if (enlace)
+        QCOMPARE(QFile::symLinkTarget(exp), usuari);
 }
 
 void TestAlmacenSolicitudes::nombresDelUsuario_data()

@@ -2,7 +2,8 @@
 // application presented on line opened from the manager shows on its first
 // page the Code 128 bar code of its code, which zbarimg reads back; and the
 // program itself, started from a folder of its own, removes what an
-// interrupted annex generation left in the tools' work folder.
+// interrupted annex generation left in the tools' work folder, and only
+// that.
 
 #include "FakePrompter.h"
 #include "UArranque.h"
@@ -19,6 +20,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 class TestArranqueAnexo : public QObject {
     Q_OBJECT
@@ -74,23 +78,32 @@ void TestArranqueAnexo::elProgramaLimpiaAlArrancar()
 {
     QTemporaryDir dir;
     const QString programa = dir.filePath("prog/zovan2019");
-    QVERIFY(QDir().mkpath(dir.filePath("prog/java/temporals/anexo-Ab12Cd")));
-    QVERIFY(QFile::copy(qEnvironmentVariable("ZOVAN_APP_DIR") + "/zovan2019", programa));
     const QString t = dir.filePath("prog/java/temporals/");
-    for (const QString& f : {t + "anexo-Ab12Cd/Esborrany_Acmetemp00.xml", t + "Esborrany_Acmetemp03.pdf"}) {
+    QVERIFY(QDir().mkpath(t + ".zovan-anexo-Ab12Cd"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("ZOVAN_APP_DIR") + "/zovan2019", programa));
+    for (const QString& f : {t + ".zovan-anexo-Ab12Cd/Esborrany_Acmetemp00.xml", t + "Esborrany_Acmetemp03.pdf",
+                             t + ".zovan-anexo-Ab12Cd/.en_uso"}) {
         QFile pagina(f);
         QVERIFY(pagina.open(QIODevice::WriteOnly));
-        pagina.write("<korvi>dades</korvi>");
+        if (!f.endsWith(".en_uso"))
+            pagina.write("<korvi>dades</korvi>");
     }
+    // The generation's lock, cut short by the kill, a minute ago.
+    const timespec antes{::time(nullptr) - 60, 0};
+    const timespec tiempos[2] = {antes, antes};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(t + ".zovan-anexo-Ab12Cd/.en_uso").constData(), tiempos, 0), 0);
 
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(programa, {});
     QVERIFY(p.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(QDir(t).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(), 60000);
-    // The program goes on to its windows; its work here is done.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(t + ".zovan-anexo-Ab12Cd"), 60000);
+    // The program goes on to its windows; its work here is done. A file of
+    // another name there is none of the program's.
     p.kill();
     p.waitForFinished(30000);
+    QCOMPARE(QDir(t).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Esborrany_Acmetemp03.pdf"});
 }
 
 QTEST_MAIN(TestArranqueAnexo)

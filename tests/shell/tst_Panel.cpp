@@ -449,9 +449,11 @@ void TestPanel::importarSobreAbierta()
 }
 
 // A copy whose export was killed before its data file left the new folder:
-// the import takes the copy as the export left it whole (the data file
+// the import takes the copy as the pair it was becoming (the data file
 // waiting in the folder, with that folder), not the earlier export's file,
-// which is not even checked as a data file.
+// which is not even checked as a data file. The user's folder is only
+// read: nothing there changes, the staging folder of that killed export
+// included.
 void TestPanel::importarCopiaACompletar()
 {
     Arbol::Escribir(Fuera("Proj.DLV"), QByteArray(80, 'q'));
@@ -459,6 +461,7 @@ void TestPanel::importarCopiaACompletar()
     Arbol::Escribir(Fuera("Proj/memoria.pdf"), "%PDF nou");
     Arbol::Escribir(Fuera(".zovan-copia-Proj-a1b2c3/memoria.pdf"), "%PDF vell");
     const QByteArray nou = Arbol::Leer(Fuera("Proj/.zovan-fitxer-nou"));
+    const auto fuera = Arbol::Foto(QFileInfo(Fuera("Proj.DLV")).absolutePath());
     dialogos_.ficheros = QStringList({Fuera("Proj.DLV")});
     auto p = Panel();
     p->Importar->trigger();
@@ -466,10 +469,7 @@ void TestPanel::importarCopiaACompletar()
     QCOMPARE(Arbol::Leer(Ap("Proj.dlv")), nou);
     QCOMPARE(Arbol::Leer(Ap("Proj/memoria.pdf")), QByteArray("%PDF nou"));
     QVERIFY(!QFileInfo::exists(Ap("Proj/.zovan-fitxer-nou")));
-    // The copy itself is left whole too.
-    QCOMPARE(Arbol::Leer(Fuera("Proj.DLV")), nou);
-    QVERIFY(!QFileInfo::exists(Fuera("Proj/.zovan-fitxer-nou")));
-    QVERIFY(!QFileInfo::exists(Fuera(".zovan-copia-Proj-a1b2c3")));
+    QCOMPARE(Arbol::Diferencias(fuera, Arbol::Foto(QFileInfo(Fuera("Proj.DLV")).absolutePath())), QStringList());
 }
 
 // Export writes NAME.DLV (bytes unchanged) and the companion folder beside

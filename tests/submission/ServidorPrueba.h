@@ -6,6 +6,7 @@
 // address.
 
 #include "UPlataforma.h"
+#include "common/Oraculo.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,11 +16,18 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
+
+#include <sys/socket.h>
 
 // The stand-in server, scripted and logging each request.
 class TServidorPrueba {
@@ -177,12 +185,25 @@ public:
     {
         return QSslCertificate::fromPath(Ruta(QStringLiteral("ca.pem")));
     }
+    // A server's TLS configuration with one of the two certificates, for a
+    // server of the test's own (TEscuchaLocal::UsarTls).
+    QSslConfiguration ConfiguracionServidor(const QString& tipo) const
+    {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setLocalCertificate(QSslCertificate::fromPath(Ruta(tipo + QStringLiteral(".pem"))).value(0));
+        QFile clave(Ruta(tipo + QStringLiteral(".key")));
+        if (clave.open(QIODevice::ReadOnly))
+            c.setPrivateKey(QSslKey(clave.readAll(), QSsl::Rsa));
+        c.setPeerVerifyMode(QSslSocket::VerifyNone);
+        return c;
+    }
 
 private:
     bool Openssl(const QStringList& args)
     {
         QProcess p;
-        p.start(QStringLiteral("openssl"), args);
+        if (!Oraculo::Iniciar(p, QStringLiteral("openssl"), args))
+            return false;
         if (!p.waitForFinished(180000) || p.exitCode() != 0) {
             qWarning("openssl %s: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
             return false;
@@ -201,10 +222,17 @@ public:
     int conexiones = 0; // connections accepted
     int cerradas = 0;   // connections closed since, by either side
 
+    // Speaks TLS with this configuration (its certificate and key): call
+    // before Iniciar. A connection counts once its handshake is done.
+    void UsarTls(const QSslConfiguration& configuracion)
+    {
+        tls_ = std::make_unique<QSslConfiguration>(configuracion);
+    }
+
     bool Iniciar(const QHostAddress& direccion = QHostAddress(QHostAddress::LocalHost))
     {
-        connect(&escucha_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = escucha_.nextPendingConnection()) {
+        const auto aceptar = [this] {
+            while (QTcpSocket* s = escucha_->nextPendingConnection()) {
                 ++conexiones;
                 auto* buffer = new QByteArray;
                 connect(s, &QObject::destroyed, [buffer] { delete buffer; });
@@ -212,16 +240,26 @@ public:
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
                 Atender(s, buffer);
             }
-        });
-        return escucha_.listen(direccion, 0);
+        };
+        if (tls_) {
+            auto* seguro = new QSslServer(this);
+            seguro->setSslConfiguration(*tls_);
+            escucha_ = seguro;
+            connect(seguro, &QTcpServer::pendingConnectionAvailable, this, aceptar);
+        } else {
+            escucha_ = new QTcpServer(this);
+            connect(escucha_, &QTcpServer::newConnection, this, aceptar);
+        }
+        return escucha_->listen(direccion, 0);
     }
-    int Puerto() const { return escucha_.serverPort(); }
+    int Puerto() const { return escucha_ ? escucha_->serverPort() : 0; }
 
 protected:
     virtual void Atender(QTcpSocket* s, QByteArray* buffer) = 0;
 
 private:
-    QTcpServer escucha_;
+    QTcpServer* escucha_ = nullptr;
+    std::unique_ptr<QSslConfiguration> tls_;
 };
 
 // A small HTTP proxy on 127.0.0.1. Plain requests (absolute URI) are
@@ -311,9 +349,11 @@ private:
 
 // A misbehaving HTTP server on 127.0.0.1, in the test's own process. It
 // reads each request whole, counts it, then answers as told: some bytes
-// (and closes or holds the connection), a body dripped one byte at a time,
-// or a body without end. It stops writing after `limite` body bytes (and
-// closes), so that a client without limits still ends.
+// (and closes, resets or holds the connection), a reply dripped a piece at
+// a time, or a reply without end (the same block written again and again:
+// a body, chunks, header lines...). It stops writing after `limite` bytes
+// after the header (and closes), so that a client without limits still
+// ends.
 class TServidorHostil : public TEscuchaLocal {
 public:
     enum Modo { Bytes, Goteo, SinFin };
@@ -321,12 +361,14 @@ public:
     QByteArray cabecera;          // written first: status line, headers and the blank line
     QByteArray cuerpo;            // Bytes: written after the header
     bool cerrar = true;           // Bytes: close after writing, or hold the connection
+    bool reiniciar = false;       // Bytes: end the connection with a reset (RST) instead of closing it
     int retrasoMs = 0;            // Bytes: wait so long before answering
-    int intervaloMs = 50;         // Goteo: one byte every so many milliseconds
-    qint64 limite = 64ll << 20;   // Goteo, SinFin: body bytes written at most
+    int intervaloMs = 50;         // Goteo: one block every so many milliseconds
+    QByteArray bloque;            // Goteo, SinFin: the block written again and again ("x", 64 KiB of "x")
+    qint64 limite = 64ll << 20;   // Goteo, SinFin: bytes written at most after the header
     int peticiones = 0;           // requests read whole
     QList<QByteArray> recibidas;  // each request's header block
-    qint64 escritos = 0;          // body bytes written, all connections together
+    qint64 escritos = 0;          // bytes written after the header, all connections together
 
     QString TextoPuerto() const { return QString::number(Puerto()); }
 
@@ -365,38 +407,56 @@ private:
         s->write(cabecera);
         if (modo == Bytes) {
             s->write(cuerpo);
-            if (cerrar)
+            if (reiniciar) {
+                // Once all is out, the connection is reset, not closed.
+                connect(s, &QTcpSocket::bytesWritten, s, [s] {
+                    if (s->bytesToWrite() > 0)
+                        return;
+                    const linger l{1, 0};
+                    ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+                    s->abort();
+                });
+            } else if (cerrar) {
                 s->disconnectFromHost();
+            }
             return;
         }
         auto* deEsta = new qint64(0); // this connection's
         connect(s, &QObject::destroyed, [deEsta] { delete deEsta; });
         if (modo == Goteo) {
+            const QByteArray pieza = bloque.isEmpty() ? QByteArray("x") : bloque;
             auto* reloj = new QTimer(s);
-            connect(reloj, &QTimer::timeout, s, [this, s, deEsta] {
+            connect(reloj, &QTimer::timeout, s, [this, s, deEsta, pieza] {
                 if (*deEsta >= limite) {
                     s->disconnectFromHost();
                     return;
                 }
-                s->write("x");
-                ++*deEsta;
-                ++this->escritos;
+                s->write(pieza);
+                *deEsta += pieza.size();
+                this->escritos += pieza.size();
             });
             reloj->start(intervaloMs);
             return;
         }
-        const auto mas = [this, s, deEsta] {
-            while (s->bytesToWrite() < (256 << 10)) {
+        const QByteArray pieza = bloque.isEmpty() ? QByteArray(64 << 10, 'x') : bloque;
+        // What the socket still holds unsent: with TLS, also what it has
+        // encrypted and not yet sent.
+        auto* seguro = qobject_cast<QSslSocket*>(s);
+        const auto pendientes = [s, seguro] { return s->bytesToWrite() + (seguro ? seguro->encryptedBytesToWrite() : 0); };
+        const auto mas = [this, s, deEsta, pieza, pendientes] {
+            while (pendientes() < (256 << 10)) {
                 if (*deEsta >= limite) {
                     s->disconnectFromHost();
                     return;
                 }
-                s->write(QByteArray(64 << 10, 'x'));
-                *deEsta += 64 << 10;
-                this->escritos += 64 << 10;
+                s->write(pieza);
+                *deEsta += pieza.size();
+                this->escritos += pieza.size();
             }
         };
         connect(s, &QTcpSocket::bytesWritten, s, mas);
+        if (seguro)
+            connect(seguro, &QSslSocket::encryptedBytesWritten, s, mas);
         mas();
     }
 };
@@ -409,3 +469,71 @@ public:
     QString ListaProxy() const override { return lista; }
     QString Excepciones() const override { return excepciones; }
 };
+
+// A check document (check.xml) with one address "A", plain HTTP on 127.0.0.1
+// at `puerto` (or on `servidor`), path /o, reached directly or through the
+// proxy on 127.0.0.1 at `proxy`.
+inline QString DocumentoUnaDireccion(int puerto, int proxy = 0, const QString& servidor = QStringLiteral("127.0.0.1"),
+                                     bool ssl = false)
+{
+    const QString internet = proxy ? QStringLiteral("<proxy>S</proxy><servidor>127.0.0.1</servidor><port>%1</port>")
+                                         .arg(proxy)
+                                   : QStringLiteral("<proxy>N</proxy>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet>%1"
+                          "</conf_internet><urls><url><servidor>%3</servidor><descripcion>A</descripcion>"
+                          "<port>%2</port><ssl>%4</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls>"
+                          "</CheckConfig>\n")
+        .arg(internet)
+        .arg(puerto)
+        .arg(servidor, ssl ? QStringLiteral("S") : QStringLiteral("N"));
+}
+
+// An environment variable set for one test (unset for a null value),
+// restored afterwards. Processes started meanwhile inherit it.
+struct TVariablePrueba {
+    QByteArray nombre, antes;
+    bool habia;
+    TVariablePrueba(const char* n, const QByteArray& valor)
+        : nombre(n), antes(qgetenv(n)), habia(qEnvironmentVariableIsSet(n))
+    {
+        if (valor.isNull())
+            qunsetenv(n);
+        else
+            qputenv(n, valor);
+    }
+    ~TVariablePrueba()
+    {
+        if (habia)
+            qputenv(nombre.constData(), antes);
+        else
+            qunsetenv(nombre.constData());
+    }
+    TVariablePrueba(const TVariablePrueba&) = delete;
+    TVariablePrueba& operator=(const TVariablePrueba&) = delete;
+};
+
+// A 200 reply of `cuerpo` as a server frames it (`marco`): "Content-Length"
+// (announced), "no length" (to the connection's end), "chunks" (of
+// `trozo` bytes) or "one chunk".
+inline void ResponderEnMarco(TServidorHostil& s, const QString& marco, const QByteArray& cuerpo, qsizetype trozo)
+{
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    s.modo = TServidorHostil::Bytes;
+    if (marco == QLatin1String("Content-Length")) {
+        s.cabecera = ok + "Content-Length: " + QByteArray::number(cuerpo.size()) + "\r\n\r\n";
+        s.cuerpo = cuerpo;
+    } else if (marco == QLatin1String("no length")) {
+        s.cabecera = ok + "Connection: close\r\n\r\n";
+        s.cuerpo = cuerpo;
+    } else {
+        s.cabecera = ok + "Transfer-Encoding: chunked\r\n\r\n";
+        if (marco != QLatin1String("chunks"))
+            trozo = cuerpo.size();
+        s.cuerpo.clear();
+        for (qsizetype i = 0; i < cuerpo.size(); i += trozo) {
+            const QByteArray parte = cuerpo.mid(i, trozo);
+            s.cuerpo += QByteArray::number(parte.size(), 16) + "\r\n" + parte + "\r\n";
+        }
+        s.cuerpo += "0\r\n\r\n";
+    }
+}

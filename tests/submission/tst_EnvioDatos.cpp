@@ -12,9 +12,12 @@
 #include "UExportacionQTRVCoop.h"
 #include "UFSocket.h"
 #include "UGuarda.h"
+#include "UPresentar.h"
 #include "UThttpRTC.h"
 
 #include <QCryptographicHash>
+#include <QPushButton>
+#include <QTextBrowser>
 #include <QRegularExpression>
 #include <QTcpServer>
 
@@ -180,6 +183,12 @@ private slots:
                                               << CaracteresTextoServidor << "1\r\n2\r\n3\r\n4\r\n5";
         QTest::newRow("server text, 6 lines") << "1\r\n2\r\n3\r\n4\r\n5\r\n6" << LineasTextoServidor
                                               << CaracteresTextoServidor << "1\r\n2\r\n3\r\n4\r\n5" + mas;
+        // Control characters are never shown (a tab is a blank) and do not
+        // count: NUL, ESC, DEL and the C1 characters U+0080 to U+009F.
+        const QString controles = QStringLiteral("a") + QChar(0) + "b" + QChar(0x1B) + "[31mc" + QChar(0x7F) + "d"
+            + QChar(0x80) + QChar(0x85) + QChar(0x9F) + "e\tf" + QChar(0x07) + "\r\ng";
+        QTest::newRow("control characters") << controles << 5 << 100 << "ab[31mcde f\r\ng";
+        QTest::newRow("control characters do not count") << controles << 5 << 5 << "ab[31" + mas;
     }
     void acotarTexto()
     {
@@ -465,17 +474,35 @@ private slots:
         QVERIFY(f_->SinCambios());
     }
 
-    // No reply: the messages of the failures, the file untouched.
+    // No reply: the messages of the failures, the file untouched. A reply
+    // that broke off keeps the "(0)" message and says why, as the transport
+    // knows it: the server closed or reset the connection, the body came
+    // shorter than announced, coded, larger than the cap (announced, grown,
+    // in chunks), with headers larger than theirs, or the user pressed
+    // "Sortir".
     void fallosConexion_data()
     {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("error");
         const QString sinConexion = PrefijoErrorCodigo() + QLatin1Char(' ');
-        const QString corte = MensajeError("0", "cat") + " (0)";
+        const QString corte = MensajeError("0", "cat") + " (0) ";
+        const QString limite = corte + QString::fromUtf8("La resposta supera el límit de 4 MB i s'ha interromput.");
         QTest::newRow("servidor parado") << "parado" << sinConexion + QString::fromUtf8("El servidor ha refusat la connexió.");
-        QTest::newRow("conexion cortada") << "cerrar" << corte;
-        QTest::newRow("cuerpo cortado") << "cortado" << corte;
-        QTest::newRow("cuerpo comprimido") << "gzip" << corte;
+        QTest::newRow("conexion cortada") << "cerrar"
+                                          << corte + QString::fromUtf8("El servidor ha tancat la connexió sense respondre.");
+        QTest::newRow("conexion reiniciada")
+            << "reinicio" << corte + QString::fromUtf8("La connexió s'ha tallat abans d'acabar la resposta.");
+        QTest::newRow("cuerpo cortado")
+            << "cortado" << corte + QString::fromUtf8("La resposta és més curta del que anunciava (7 de 40 bytes).");
+        QTest::newRow("cuerpo comprimido")
+            << "gzip" << corte + QString::fromUtf8("La resposta arriba codificada (gzip) i no es pot llegir.");
+        QTest::newRow("cuerpo anunciado demasiado grande") << "anunciado" << limite;
+        QTest::newRow("cuerpo sin fin") << "sinfin" << limite;
+        QTest::newRow("trozos sin fin") << "trozos" << limite;
+        QTest::newRow("cabeceras sin fin")
+            << "cabeceras" << corte + QString::fromUtf8("Les capçaleres de la resposta superen el límit de 64 kB i s'ha "
+                                                        "interromput.");
+        QTest::newRow("Sortir") << "sortir" << corte + QString::fromUtf8("S'ha cancel·lat la connexió.");
         QTest::newRow("certificado no confiable")
             << "tls" << sinConexion + QString::fromUtf8("El certificat del servidor no és d'una autoritat de confiança.");
         QTest::newRow("certificado de otro nombre")
@@ -506,13 +533,40 @@ private slots:
             EscribirConf(c);
         } else if (caso == "cerrar") {
             QVERIFY(Servidor({Respuesta(200, "OK\r\n1", "cerrar")}));
-        } else if (caso == "cortado" || caso == "gzip") {
-            // A 200 whose body stops short of its length, or comes coded.
+        } else if (caso == "cortado" || caso == "gzip" || caso == "reinicio" || caso == "anunciado"
+                   || caso == "sinfin" || caso == "trozos" || caso == "cabeceras" || caso == "sortir") {
+            // A 200 whose body stops short of its length, or comes coded; a
+            // reply reset in its body; replies without end; a server that
+            // says nothing while the user gives up.
             hostil_.reset(new TServidorHostil);
-            hostil_->cabecera = caso == "cortado" ? QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n")
-                                                  : QByteArray("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n"
-                                                               "Content-Length: 7\r\n\r\n");
+            const QByteArray ok = "HTTP/1.1 200 OK\r\n";
             hostil_->cuerpo = "OK\r\n471";
+            if (caso == "cortado") {
+                hostil_->cabecera = ok + "Content-Length: 40\r\n\r\n";
+            } else if (caso == "gzip") {
+                hostil_->cabecera = ok + "Content-Encoding: gzip\r\nContent-Length: 7\r\n\r\n";
+            } else if (caso == "reinicio") {
+                hostil_->cabecera = ok + "Transfer-Encoding: chunked\r\n\r\n7\r\n";
+                hostil_->reiniciar = true;
+            } else if (caso == "anunciado") {
+                hostil_->cabecera = ok + "Content-Length: 4194305\r\n\r\n";
+                hostil_->cerrar = false;
+            } else if (caso == "sinfin") {
+                hostil_->modo = TServidorHostil::SinFin;
+                hostil_->cabecera = ok + "Connection: close\r\n\r\n";
+            } else if (caso == "trozos") {
+                hostil_->modo = TServidorHostil::SinFin;
+                hostil_->cabecera = ok + "Transfer-Encoding: chunked\r\n\r\n";
+                hostil_->bloque = "10000\r\n" + QByteArray(1 << 16, 'x') + "\r\n";
+            } else if (caso == "cabeceras") {
+                hostil_->modo = TServidorHostil::SinFin;
+                hostil_->cabecera = ok;
+                hostil_->bloque = QByteArray("X-Relleno: ").append(QByteArray(100, 'y')).append("\r\n").repeated(100);
+            } else {
+                hostil_->cabecera.clear();
+                hostil_->cuerpo.clear();
+                hostil_->cerrar = false;
+            }
             QVERIFY(hostil_->Iniciar());
             TConf c;
             c.puerto = hostil_->TextoPuerto();
@@ -541,6 +595,20 @@ private slots:
             QVERIFY(Servidor({}, certificados_.OpcionesTls("nombre"), "False"));
         }
         const QByteArray antes = Bytes(RutaDatos("Acme"));
+        // The user presses "Sortir" once the server has the request.
+        QTimer usuario;
+        if (caso == "sortir") {
+            usuario.setInterval(20);
+            connect(&usuario, &QTimer::timeout, this, [&] {
+                auto* ventana = qobject_cast<TFSocket*>(QApplication::activeModalWidget());
+                if (!ventana || hostil_->peticiones == 0 || !ventana->Transporte()
+                    || !ventana->Transporte()->PeticionEnviada())
+                    return;
+                usuario.stop();
+                QTest::mouseClick(ventana->BCancelar, Qt::LeftButton);
+            });
+            usuario.start();
+        }
         QElapsedTimer reloj;
         reloj.start();
         QVERIFY(!ObtenerCodigo(*f_));
@@ -552,6 +620,41 @@ private slots:
         if (caso.startsWith("tls"))
             QVERIFY(servidor_.Peticiones().isEmpty());
         QCOMPARE(Ficheros(CarpetaPrograma()), FicherosEsperados(false));
+        // A cut stops the transfer for real: the server sees its connection
+        // closed.
+        if (hostil_ && hostil_->conexiones > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(hostil_->cerradas, hostil_->conexiones, 5000);
+    }
+
+    // A server's text in the error window, through the real road: the code
+    // request's reply holds NUL, ESC, DEL, C1 characters (bytes 0x81 and
+    // 0x9D, which Windows-1252 leaves as U+0081 and U+009D) and a tab;
+    // neither the last error nor the window shows any control character
+    // but its line breaks.
+    void textoServidorSinControles()
+    {
+        hostil_.reset(new TServidorHostil);
+        const QByteArray cuerpo = QByteArray("ERROR\x00 a\x1b" "[31mb\x81" "c\x9d", 17) + "d\te\x7f\r\nsegona\x07";
+        hostil_->cabecera = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(cuerpo.size()) + "\r\n\r\n";
+        hostil_->cuerpo = cuerpo;
+        QVERIFY(hostil_->Iniciar());
+        TConf c;
+        c.puerto = hostil_->TextoPuerto();
+        EscribirConf(c);
+        QVERIFY(!ObtenerCodigo(*f_));
+        QCOMPARE(ObtenerUltimoError(), PrefijoErrorCodigo() + QStringLiteral("ERROR a[31mbcd e\r\nsegona"));
+        TFPresentar ventana(f_.get());
+        ventana.PonerMensaje(ObtenerUltimoError());
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        const QString mostrado = ventana.ayuda->toPlainText();
+        QVERIFY2(mostrado.contains(QStringLiteral("ERROR a[31mbcd e")), qPrintable(mostrado));
+        for (const QChar ch : mostrado) {
+            const char16_t u = ch.unicode();
+            QVERIFY2(u == '\n' || u == QChar::LineSeparator || u == QChar::ParagraphSeparator
+                         || (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F)),
+                     qPrintable(QStringLiteral("U+%1 shown").arg(int(u), 4, 16, QLatin1Char('0'))));
+        }
     }
 
     // A server that never answers, or drips its reply one byte at a time:
@@ -589,9 +692,15 @@ private slots:
         QVERIFY(!ObtenerCodigo(*f_));
         QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
         QVERIFY2(t.elapsed() < 60000, qPrintable(QString::number(t.elapsed())));
-        QCOMPARE(ObtenerUltimoError(), MensajeError("0", "cat") + " (0)");
+        QCOMPARE(ObtenerUltimoError(),
+                 MensajeError("0", "cat") + " (0) "
+                     + (goteo ? QString::fromUtf8("La resposta no ha acabat en 20 segons i s'ha interromput.")
+                              : QString::fromUtf8("El servidor no ha respost en 20 segons.")));
         peticiones = goteo ? hostil.peticiones : int(servidor_.Peticiones().size());
         QCOMPARE(peticiones, 1);
+        // The deadline stops the transfer for real.
+        if (goteo)
+            QTRY_COMPARE_WITH_TIMEOUT(hostil.cerradas, hostil.conexiones, 5000);
         QCOMPARE(f_->Raiz().cabecera().codigoDOLVA(), QString());
     }
 
@@ -771,7 +880,9 @@ private slots:
                                         << PrefijoErrorEnvio() + "ERROR" + QString(295, 'x') + QString::fromUtf8("…");
         QTest::newRow("DECATEGORIA con 500") << 500 << "DECATEGORIA" << "" << "Error intern al servidor (500)";
         QTest::newRow("503") << 503 << "" << "" << "Servici no disponible (503)";
-        QTest::newRow("cortada") << 200 << "DECATEGORIA" << "cerrar" << MensajeError("0", "cat") + " (0)";
+        QTest::newRow("cortada") << 200 << "DECATEGORIA" << "cerrar"
+                                 << MensajeError("0", "cat") + " (0) "
+                                        + QString::fromUtf8("El servidor ha tancat la connexió sense respondre.");
         QTest::newRow("parado") << 0 << "" << "" << PrefijoErrorEnvio() + QString::fromUtf8("El servidor ha refusat la connexió.");
     }
     void envioRechazado()

@@ -226,7 +226,10 @@ private slots:
             << QJsonArray{Respuesta(200, "OK\r\n555"), Respuesta(200, "HASHROIN")} << false << 2
             << MensajeHashIncorrecto() << true;
         QTest::newRow("envio cortado") << QJsonArray{Respuesta(200, "OK\r\n556"), Respuesta(200, "", "cerrar")}
-                                       << false << 2 << MensajeError("0", "cat") + " (0)" << false;
+                                       << false << 2
+                                       << MensajeError("0", "cat") + " (0) "
+                                              + QString::fromUtf8("El servidor ha tancat la connexió sense respondre.")
+                                       << false;
     }
     void fallo()
     {

@@ -149,10 +149,12 @@ private slots:
         QCOMPARE(ejecutor_.permisos, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                                          | QFileDevice::WriteUser);
         QVERIFY2(ejecutor_.documento.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), ejecutor_.documento.constData());
-        bool valido = false;
-        Oraculo::Ejecutar(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")},
-                          ejecutor_.documento, &valido);
-        QVERIFY(valido);
+        if (ZOVAN_HAY_ORACULOS(QStringLiteral("xmllint"))) {
+            bool bienFormado = false;
+            Oraculo::Ejecutar(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")},
+                              ejecutor_.documento, &bienFormado);
+            QVERIFY2(bienFormado, "xmllint finds the document the checker receives not well formed");
+        }
 
         QDomDocument d;
         QVERIFY(d.setContent(ejecutor_.documento));

@@ -320,7 +320,10 @@ private slots:
         d.show();
         QTRY_VERIFY_WITH_TIMEOUT(hecho && !d.isVisible(), 30000);
         QVERIFY(ejecutando);
-        QVERIFY(reloj1Antes);
+        // The clock runs until reply data arrives: with part of the body in,
+        // it has stopped already (recibirDatos stops it on every reply-data
+        // event).
+        QCOMPARE(reloj1Antes, !trasCabeceras);
         QCOMPARE(tiempo, QStringLiteral("2:05"));
         QCOMPARE(mensaje, QStringLiteral("Cancelando ... "));
         QVERIFY(!reloj1Despues);

@@ -70,21 +70,6 @@ TComprobacion Comprobar(const QTemporaryDir& dir, const QString& check, const QS
     return r;
 }
 
-// A check document with one address, plain HTTP on 127.0.0.1 at `puerto`,
-// reached directly or through the proxy on 127.0.0.1 at `proxy`.
-QString DocumentoUnaDireccion(int puerto, int proxy = 0)
-{
-    const QString internet = proxy ? QStringLiteral("<proxy>S</proxy><servidor>127.0.0.1</servidor><port>%1</port>")
-                                         .arg(proxy)
-                                   : QStringLiteral("<proxy>N</proxy>");
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet>%1"
-                          "</conf_internet><urls><url><servidor>127.0.0.1</servidor><descripcion>A</descripcion>"
-                          "<port>%2</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls>"
-                          "</CheckConfig>\n")
-        .arg(internet)
-        .arg(puerto);
-}
-
 } // namespace
 
 class tst_Herramientas : public QObject {
@@ -226,11 +211,12 @@ private slots:
     }
 
     // A server that never stops sending, one that drips its reply, one
-    // that closes the connection before or during its reply, and a proxy
-    // that accepts the connection and closes it: the checker ends by itself
-    // within its bounds (1 MB of reply, here 2 seconds an address), with a
-    // Catalan line saying why, and never holds more of the reply than its
-    // cap.
+    // that closes the connection before or during its reply, a proxy that
+    // accepts the connection and closes it (also asked for a tunnel), and a
+    // proxy that answers it could not reach the server, with a body without
+    // end: the checker ends by itself within its bounds (1 MB of reply, here
+    // 2 seconds an address), with a Catalan line saying why in the
+    // program's words, and never holds more of the reply than its cap.
     void ComprobadorServidoresHostiles_data()
     {
         QTest::addColumn<int>("modo");
@@ -238,32 +224,48 @@ private slots:
         QTest::addColumn<QByteArray>("cuerpo");
         QTest::addColumn<bool>("proxy");
         QTest::addColumn<QString>("esperado");
+        QTest::addColumn<bool>("ssl");
         const QByteArray ok = "HTTP/1.1 200 OK\r\n";
         QTest::newRow("endless") << int(TServidorHostil::SinFin) << ok + "Connection: close\r\n\r\n" << QByteArray()
                                  << false
                                  << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta supera el "
-                                                      "límit de 1 MB i s'ha interromput.");
+                                                      "límit d'1 MB i s'ha interromput.") << false;
         QTest::newRow("announced too large")
             << int(TServidorHostil::Bytes) << ok + "Content-Length: 1073741824\r\n\r\n" << QByteArray("x") << false
-            << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta supera el límit de 1 MB i s'ha "
-                                 "interromput.");
+            << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta supera el límit d'1 MB i s'ha "
+                                 "interromput.") << false;
         QTest::newRow("dripping") << int(TServidorHostil::Goteo) << ok + "Content-Length: 100000\r\n\r\n"
                                   << QByteArray() << false
                                   << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta no ha "
-                                                       "acabat en 2 segons i s'ha interromput.");
+                                                       "acabat en 2 segons i s'ha interromput.") << false;
         QTest::newRow("silent") << int(TServidorHostil::Bytes) << QByteArray() << QByteArray() << false
                                 << QString::fromUtf8(": no s'ha pogut contactar. No ha arribat cap resposta en 2 "
-                                                     "segons.");
+                                                     "segons.") << false;
         QTest::newRow("closes before replying")
             << int(TServidorHostil::Bytes) << QByteArray() << QByteArray() << false
-            << QString::fromUtf8(": no s'ha pogut contactar. El servidor ha tancat la connexió sense respondre.");
+            << QString::fromUtf8(": no s'ha pogut contactar. El servidor ha tancat la connexió sense respondre.") << false;
         QTest::newRow("closes in the body")
             << int(TServidorHostil::Bytes) << ok + "Content-Length: 100\r\n\r\n" << QByteArray("OK") << false
-            << QString::fromUtf8(": servidor accessible (HTTP 200), però la connexió s'ha tallat abans d'acabar la "
-                                 "resposta.");
+            << QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta és més curta del que anunciava "
+                                 "(2 de 100 bytes).") << false;
         QTest::newRow("proxy accepts and closes")
             << int(TServidorHostil::Bytes) << QByteArray() << QByteArray() << true
-            << QString::fromUtf8(": no s'ha pogut contactar. El servidor intermediari (proxy) ha tancat la connexió.");
+            << QString::fromUtf8(": no s'ha pogut contactar. El servidor intermediari (proxy) ha tancat la connexió.") << false;
+        QTest::newRow("proxy accepts and closes, https")
+            << int(TServidorHostil::Bytes) << QByteArray() << QByteArray() << true
+            << QString::fromUtf8(": no s'ha pogut contactar. El servidor intermediari (proxy) ha tancat la connexió.")
+            << true;
+        QTest::newRow("proxy 502, body without end")
+            << int(TServidorHostil::SinFin) << QByteArray("HTTP/1.1 502 Bad Gateway\r\nConnection: close\r\n\r\n")
+            << QByteArray() << true
+            << QString::fromUtf8(": no s'ha pogut contactar a través del servidor intermediari (proxy): No s'ha trobat "
+                                 "la direcció indicada (gateway o proxy) (HTTP 502)") << false;
+        QTest::newRow("proxy 504")
+            << int(TServidorHostil::Bytes)
+            << QByteArray("HTTP/1.1 504 Gateway Timeout\r\nContent-Length: 9\r\n\r\n") << QByteArray("timed out")
+            << true
+            << QString::fromUtf8(": no s'ha pogut contactar a través del servidor intermediari (proxy): El servidor "
+                                 "remot no pot ser trobat a causa de la configuració del Proxy (HTTP 504)") << false;
     }
     void ComprobadorServidoresHostiles()
     {
@@ -272,6 +274,7 @@ private slots:
         QFETCH(QByteArray, cuerpo);
         QFETCH(bool, proxy);
         QFETCH(QString, esperado);
+        QFETCH(bool, ssl);
         TServidorHostil hostil;
         hostil.modo = TServidorHostil::Modo(modo);
         hostil.cabecera = cabecera;
@@ -286,14 +289,17 @@ private slots:
         QElapsedTimer reloj;
         reloj.start();
         const TComprobacion r =
-            Comprobar(dir, proxy ? DocumentoUnaDireccion(80, hostil.Puerto()) : DocumentoUnaDireccion(hostil.Puerto()),
+            Comprobar(dir,
+                      proxy ? DocumentoUnaDireccion(80, hostil.Puerto(), QStringLiteral("127.0.0.1"), ssl)
+                            : DocumentoUnaDireccion(hostil.Puerto()),
                       {QStringLiteral("--plazo"), QStringLiteral("2000")});
         const qint64 ms = reloj.elapsed();
         QCOMPARE(r.codigo, 0);
         const QStringList lineas = r.informe.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lineas.size(), 2);
-        const QString direccion =
-            QStringLiteral("A (http://127.0.0.1:%1/o)").arg(proxy ? QStringLiteral("80") : hostil.TextoPuerto());
+        const QString direccion = QStringLiteral("A (%1://127.0.0.1:%2/o)")
+                                      .arg(ssl ? QStringLiteral("https") : QStringLiteral("http"),
+                                           proxy ? QStringLiteral("80") : hostil.TextoPuerto());
         QCOMPARE(lineas[1], direccion + esperado);
         QCOMPARE(hostil.peticiones, 1);
         // The reply was given up, not read to its end: the server could not
@@ -302,6 +308,122 @@ private slots:
         // Bounded in time: the dripping server would take 20 seconds.
         QVERIFY2(ms < 15000, qPrintable(QString::number(ms)));
         QTRY_COMPARE_WITH_TIMEOUT(hostil.cerradas, hostil.conexiones, 10000);
+    }
+    // The checker's reply cap at its edge (1 MB): a body of exactly the cap
+    // is taken, one byte more is refused and said so; with its length
+    // announced, without it, in chunks and in one chunk.
+    void ComprobadorLimiteDeRespuesta_data()
+    {
+        QTest::addColumn<QString>("marco");
+        QTest::addColumn<int>("exceso");
+        for (const char* marco : {"Content-Length", "no length", "chunks", "one chunk"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, the cap").arg(QLatin1String(marco)))) << marco << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1, the cap + 1").arg(QLatin1String(marco)))) << marco << 1;
+        }
+    }
+    void ComprobadorLimiteDeRespuesta()
+    {
+        QFETCH(QString, marco);
+        QFETCH(int, exceso);
+        const QByteArray cuerpo((1 << 20) + exceso, 'k');
+        TServidorHostil hostil;
+        ResponderEnMarco(hostil, marco, cuerpo, 100000);
+        QVERIFY(hostil.Iniciar());
+        QTemporaryDir dir;
+        const TComprobacion r = Comprobar(dir, DocumentoUnaDireccion(hostil.Puerto()));
+        QCOMPARE(r.codigo, 0);
+        const QStringList lineas = r.informe.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lineas.size(), 2);
+        QCOMPARE(lineas[1], QStringLiteral("A (http://127.0.0.1:%1/o): servidor accessible (HTTP 200)").arg(hostil.Puerto())
+                                + (exceso ? QString::fromUtf8(", però la resposta supera el límit d'1 MB i s'ha "
+                                                              "interromput.")
+                                          : QString()));
+    }
+
+    // The proxy the checker goes through is the program's choice: the
+    // settings' proxy when the check document names one, else the desktop's
+    // (http_proxy, with the credentials written in it), never for the
+    // loopback host; its first line says which. The program, under the same
+    // desktop settings, reaches the same proxy.
+    void ComprobadorProxyDelEscritorio_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("desktop proxy") << "escritorio";
+        QTest::newRow("desktop proxy with credentials") << "credenciales";
+        QTest::newRow("settings proxy wins") << "ajustes";
+        QTest::newRow("loopback host, direct") << "local";
+    }
+    void ComprobadorProxyDelEscritorio()
+    {
+        QFETCH(QString, caso);
+        TProxyPrueba escritorio, ajustes;
+        QVERIFY(escritorio.Iniciar());
+        QVERIFY(ajustes.Iniciar());
+        if (caso == "credenciales") {
+            escritorio.usuario = QStringLiteral("usu");
+            escritorio.clave = QStringLiteral("p@ss");
+        }
+        TServidorHostil local;
+        local.cabecera = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n";
+        local.cuerpo = "OK";
+        QVERIFY(local.Iniciar());
+        const QByteArray credenciales = caso == "credenciales" ? QByteArray("usu:p%40ss@") : QByteArray();
+        TVariablePrueba v1("http_proxy", "http://" + credenciales + "127.0.0.1:" + QByteArray::number(escritorio.Puerto()));
+        TVariablePrueba v2("HTTP_PROXY", QByteArray());
+        TVariablePrueba v3("https_proxy", QByteArray());
+        TVariablePrueba v4("HTTPS_PROXY", QByteArray());
+        TVariablePrueba v5("no_proxy", QByteArray());
+        TVariablePrueba v6("NO_PROXY", QByteArray());
+
+        QTemporaryDir dir;
+        const QString documento = caso == "local" ? DocumentoUnaDireccion(local.Puerto())
+            : caso == "ajustes"                   ? DocumentoUnaDireccion(80, ajustes.Puerto(), QStringLiteral("agencia.invalid"))
+                                                  : DocumentoUnaDireccion(80, 0, QStringLiteral("agencia.invalid"));
+        const TComprobacion r = Comprobar(dir, documento);
+        QCOMPARE(r.codigo, 0);
+        const QStringList lineas = r.informe.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lineas.size(), 2);
+
+        // The program, under the same desktop settings, with the settings'
+        // proxy of the row.
+        FijarProxySistema(nullptr);
+        tfConexion p;
+        p.Servidor = caso == "local" ? QStringLiteral("127.0.0.1") : QStringLiteral("agencia.invalid");
+        p.Puerto = caso == "local" ? local.TextoPuerto() : QStringLiteral("80");
+        p.Ruta = QStringLiteral("/o");
+        p.Metodo = QStringLiteral("GET");
+        if (caso == "ajustes") {
+            p.ProxyServidor = QStringLiteral("127.0.0.1");
+            p.ProxyPuerto = QString::number(ajustes.Puerto());
+        }
+        ThttpRTC* t = nullptr;
+        const bool ok = EjecutarRegistro(p, nullptr, {}, t);
+        FijarProxySistema(&sinProxy_);
+        QVERIFY2(ok, qPrintable(p.CodigoError + ' ' + p.MotivoError));
+
+        const QByteArray linea = "GET http://agencia.invalid:80/o HTTP/1.1";
+        if (caso == "escritorio" || caso == "credenciales") {
+            QCOMPARE(lineas[0], QStringLiteral("Connexió mitjançant el servidor proxy del sistema 127.0.0.1:%1%2")
+                                    .arg(escritorio.Puerto())
+                                    .arg(caso == "credenciales" ? QStringLiteral(", amb usuari i contrasenya") : QString()));
+            QCOMPARE(lineas[1], QStringLiteral("A (http://agencia.invalid:80/o): servidor accessible (HTTP 200)"));
+            QCOMPARE(escritorio.lineas, QList<QByteArray>({linea, linea}));
+            QVERIFY(ajustes.lineas.isEmpty());
+            if (caso == "credenciales") {
+                const QByteArray basic = "Basic " + QByteArray("usu:p@ss").toBase64();
+                QCOMPARE(escritorio.credenciales, QList<QByteArray>({basic, basic}));
+                QVERIFY(!r.informe.contains(QLatin1String("p@ss")) && !r.informe.contains(QLatin1String("p%40ss")));
+            }
+        } else if (caso == "ajustes") {
+            QCOMPARE(lineas[0], QStringLiteral("Connexió mitjançant el servidor proxy 127.0.0.1:%1").arg(ajustes.Puerto()));
+            QCOMPARE(ajustes.lineas, QList<QByteArray>({linea, linea}));
+            QVERIFY(escritorio.lineas.isEmpty());
+        } else {
+            QCOMPARE(lineas[0], QString::fromUtf8("Connexió directa a internet"));
+            QCOMPARE(lineas[1], QStringLiteral("A (http://127.0.0.1:%1/o): servidor accessible (HTTP 200)").arg(local.Puerto()));
+            QCOMPARE(local.peticiones, 2);
+            QVERIFY(escritorio.lineas.isEmpty());
+        }
     }
 };
 

@@ -2,12 +2,16 @@
 // a hidden tool that runs for ever is stopped at the time limit, a window
 // the user reads is not; a program that takes memory without end or writes
 // without end is stopped at its limit, told in Catalan, hidden or not. The
-// real configuration checker, started from the main window and from the
-// configuration panel, stays up past the tools' time limit while the window
-// that started it is disabled and keeps painting, and that window is back
-// as soon as the checker ends. The real tool runtime does its work within
-// the runner's usual limits.
+// runner owns the tool's whole process group, judged from the process
+// table: what a tool starts is waited for, stopped at the limits with it,
+// held to the memory cap together with it, and killed when the program
+// running the runner is killed or quits. The real configuration checker,
+// started from the main window and from the configuration panel, stays up
+// past the tools' time limit while the window that started it is disabled
+// and keeps painting, and that window is back as soon as the checker ends.
+// The real tool runtime does its work within the runner's usual limits.
 #include "FakePrompter.h"
+#include "ProcesoPrueba.h"
 #include "UConfiguracionPrincipal.h"
 #include "UConstantes.h"
 #include "UCrypto.h"
@@ -30,51 +34,176 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <functional>
+#include <optional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-// The process is running: it exists and has not ended (an ended process
-// may stay as a zombie until it is reaped).
-bool Vivo(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = f.readAll();
-    const qsizetype fin = stat.lastIndexOf(')');
-    return fin > 0 && stat.size() > fin + 2 && stat[fin + 2] != 'Z' && stat[fin + 2] != 'X';
-}
+using Proceso::HijoLlamado;
+using Proceso::Vivo;
 
+// The first number the program wrote to the file (its process id).
 qint64 PidEscrito(const QString& fichero)
 {
     QFile f(fichero);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : 0;
 }
 
-// A running child of this process whose name is `nombre`; 0 when none.
-qint64 HijoLlamado(const QByteArray& nombre)
+// A process as the system lists it.
+struct TProceso {
+    qint64 pid = 0;
+    qint64 padre = 0;
+    qint64 grupo = 0;
+    char estado = 0;
+    bool Vivo() const { return estado != 'Z' && estado != 'X'; }
+};
+
+std::optional<TProceso> Proceso(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray stat = f.readAll();
+    const qsizetype fin = stat.lastIndexOf(')');
+    const QList<QByteArray> campos = fin < 0 ? QList<QByteArray>() : stat.mid(fin + 2).split(' ');
+    if (campos.size() < 3 || campos[0].isEmpty())
+        return std::nullopt;
+    return TProceso{pid, campos[1].toLongLong(), campos[2].toLongLong(), campos[0][0]};
+}
+
+// Every process of the system whose process group is `grupo`, ended ones
+// (waiting to be reaped) included.
+QList<TProceso> DelGrupo(qint64 grupo)
+{
+    QList<TProceso> miembros;
+    const QStringList entradas = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& e : entradas) {
+        if (const std::optional<TProceso> p = Proceso(e.toLongLong()); p && p->grupo == grupo)
+            miembros.append(*p);
+    }
+    return miembros;
+}
+
+bool QuedaVivoEnElGrupo(qint64 grupo)
+{
+    const QList<TProceso> miembros = DelGrupo(grupo);
+    return std::any_of(miembros.begin(), miembros.end(), [](const TProceso& p) { return p.Vivo(); });
+}
+
+// A process's memory as the runner counts it: its address space, or its
+// resident memory under AddressSanitizer; 0 when it has ended.
+qint64 MemoriaContada(qint64 pid)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const QByteArray clave = "VmRSS:";
+#else
+    const QByteArray clave = "VmSize:";
+#endif
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith(clave))
+            return linea.mid(clave.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// What the tool wrote of itself (programa_voraz): its id, its group's id,
+// its children's ids.
+struct TFamilia {
+    qint64 herramienta = 0;
+    qint64 grupo = 0;
+    QList<qint64> hijos;
+};
+
+TFamilia LeerFamilia(const QString& fichero)
+{
+    TFamilia familia;
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly))
+        return familia;
+    const QList<QByteArray> lineas = f.readAll().trimmed().split('\n');
+    familia.herramienta = lineas.value(0).toLongLong();
+    familia.grupo = lineas.value(1).toLongLong();
+    for (qsizetype i = 2; i < lineas.size(); ++i)
+        familia.hijos.append(lineas[i].toLongLong());
+    return familia;
+}
+
+// Whatever happens, nothing of the tool's family this test started stays
+// running after it.
+struct TAcabarFamilia {
+    const QString fichero;
+    ~TAcabarFamilia()
+    {
+        const TFamilia familia = LeerFamilia(fichero);
+        // A tool left in this process's own group is ended process by
+        // process.
+        if (familia.grupo > 1 && familia.grupo != qint64(::getpgrp()) && QuedaVivoEnElGrupo(familia.grupo))
+            ::kill(pid_t(-familia.grupo), SIGKILL);
+        for (const qint64 pid : QList<qint64>{familia.herramienta} + familia.hijos) {
+            const std::optional<TProceso> p = Proceso(pid);
+            if (p && p->Vivo() && p->grupo == familia.grupo)
+                ::kill(pid_t(pid), SIGKILL);
+        }
+    }
+};
+
+// Samples from outside, every few milliseconds, the memory the tool's group
+// holds (the sum over its running processes, as the runner counts each)
+// and keeps the most; the group's id is read from the tool's file once it
+// is there.
+class TVigiaMemoria {
+public:
+    explicit TVigiaMemoria(const QString& fichero) : fichero_(fichero), hilo_([this] { Vigilar(); }) {}
+    ~TVigiaMemoria() { Parar(); }
+    qint64 Parar()
+    {
+        seguir_ = false;
+        if (hilo_.joinable())
+            hilo_.join();
+        return pico_;
+    }
+
+private:
+    void Vigilar()
+    {
+        qint64 grupo = 0;
+        while (seguir_) {
+            if (grupo <= 1)
+                grupo = LeerFamilia(fichero_).grupo;
+            if (grupo > 1) {
+                qint64 total = 0;
+                for (const TProceso& p : DelGrupo(grupo))
+                    if (p.Vivo())
+                        total += MemoriaContada(p.pid);
+                pico_ = std::max<qint64>(pico_, total);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    }
+    const QString fichero_;
+    std::atomic<bool> seguir_{true};
+    std::atomic<qint64> pico_{0};
+    std::thread hilo_;
+};
+
+// Reaps this process's children that have ended and that no QProcess owns
+// (the orphans it adopted).
+void RecogerAdoptados()
 {
     const QStringList entradas = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& e : entradas) {
-        bool numero = false;
-        const qint64 pid = e.toLongLong(&numero);
-        if (!numero)
-            continue;
-        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray stat = f.readAll();
-        const qsizetype abre = stat.indexOf('(');
-        const qsizetype cierra = stat.lastIndexOf(')');
-        if (abre < 0 || cierra < abre || stat.mid(abre + 1, cierra - abre - 1) != nombre)
-            continue;
-        const QList<QByteArray> campos = stat.mid(cierra + 2).split(' ');
-        if (campos.size() > 1 && campos[0] != "Z" && campos[1].toLongLong() == qint64(::getpid()))
-            return pid;
+        const std::optional<TProceso> p = Proceso(e.toLongLong());
+        if (p && p->padre == qint64(::getpid()) && !p->Vivo())
+            ::waitpid(pid_t(p->pid), nullptr, WNOHANG);
     }
-    return 0;
 }
 
 // Counts the paint events a widget receives.
@@ -87,6 +216,47 @@ public:
             ++pintados;
         return QObject::eventFilter(o, e);
     }
+};
+
+// The user of a window the runner waits for: once it has outlived the
+// tools' time limit three times over, closes it (ends the process that
+// `aCerrar` names, none while it names 0) and notes whether it still ran
+// then, and how long after the close the runner gave the caller back.
+class TUsuarioDeVentana {
+public:
+    TUsuarioDeVentana(std::chrono::milliseconds limite, std::function<qint64()> aCerrar)
+    {
+        reloj_.start();
+        temporizador_.setInterval(20);
+        QObject::connect(&temporizador_, &QTimer::timeout, [this, limite, aCerrar = std::move(aCerrar)] {
+            if (cerrado_.isValid() || reloj_.elapsed() < 3 * limite.count())
+                return;
+            const qint64 p = aCerrar();
+            if (p <= 0)
+                return;
+            vivoTrasElLimite_ = Vivo(p);
+            cerrado_.start();
+            ::kill(pid_t(p), SIGTERM);
+        });
+        temporizador_.start();
+    }
+    // Called once the runner is back.
+    void Parar()
+    {
+        temporizador_.stop();
+        tras_ = cerrado_.isValid() ? cerrado_.elapsed() : -1;
+    }
+    bool VivoTrasElLimite() const { return vivoTrasElLimite_; }
+    // -1 when it never closed the window.
+    qint64 DesdeElCierre() const { return tras_; }
+    qint64 DesdeElPrincipio() const { return reloj_.elapsed(); }
+
+private:
+    QElapsedTimer reloj_;
+    QElapsedTimer cerrado_;
+    QTimer temporizador_;
+    bool vivoTrasElLimite_ = false;
+    qint64 tras_ = -1;
 };
 
 // Written with Qt: one page that reads "PAGINA n".
@@ -104,6 +274,8 @@ class tst_ProcesosExternos : public QObject {
     Q_OBJECT
 private:
     TFakePrompter prompter_;
+    // The memory cap of the group cases.
+    static constexpr qint64 LimiteGrupo = qint64(128) << 20;
 
     static void Restaurar()
     {
@@ -170,23 +342,8 @@ private slots:
         FijarLimiteMemoriaProceso(quint64(256) << 20);
         FijarLimiteSalidaProceso(qint64(1) << 20);
 
-        // The user closes the window once it has outlived the time limit
-        // three times over (its process ends).
-        QElapsedTimer reloj;
-        reloj.start();
-        bool vivoTrasElLimite = false;
-        QElapsedTimer desdeElCierre;
-        QTimer usuario;
-        usuario.setInterval(20);
-        connect(&usuario, &QTimer::timeout, this, [&] {
-            const qint64 p = PidEscrito(pid);
-            if (!ventana || desdeElCierre.isValid() || p <= 0 || reloj.elapsed() < 3 * limite.count())
-                return;
-            vivoTrasElLimite = Vivo(p);
-            desdeElCierre.start();
-            ::kill(pid_t(p), SIGTERM);
-        });
-        usuario.start();
+        // The user closes the window (its process ends).
+        TUsuarioDeVentana usuario(limite, [&] { return ventana ? PidEscrito(pid) : 0; });
 
         QString error;
         try {
@@ -194,8 +351,9 @@ private slots:
         } catch (const std::runtime_error& e) {
             error = QString::fromUtf8(e.what());
         }
-        usuario.stop();
-        const qint64 tras = desdeElCierre.isValid() ? desdeElCierre.elapsed() : -1;
+        usuario.Parar();
+        const qint64 durada = usuario.DesdeElPrincipio();
+        const qint64 tras = usuario.DesdeElCierre();
         Restaurar();
 
         QCOMPARE(error, mensaje);
@@ -203,14 +361,202 @@ private slots:
         QVERIFY(p > 0);
         QVERIFY(!Vivo(p));
         if (mensaje.isEmpty()) {
-            QVERIFY(vivoTrasElLimite);
+            QVERIFY(usuario.VivoTrasElLimite());
             // Back at once, not at some later limit.
             QVERIFY2(tras >= 0 && tras < 10000, qPrintable(QString::number(tras)));
         } else {
             // Stopped at its limit, long before the time limit of the
             // memory and output cases.
-            QVERIFY2(reloj.elapsed() < 60000, qPrintable(QString::number(reloj.elapsed())));
+            QVERIFY2(durada < 60000, qPrintable(QString::number(durada)));
         }
+    }
+
+    void Grupo_data()
+    {
+        QTest::addColumn<QStringList>("herramienta"); // what programa_voraz does ("MARCA": the child's mark)
+        QTest::addColumn<bool>("ventana");
+        QTest::addColumn<int>("segundos"); // the time limit
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<bool>("marca");       // the child's mark is there when the runner returns
+        // The most the group held, sampled from outside, lies between these
+        // (the least shows the sampling saw the group).
+        QTest::addColumn<qint64>("picoMinimo");
+        QTest::addColumn<qint64>("picoMaximo");
+        const QString tiempo = QStringLiteral("El programa extern no ha acabat en 1 segon i s'ha aturat.");
+        const QString memoria = QString::fromUtf8("El programa extern ha superat el límit de memòria (128 MB) i s'ha aturat.");
+        const qint64 limite = LimiteGrupo;
+        const QString exacto = QString::number(limite / 1024);
+        const QString paginaMas = QString::number(limite / 1024 + 4);
+        QTest::newRow("forks and ends; its child ends on its own: waited for")
+            << QStringList{QStringLiteral("bifurca"), QStringLiteral("1"), QStringLiteral("MARCA")} << false << 120 << QString()
+            << true << qint64(1) << limite;
+        QTest::newRow("forks and ends; its child outlives the time limit")
+            << QStringList{QStringLiteral("bifurca"), QStringLiteral("600"), QStringLiteral("MARCA")} << false << 1 << tiempo
+            << false << qint64(1) << limite;
+        QTest::newRow("forks and waits; both outlive the time limit")
+            << QStringList{QStringLiteral("persiste")} << false << 1 << tiempo << false << qint64(1) << limite;
+        QTest::newRow("memory spread over three children without end")
+            << QStringList{QStringLiteral("reparte"), QStringLiteral("3")} << false << 60 << memoria << false
+            << limite / 2 << limite + limite / 2;
+        QTest::newRow("three children bring the group to exactly the cap, then end")
+            << QStringList{QStringLiteral("reparte"), QStringLiteral("3"), exacto, QStringLiteral("1")} << false << 120 << QString()
+            << false << limite << limite;
+        QTest::newRow("three children bring the group one page past the cap")
+            << QStringList{QStringLiteral("reparte"), QStringLiteral("3"), paginaMas, QStringLiteral("600")} << false << 120
+            << memoria << false << qint64(0) << limite + 4096;
+        QTest::newRow("window; forks and ends; its child is waited for until the user ends it")
+            << QStringList{QStringLiteral("bifurca"), QStringLiteral("600"), QStringLiteral("MARCA")} << true << 1 << QString()
+            << false << qint64(1) << limite;
+        QTest::newRow("window; memory spread over three children without end")
+            << QStringList{QStringLiteral("reparte"), QStringLiteral("3")} << true << 60 << memoria << false
+            << limite / 2 << limite + limite / 2;
+    }
+    // A tool that starts children, through the real runner. The runner
+    // returns once every process of the tool's group has ended, reaped: no
+    // process of the group is left, not even one waiting to be reaped. What
+    // the tool started is waited for (its mark is there), stopped at the
+    // time limit with the tool, and held to the memory cap together with it;
+    // a window has no time limit for its children either. The group's
+    // memory, sampled from outside meanwhile, stays within its bound.
+    void Grupo()
+    {
+        QFETCH(QStringList, herramienta);
+        QFETCH(bool, ventana);
+        QFETCH(int, segundos);
+        QFETCH(QString, mensaje);
+        QFETCH(bool, marca);
+        QFETCH(qint64, picoMinimo);
+        QFETCH(qint64, picoMaximo);
+#if defined(__SANITIZE_ADDRESS__)
+        if (herramienta.first() == QLatin1String("reparte") && herramienta.size() > 2)
+            QSKIP("resident memory cannot be brought to the page under AddressSanitizer");
+#endif
+        QTemporaryDir dir;
+        const QString fichero = dir.filePath(QStringLiteral("familia"));
+        const QString rutaMarca = dir.filePath(QStringLiteral("marca"));
+        herramienta.replaceInStrings(QStringLiteral("MARCA"), rutaMarca);
+        TAcabarFamilia acabar{fichero};
+        TVigiaMemoria vigia(fichero);
+
+        const std::chrono::milliseconds limite = std::chrono::seconds(segundos);
+        FijarLimiteEjecucion(limite);
+        FijarLimiteMemoriaProceso(quint64(LimiteGrupo));
+
+        // The user closes the window (ends the child that outlives it).
+        TUsuarioDeVentana usuario(limite, [&] {
+            return ventana && mensaje.isEmpty() ? LeerFamilia(fichero).hijos.value(0) : 0;
+        });
+
+        QString error;
+        try {
+            EjecutarYEsperar(QStringLiteral(ZOVAN_VORAZ), QStringList{fichero} + herramienta,
+                             ventana ? TModoVentana::Normal : TModoVentana::Oculta, dir.path());
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        usuario.Parar();
+        const qint64 tras = usuario.DesdeElCierre();
+        const bool marcada = QFileInfo::exists(rutaMarca);
+        const TFamilia familia = LeerFamilia(fichero);
+        const QList<TProceso> quedan = DelGrupo(familia.grupo);
+        const qint64 pico = vigia.Parar();
+        Restaurar();
+
+        QVERIFY(familia.grupo > 1);
+        QVERIFY(!familia.hijos.isEmpty());
+        QVERIFY2(familia.grupo != qint64(::getpgrp()), "the tool ran in this program's own process group");
+        QStringList restos;
+        for (const TProceso& p : quedan)
+            restos << QStringLiteral("%1 (%2)").arg(p.pid).arg(QLatin1Char(p.estado));
+        QVERIFY2(quedan.isEmpty(), qPrintable(restos.join(QLatin1String(", "))));
+        for (const qint64 hijo : familia.hijos)
+            QVERIFY2(!Vivo(hijo), qPrintable(QString::number(hijo)));
+        QCOMPARE(error, mensaje);
+        QCOMPARE(marcada, marca);
+        QVERIFY2(pico >= picoMinimo && pico <= picoMaximo,
+                 qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(pico).arg(picoMinimo).arg(picoMaximo)));
+        if (ventana && mensaje.isEmpty()) {
+            QVERIFY(usuario.VivoTrasElLimite());
+            QVERIFY2(tras >= 0 && tras < 10000, qPrintable(QString::number(tras)));
+        }
+    }
+
+    void GrupoMuereConElPrograma_data()
+    {
+        QTest::addColumn<QStringList>("herramienta");
+        QTest::addColumn<bool>("ventana");
+        QTest::addColumn<int>("fin"); // the signal that ends the program, or 0: it quits
+        const QStringList persiste{QStringLiteral("persiste")};
+        const QStringList bifurca{QStringLiteral("bifurca"), QStringLiteral("600"), QStringLiteral("MARCA")};
+        QTest::newRow("killed while the tool and its child run") << persiste << false << int(SIGKILL);
+        QTest::newRow("ended by the session while the tool and its child run") << persiste << false << int(SIGTERM);
+        QTest::newRow("quits while the tool and its child run") << persiste << false << 0;
+        QTest::newRow("killed after the tool forked and ended") << bifurca << false << int(SIGKILL);
+        QTest::newRow("window; killed while the checker and its child run") << persiste << true << int(SIGKILL);
+        QTest::newRow("window; quits after the checker forked and ended") << bifurca << true << 0;
+    }
+    // The program running the runner (a real process of its own) is killed
+    // or quits while the tool's group runs, also when only a child of the
+    // tool is left: afterwards no process of the group runs.
+    void GrupoMuereConElPrograma()
+    {
+        QFETCH(QStringList, herramienta);
+        QFETCH(bool, ventana);
+        QFETCH(int, fin);
+        QTemporaryDir dir;
+        const QString fichero = dir.filePath(QStringLiteral("familia"));
+        const QString salir = dir.filePath(QStringLiteral("salir"));
+        herramienta.replaceInStrings(QStringLiteral("MARCA"), dir.filePath(QStringLiteral("marca")));
+        TAcabarFamilia acabar{fichero};
+        // What the killed program leaves comes here and is reaped here, as
+        // a desktop session's own manager would.
+        QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        struct TDejarDeAdoptar {
+            ~TDejarDeAdoptar()
+            {
+                ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+                RecogerAdoptados();
+            }
+        } dejar;
+
+        QStringList argumentos;
+        if (ventana)
+            argumentos << QStringLiteral("--ventana");
+        if (fin == 0)
+            argumentos << QStringLiteral("--salir-si") << salir;
+        argumentos << QStringLiteral(ZOVAN_VORAZ) << fichero << herramienta;
+        QProcess padre;
+        padre.start(QStringLiteral(ZOVAN_LANZADOR), argumentos);
+        QVERIFY(padre.waitForStarted(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(fichero).size() > 0, 60000);
+        const TFamilia familia = LeerFamilia(fichero);
+        QVERIFY(familia.grupo > 1);
+        QCOMPARE(familia.hijos.size(), 1);
+        QVERIFY2(familia.grupo != qint64(::getpgrp()), "the tool ran in its program's own process group");
+        if (herramienta.first() == QLatin1String("bifurca")) {
+            // Only the tool's child is left.
+            QTRY_VERIFY_WITH_TIMEOUT(!Vivo(familia.herramienta), 60000);
+        } else {
+            QVERIFY(Vivo(familia.herramienta));
+        }
+        QVERIFY(Vivo(familia.hijos[0]));
+
+        if (fin == 0) {
+            QFile f(salir);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else {
+            const qint64 programa = padre.processId();
+            QVERIFY(programa > 1);
+            ::kill(pid_t(programa), fin);
+        }
+        QVERIFY(padre.waitForFinished(60000));
+        if (fin == 0)
+            QCOMPARE(padre.exitStatus(), QProcess::NormalExit);
+        else
+            QCOMPARE(padre.exitStatus(), QProcess::CrashExit);
+        QTRY_VERIFY_WITH_TIMEOUT(!QuedaVivoEnElGrupo(familia.grupo) && !Vivo(familia.herramienta)
+                                     && !Vivo(familia.hijos[0]),
+                                 30000);
     }
 
     void ComprobadorReal_data()

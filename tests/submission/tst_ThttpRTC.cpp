@@ -71,26 +71,6 @@ struct TLimitesPrueba {
     ~TLimitesPrueba() { LimitesTransporte() = antes; }
 };
 
-// The environment variable set for one test, restored afterwards.
-struct TVariablePrueba {
-    QByteArray nombre, antes;
-    bool habia;
-    TVariablePrueba(const char* n, const QByteArray& valor) : nombre(n), antes(qgetenv(n)), habia(qEnvironmentVariableIsSet(n))
-    {
-        if (valor.isNull())
-            qunsetenv(n);
-        else
-            qputenv(n, valor);
-    }
-    ~TVariablePrueba()
-    {
-        if (habia)
-            qputenv(nombre.constData(), antes);
-        else
-            qunsetenv(nombre.constData());
-    }
-};
-
 class TObservador : public IhttpGrafico {
 public:
     QList<qint64> recibidos, enviados;
@@ -515,12 +495,10 @@ private slots:
     }
 
     // A proxy that accepts the connection and closes it without a word is
-    // named as the reason. A plain request learns it at once (well before
-    // the exchange's 20 seconds, here kept at full length) and is not sent
-    // again. A secure one asks the proxy for a tunnel first, and Qt never
-    // reports a proxy that closes while asked: that exchange ends at the
-    // time-out (20 seconds, here of 100 ms each), and the reason still
-    // names the proxy, never the server.
+    // named as the reason, and learnt at once (well before the exchange's
+    // 20 seconds, here kept at full length); the request is not sent again.
+    // A secure request asks the proxy for a tunnel first: a proxy that
+    // closes while asked is named alike, never the server.
     void ProxyQueCierra_data()
     {
         QTest::addColumn<bool>("https");
@@ -528,9 +506,8 @@ private slots:
         QTest::addColumn<QString>("motivo");
         QTest::newRow("plain") << false << 1000
                                << QString::fromUtf8("El servidor intermediari (proxy) ha tancat la connexió.");
-        QTest::newRow("https, tunnel") << true << 100
-                                       << QString::fromUtf8("No s'ha pogut obrir la connexió segura a través del "
-                                                            "servidor intermediari (proxy) dins del temps d'espera.");
+        QTest::newRow("https, tunnel") << true << 1000
+                                       << QString::fromUtf8("El servidor intermediari (proxy) ha tancat la connexió.");
     }
     void ProxyQueCierra()
     {
@@ -558,6 +535,26 @@ private slots:
         QCOMPARE(proxy.peticiones, 1);
         QCOMPARE(proxy.conexiones, 1);
         QVERIFY(proxy.recibidas.value(0).startsWith(https ? "CONNECT agencia.invalid:8080 " : "POST http://"));
+    }
+
+    // Through a tunnel the proxy opened, the server behind it closes without
+    // replying: the server's failure ("0", and why), never the proxy's.
+    void ServidorTrasElTunelCierra()
+    {
+        QVERIFY(servidor_.Iniciar({Respuesta(200, "OK\r\n1", "cerrar")}, certificados_.OpcionesTls("nombre")));
+        FijarCertificadosConfianza(certificados_.Autoridad());
+        TProxyPrueba proxy;
+        proxy.destinoTunel = servidor_.Puerto();
+        QVERIFY(proxy.Iniciar());
+        tfConexion r = Registro(QStringLiteral("443"));
+        r.Servidor = QStringLiteral("agencia.invalid");
+        r.SSL = true;
+        r.ProxyServidor = QStringLiteral("127.0.0.1");
+        r.ProxyPuerto = QString::number(proxy.Puerto());
+        QVERIFY(!Ejecutar(r));
+        QCOMPARE(servidor_.Peticiones().size(), 1);
+        QCOMPARE(r.CodigoError, QStringLiteral("0"));
+        QCOMPARE(r.MotivoError, QString::fromUtf8("El servidor ha tancat la connexió sense respondre."));
     }
 
     // The request asks for the reply as it is: no compressed coding.
@@ -648,6 +645,82 @@ private slots:
             QCOMPARE(r.CodigoError, QStringLiteral("0"));
             QCOMPARE(r.TextoError, MensajeError("0", "cat"));
         }
+    }
+
+    // The reply's cap at its edge, with the program's own cap (4 MiB): a
+    // body of exactly the cap is taken whole, one byte more is refused and
+    // says why; with its length announced, without it (to the connection's
+    // end), in chunks and in one chunk.
+    void LimiteDeRespuesta_data()
+    {
+        QTest::addColumn<QString>("marco");
+        QTest::addColumn<int>("exceso");
+        for (const char* marco : {"Content-Length", "no length", "chunks", "one chunk"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, the cap").arg(QLatin1String(marco)))) << marco << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1, the cap + 1").arg(QLatin1String(marco)))) << marco << 1;
+        }
+    }
+    void LimiteDeRespuesta()
+    {
+        QFETCH(QString, marco);
+        QFETCH(int, exceso);
+        const qint64 maximo = LimitesTransporte().maximoRespuesta;
+        QCOMPARE(maximo, qint64(4) << 20);
+        QByteArray cuerpo(maximo + exceso, Qt::Uninitialized);
+        for (qsizetype i = 0; i < cuerpo.size(); ++i)
+            cuerpo[i] = char('a' + (i * 7 + i / 4093) % 26);
+        TServidorHostil hostil;
+        ResponderEnMarco(hostil, marco, cuerpo, 1000000);
+        QVERIFY(hostil.Iniciar());
+        tfConexion r = Registro(hostil.TextoPuerto());
+        r.Parametros = QStringList{"a=1"};
+        const bool ok = Ejecutar(r);
+        QCOMPARE(hostil.peticiones, 1);
+        if (exceso == 0) {
+            QVERIFY2(ok, qPrintable(r.CodigoError + ' ' + r.MotivoError));
+            QVERIFY(r.Respuesta.has_value());
+            QCOMPARE(r.Respuesta->size(), cuerpo.size());
+            QVERIFY(*r.Respuesta == cuerpo);
+        } else {
+            QVERIFY(!ok);
+            QVERIFY(!r.Respuesta);
+            QCOMPARE(r.CodigoError, QStringLiteral("0"));
+            QCOMPARE(r.MotivoError, QString::fromUtf8("La resposta supera el límit de 4 MB i s'ha interromput."));
+        }
+    }
+
+    // An observer that lets events through while told of reply data, as
+    // the progress window does: the rest of the reply and the connection's
+    // end arrive meanwhile, and the reply is still read whole.
+    void ObservadorQueDejaPasarEventos()
+    {
+        TServidorHostil hostil;
+        hostil.modo = TServidorHostil::Goteo;
+        hostil.cabecera = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+        hostil.bloque = "OK\r\n1";
+        hostil.intervaloMs = 100;
+        hostil.limite = 10; // two pieces, then the connection closes
+        QVERIFY(hostil.Iniciar());
+        class TLento : public IhttpGrafico {
+        public:
+            int avisos = 0;
+            void recibirDatos(qint64, qint64, bool completo) override
+            {
+                if (completo || avisos++ > 0)
+                    return;
+                // Long enough for the second piece and the close to come.
+                QElapsedTimer t;
+                t.start();
+                while (t.elapsed() < 600)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+            void enviarDatos(qint64) override {}
+        } lento;
+        tfConexion r = Registro(hostil.TextoPuerto());
+        ThttpRTC* t = nullptr;
+        QVERIFY2(EjecutarRegistro(r, &lento, {}, t), qPrintable(r.CodigoError + ' ' + r.MotivoError));
+        QCOMPARE(*r.Respuesta, QByteArray("OK\r\n1OK\r\n1"));
+        QVERIFY(lento.avisos >= 1);
     }
 
     // Cancelled once the status line and part of the body arrived: a

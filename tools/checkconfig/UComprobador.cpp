@@ -3,16 +3,13 @@
 #include "ULectorRespuesta.h"
 #include "UMotivoRed.h"
 #include "UPeticionHttp.h"
+#include "UProxyRed.h"
 #include "UTextoPantalla.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
-#include <QSslConfiguration>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTranslator>
@@ -20,42 +17,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-// "1 MB", "64 kB", "300 bytes".
-QString TextoTamano(qint64 bytes)
-{
-    if (bytes >= (1 << 20) && bytes % (1 << 20) == 0)
-        return QStringLiteral("%1 MB").arg(bytes >> 20);
-    if (bytes >= 1024 && bytes % 1024 == 0)
-        return QStringLiteral("%1 kB").arg(bytes >> 10);
-    return QStringLiteral("%1 bytes").arg(bytes);
-}
-
-// Whole seconds, never less than one: "1 segon", "20 segons".
-QString TextoSegundos(int ms)
-{
-    const int s = std::max(1, (ms + 500) / 1000);
-    return s == 1 ? QStringLiteral("1 segon") : QStringLiteral("%1 segons").arg(s);
-}
-
-// The errors Qt gives a reply that broke off in the network (the
-// connection, the proxy), as against the ones that come with a status of
-// failure.
-bool ErrorDeRed(QNetworkReply::NetworkError e)
-{
-    return e != QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied
-        && e != QNetworkReply::ProxyAuthenticationRequiredError;
-}
-
-} // namespace
-
 TComprobador::TComprobador(const TComprobacion& comprobacion, const TLimitesComprobacion& limites, QObject* parent)
     : QObject(parent), comprobacion_(comprobacion), limites_(limites)
 {
-    red_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    red_.setStrictTransportSecurityEnabled(false);
-    red_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }
 
 TComprobador::~TComprobador()
@@ -69,12 +33,34 @@ void TComprobador::Anadir(const QString& linea)
     emit Linea(linea);
 }
 
+TProxyRed TComprobador::ProxyDe(const TDireccionComprobacion& d) const
+{
+    // As the program runs its exchanges: the settings' proxy when they name
+    // a server (port 80 when none), else the system's.
+    QString direccion;
+    if (comprobacion_.proxy && !comprobacion_.proxyServidor.isEmpty())
+        direccion = comprobacion_.proxyServidor + QLatin1Char(':')
+            + (comprobacion_.proxyPuerto.isEmpty() ? QStringLiteral("80") : comprobacion_.proxyPuerto);
+    return ElegirProxy(direccion, comprobacion_.usuario, comprobacion_.clave, d.servidor,
+                       d.ssl ? QStringLiteral("https") : QStringLiteral("http"));
+}
+
 void TComprobador::Iniciar()
 {
-    if (comprobacion_.proxy)
+    // How the connection is made: as for the first address (the program's
+    // two addresses are on one server).
+    const TProxyRed p = ProxyDe(comprobacion_.direcciones.value(0));
+    const QString credenciales = p.usuario.isEmpty() ? QString() : QStringLiteral(", amb usuari i contrasenya");
+    if (p.origen == TProxyRed::Origen::Configuracion)
         Anadir(QStringLiteral("Connexió mitjançant el servidor proxy %1:%2%3")
-                   .arg(comprobacion_.proxyServidor, comprobacion_.proxyPuerto,
+                   .arg(comprobacion_.proxyServidor,
+                        comprobacion_.proxyPuerto.isEmpty() ? QStringLiteral("80") : comprobacion_.proxyPuerto,
                         comprobacion_.usuario.isEmpty() ? QString() : QStringLiteral(", amb usuari i contrasenya")));
+    else if (p.origen == TProxyRed::Origen::Sistema)
+        Anadir(QStringLiteral("Connexió mitjançant el servidor proxy del sistema %1:%2%3")
+                   .arg(p.host)
+                   .arg(p.puerto)
+                   .arg(credenciales));
     else
         Anadir(QString::fromUtf8("Connexió directa a internet"));
     indice_ = 0;
@@ -84,13 +70,8 @@ void TComprobador::Iniciar()
 void TComprobador::Parar()
 {
     parado_ = true;
-    // The reader aborts the reply without reporting back.
+    // The exchange ends at once; nothing is left to wait for.
     lector_.reset();
-    if (respuesta_) {
-        respuesta_->disconnect(this);
-        respuesta_->abort();
-        respuesta_->deleteLater();
-    }
 }
 
 void TComprobador::Siguiente()
@@ -108,49 +89,38 @@ void TComprobador::Siguiente()
             Anadir(nombre_ + QString::fromUtf8(": adreça no vàlida"));
             continue;
         }
+        const TProxyRed proxy = ProxyDe(d);
+        if (!proxy.valido) {
+            Anadir(nombre_ + QString::fromUtf8(": no s'ha pogut contactar. ") + MotivoProxyNoValido());
+            continue;
+        }
         https_ = d.ssl;
-        QNetworkRequest p(url);
-        p.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        p.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        p.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        p.setRawHeader("Host", CabeceraHost(url.host(), puerto, d.ssl));
-        FijarCabecerasComunes(p);
-        // A plain request goes to the proxy whole and is sent once, so the
-        // credentials go with it, as the program's own requests do, and Qt
-        // is not given them: answering the proxy's challenge would mean
-        // sending the request again, so a refusal is told as such. A secure
-        // one goes through a tunnel, whose opening carries them.
-        if (comprobacion_.proxy) {
-            const bool enTunel = d.ssl;
-            red_.setProxy(QNetworkProxy(
-                QNetworkProxy::HttpProxy, comprobacion_.proxyServidor,
-                quint16(comprobacion_.proxyPuerto.isEmpty() ? 80 : comprobacion_.proxyPuerto.toInt()),
-                enTunel ? comprobacion_.usuario : QString(), enTunel ? comprobacion_.clave : QString()));
-            if (!enTunel && !comprobacion_.usuario.isEmpty())
-                p.setRawHeader("Proxy-Authorization", "Basic "
-                                   + (comprobacion_.usuario + QLatin1Char(':') + comprobacion_.clave).toUtf8().toBase64());
-        }
-        if (d.ssl) {
-            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-            ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-            p.setSslConfiguration(ssl);
-        }
-        motivoCertificado_.clear();
-        // Sent once: Qt never sends it again by itself (it would, when the
-        // connection closes before the reply).
-        const bool post = d.metodo.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0;
-        auto* cuerpo = new TCuerpoUnaVez(QByteArray());
-        respuesta_ = red_.sendCustomRequest(p, post ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"), cuerpo);
-        cuerpo->setParent(respuesta_);
-        connect(respuesta_, &QNetworkReply::sslErrors, this,
-                [this](const QList<QSslError>& errores) { motivoCertificado_ = MotivoCertificado(errores); });
-        lector_ = std::make_unique<TLectorRespuesta>(respuesta_, limites_.maximo, limites_.plazoMs, [this] {
-            // Reported from the event loop, once the reply's own signal has
-            // returned.
+        proxy_ = proxy.Activo();
+        TPeticionHttp p;
+        p.host = url.host();
+        p.puerto = puerto;
+        p.https = d.ssl;
+        p.metodo = d.metodo.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0 ? QByteArrayLiteral("POST")
+                                                                                     : QByteArrayLiteral("GET");
+        p.destino = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        p.cabeceras = CabecerasComunes();
+        p.proxyHost = proxy.host;
+        p.proxyPuerto = proxy.puerto;
+        p.proxyUsuario = proxy.usuario;
+        p.proxyClave = proxy.clave;
+        TLectorRespuesta::TAvisos avisos;
+        avisos.alCabeceras = [this] {
+            // A gateway's failure through a proxy says all there is: the
+            // proxy could not reach the server. Its body is not waited for.
+            if (lector_ && proxy_ && !https_ && !MotivoPasarela(lector_->Estado()).isEmpty())
+                lector_->Cortar(TLectorRespuesta::Corte::Cancelada);
+        };
+        avisos.alTerminar = [this] {
+            // Reported from the event loop, once the reader has returned.
             QTimer::singleShot(0, this, [this] { Resultado(); });
-        });
-        if (respuesta_->isFinished())
-            lector_->Finalizar();
+        };
+        lector_ = std::make_unique<TLectorRespuesta>(p, limites_.maximo, limites_.plazoMs, 0, std::move(avisos));
+        lector_->Iniciar();
         return;
     }
     if (!parado_ && !terminado_) {
@@ -161,40 +131,43 @@ void TComprobador::Siguiente()
 
 void TComprobador::Resultado()
 {
-    if (parado_ || !lector_ || !respuesta_)
+    if (parado_ || !lector_ || !lector_->Terminada())
         return;
-    QNetworkReply* r = respuesta_;
-    const TLectorRespuesta::Corte corte = lector_->Motivo();
-    const QVariant atributo = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int estado = atributo.toInt();
-    const QNetworkReply::NetworkError error = r->error();
+    const std::unique_ptr<TLectorRespuesta> lector = std::move(lector_);
+    const TLectorRespuesta& l = *lector;
+    const int estado = l.Estado();
+    const int segundos = std::max(1, (limites_.plazoMs + 500) / 1000);
     QString resultado;
-    // A proxy that refuses the credentials answers 407 itself: the server
-    // behind it was never reached.
-    if (error == QNetworkReply::ProxyAuthenticationRequiredError || estado == 407) {
+    if (l.Error() == QNetworkReply::ProxyAuthenticationRequiredError || estado == 407) {
+        // A proxy that refuses the credentials answers 407 itself: the
+        // server behind it was never reached.
         resultado = QString::fromUtf8(": el servidor intermediari (proxy) no ha acceptat l'usuari i la contrasenya "
                                       "(error d'autenticació del proxy, HTTP 407)");
-    } else if (atributo.isValid()) {
+    } else if (proxy_ && !https_ && !MotivoPasarela(estado).isEmpty()) {
+        // The proxy's own answer that it could not reach the server.
+        QString motivo = MotivoPasarela(estado);
+        if (motivo.endsWith(QLatin1Char('.')))
+            motivo.chop(1);
+        resultado = QString::fromUtf8(": no s'ha pogut contactar a través del servidor intermediari (proxy): %1 "
+                                      "(HTTP %2)")
+                        .arg(motivo)
+                        .arg(estado);
+    } else if (l.EstadoRecibido()) {
         resultado = QStringLiteral(": servidor accessible (HTTP %1)").arg(estado);
-        if (corte == TLectorRespuesta::Corte::Excedida)
-            resultado += QString::fromUtf8(", però la resposta supera el límit de %1 i s'ha interromput.")
-                             .arg(TextoTamano(lector_->Maximo()));
-        else if (corte == TLectorRespuesta::Corte::Agotada)
-            resultado += QString::fromUtf8(", però la resposta no ha acabat en %1 i s'ha interromput.")
-                             .arg(TextoSegundos(lector_->PlazoMs()));
-        else if (ErrorDeRed(error))
-            resultado += QString::fromUtf8(", però la connexió s'ha tallat abans d'acabar la resposta.");
-    } else if (corte == TLectorRespuesta::Corte::Agotada) {
+        if (!l.Completa())
+            resultado += QString::fromUtf8(", però ") + MotivoInterrupcion(l, segundos) + QLatin1Char('.');
+    } else if (l.Motivo() == TLectorRespuesta::Corte::Agotada && !l.HayDatos()) {
         resultado = QString::fromUtf8(": no s'ha pogut contactar. No ha arribat cap resposta en %1.")
-                        .arg(TextoSegundos(lector_->PlazoMs()));
+                        .arg(TextoSegundos(segundos));
+    } else if (l.HayDatos()) {
+        resultado = QString::fromUtf8(": el servidor respon, però ") + MotivoInterrupcion(l, segundos)
+            + QLatin1Char('.');
     } else {
+        const QString certificado = MotivoCertificado(l.ErroresSsl());
+        // Through a tunnel already open, what failed is the server's.
         resultado = QString::fromUtf8(": no s'ha pogut contactar. ")
-            + (motivoCertificado_.isEmpty() ? MotivoRed(error, comprobacion_.proxy, https_) : motivoCertificado_);
+            + (certificado.isEmpty() ? MotivoRed(l.Error(), proxy_ && !l.Cifrada(), https_) : certificado);
     }
-    lector_.reset();
-    r->disconnect(this);
-    r->deleteLater();
-    respuesta_ = nullptr;
     Anadir(nombre_ + resultado);
     Siguiente();
 }

@@ -1,14 +1,17 @@
 #pragma once
 // The configuration checker's work and its window. The checker tries each
-// address of the check document in turn, through the proxy the document
-// names, and tells what it found in one Catalan line per address. Replies
-// are read through the capped reader (ULectorRespuesta.h): a reply larger
-// than the cap, or one that does not end within the deadline, is given up
-// and its line says so. The addresses are tried one after another without
-// blocking the event loop, so closing the window stops the check at once.
+// address of the check document in turn, through the proxy the program
+// would use (UProxyRed.h: the one the document names, else the system's),
+// and tells which on its first line, then what it found in one Catalan line
+// per address. Every exchange goes through the program's network door
+// (ULectorRespuesta.h): a reply larger than the cap, with headers larger
+// than theirs, or one that does not end within the deadline, is given up at
+// once and its line says why, in the program's words. The addresses are
+// tried one after another without blocking the event loop, and a check
+// holds nothing that must be waited for, so closing the window stops the
+// check and ends the checker at once.
 
 #include <QDialog>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,10 +19,10 @@
 
 #include <memory>
 
-class QNetworkReply;
 class QPushButton;
 class QTextBrowser;
 class TLectorRespuesta;
+struct TProxyRed;
 
 struct TDireccionComprobacion {
     QString descripcion, servidor, puerto, ruta, metodo;
@@ -63,15 +66,14 @@ private:
     void Siguiente();
     void Resultado();
     void Anadir(const QString& linea);
+    TProxyRed ProxyDe(const TDireccionComprobacion& d) const;
 
     TComprobacion comprobacion_;
     TLimitesComprobacion limites_;
-    QNetworkAccessManager red_;
-    QPointer<QNetworkReply> respuesta_;
     std::unique_ptr<TLectorRespuesta> lector_;
-    QString motivoCertificado_;
     QString nombre_;
     bool https_ = false;
+    bool proxy_ = false;
     qsizetype indice_ = 0;
     bool parado_ = false;
     bool terminado_ = false;

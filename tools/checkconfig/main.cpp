@@ -1,8 +1,10 @@
 // CheckConfig.exe: the configuration checker that the program starts from
 // its folder with the argument "check.xml". It reads the check document,
-// tries to reach each server address it names (through the proxy it names,
-// if any) and shows what it found in a window until the user closes it.
-// Closing the window at any moment ends the check and the checker.
+// tries to reach each server address it names through the proxy the
+// program would use (the one the document names, else the desktop's, which
+// it inherits from the program), says which on its first line, and shows
+// what it found in a window until the user closes it. Closing the window at
+// any moment ends the check and the checker at once.
 //
 //   CheckConfig.exe [--informe report.txt] [--plazo MS] check.xml
 //
@@ -12,10 +14,10 @@
 //
 // The document holds the proxy password: it is used for the proxy only and
 // never shown or written. HTTPS addresses are checked with certificate and
-// host-name verification on; redirects are not followed. Every reply is
-// read through the program's capped reader: a reply larger than 1 MB, or
-// one that has not ended within the time allowed, is given up, and its line
-// says so. Why an address cannot be reached is told in the program's own
+// host-name verification on; redirects are not followed. Every exchange
+// goes through the program's network door: a reply larger than 1 MB, with
+// headers larger than theirs, or one that has not ended within the time
+// allowed, is given up at once, and its line says why. Why an address cannot be reached is told in the program's own
 // Catalan words, and Qt's own texts (the report's context menu) are
 // Catalan too.
 
