@@ -11,6 +11,7 @@
 #include "UFicheroDatos.h"
 #include "UFJava.h"
 #include "UGuarda.h"
+#include "UMotivoFichero.h"
 #include "ULibPDF.h"
 #include "UPrompter.h"
 #include "UQTRVCoop.h"
@@ -131,9 +132,15 @@ QString RechazoDefinitivo(const QString& rechazo)
     return lineas[0].trimmed();
 }
 
-bool EscribirAdjunto(const QString& destino, const QByteArray& contenido)
+bool EscribirAdjunto(const QString& destino, const QByteArray& contenido, int* error)
 {
-    return EscribirFicheroAtomico(destino, contenido);
+    return EscribirFicheroAtomico(destino, contenido, TPermisosEscritura::Conservar, error);
+}
+
+// The attach's failure to write, with the writer's reason under it.
+QString NoAnadido(const QString& motivo)
+{
+    return QStringLiteral("No s'ha pogut afegir el fitxer.") + QLatin1Char('\n') + motivo;
 }
 
 } // namespace
@@ -273,9 +280,9 @@ void TFQTRVCoop::bt_rutaClick()
             const QString error = resultado + QStringLiteral(".txt");
             try {
                 EscribirFicheroPrivado(copia, contenido);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
                 // Nothing the checker could read is what would be stored.
-                parar(QStringLiteral("No s'ha pogut afegir el fitxer."));
+                parar(NoAnadido(QString::fromUtf8(e.what())));
                 return;
             }
             const QString java = TFJava().BuscarJava();
@@ -308,12 +315,13 @@ void TFQTRVCoop::bt_rutaClick()
 
     terminarEspera();
 
-    if (EscribirAdjunto(destino, contenido)) {
+    int error = 0;
+    if (EscribirAdjunto(destino, contenido, &error)) {
         FijarTextoControl(Control(CampoRuta), nombre);
         GuardarSolicitud();
         Prompter().Informar(QStringLiteral("Fitxer adjuntat correctament."));
     } else {
-        Prompter().Informar(QStringLiteral("No s'ha pogut afegir el fitxer."));
+        Prompter().Informar(NoAnadido(ErrorEscrituraFichero(destino, error)));
     }
 }
 

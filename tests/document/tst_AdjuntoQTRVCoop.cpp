@@ -10,6 +10,7 @@
 #include "ULibPDF.h"
 #include "common/Oraculo.h"
 #include "common/PdfsHostiles.h"
+#include "common/PermisosQueCuentan.h"
 #include "UAdjuntoQTRVCoop.h"
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
@@ -44,31 +45,6 @@
 #include <unistd.h>
 
 namespace {
-
-// While alive, file permissions stop this thread even when it runs as root
-// (as continuous integration does): the capabilities that let it read and
-// write past them are left out of its effective set, and given back after.
-class TPermisosQueCuentan {
-public:
-    TPermisosQueCuentan()
-    {
-        if (::syscall(SYS_capget, &cabecera_, anteriores_) != 0)
-            return;
-        __user_cap_data_struct nuevos[2] = {anteriores_[0], anteriores_[1]};
-        nuevos[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        bajados_ = ::syscall(SYS_capset, &cabecera_, nuevos) == 0;
-    }
-    ~TPermisosQueCuentan()
-    {
-        if (bajados_)
-            ::syscall(SYS_capset, &cabecera_, anteriores_);
-    }
-
-private:
-    __user_cap_header_struct cabecera_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct anteriores_[2]{};
-    bool bajados_ = false;
-};
 
 class TShellFalso : public TShell {
 public:

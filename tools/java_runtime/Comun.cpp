@@ -179,7 +179,7 @@ QByteArray LeerFicheroHerramienta(const QString& ruta, const QString& que, qint6
         prefijo + QStringLiteral("%2"),
         prefijo + QStringLiteral("%2"),
         prefijo + QStringLiteral("%2"),
-        prefijo + QString::fromUtf8("és massa gran (més de %2 MB)"),
+        prefijo + QString::fromUtf8("és massa gran (més %2)"),
     };
     return LeerFicheroRegular(ruta, regla);
 }
