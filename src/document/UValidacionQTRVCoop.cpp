@@ -52,11 +52,12 @@ const TTablaAnexo TablasAnexo[] = {
 bool TFQTRVCoop::ConfirmarEdicion()
 {
     QWidget* paginas = ControlPaginas();
-    // Leaving the field runs its exit check; a check that refuses the value
-    // gives the focus back to the field. Its verdict is what counts: while
-    // its message box closes, the focus may be nowhere in the window yet.
+    // Leaving the field runs its exit check, whatever window is active; a
+    // check that refuses the value gives the focus back to the field. Its
+    // verdict is what counts: while its message box closes, the focus may
+    // be nowhere in the window yet.
     const int rechazosAntes = rechazos_;
-    paginas->setFocus(Qt::OtherFocusReason);
+    DejarCampoEnEdicion();
     if (rechazos_ != rechazosAntes)
         return false;
     if (paginas->hasFocus())
