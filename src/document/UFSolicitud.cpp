@@ -630,6 +630,7 @@ void TFSolicitud::closeEvent(QCloseEvent* e)
         return;
     }
     if (cerrar) {
+        cerrando_ = true;
         Protegido([this] { AlCerrar(); });
         e->accept();
     } else {

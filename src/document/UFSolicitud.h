@@ -131,7 +131,10 @@ public:
     // that refuses the value gives the focus back to its field. Every road
     // that commits the window's data or ends the window goes through here
     // before anything is saved.
-    void DejarCampoEnEdicion();
+    virtual void DejarCampoEnEdicion();
+    // The window agreed to close: it is going, and nothing in it is to be
+    // checked any more.
+    bool Cerrando() const { return cerrando_; }
 
     void FormShow();
     void FormActivate();

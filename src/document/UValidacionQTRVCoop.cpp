@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QTabWidget>
+#include <utility>
 
 using namespace Catalogo;
 
@@ -67,6 +68,14 @@ bool TFQTRVCoop::ConfirmarEdicion()
     // edited here.
     QWidget* foco = QApplication::focusWidget();
     return !foco || !isAncestorOf(foco);
+}
+
+void TFQTRVCoop::DejarCampoEnEdicion()
+{
+    TFSolicitud::DejarCampoEnEdicion();
+    campoSinComprobar_ = nullptr;
+    if (auto comprobar = std::exchange(comprobacionPendiente_, nullptr))
+        comprobar();
 }
 
 void TFQTRVCoop::ValidarSolicitud()
