@@ -953,8 +953,11 @@ void TMemoEx::keyPressEvent(QKeyEvent* e)
 {
     if (maxLength_ > 0 && !isReadOnly()) {
         const QString t = e->text();
-        const bool escribe = !t.isEmpty()
-            && (t.at(0).isPrint() || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || t.at(0) == QLatin1Char('\t'));
+        // A character beyond U+FFFF comes as two units: judged whole.
+        const QList<uint> caracteres = t.toUcs4();
+        const bool escribe = !caracteres.isEmpty()
+            && (QChar::isPrint(char32_t(caracteres.first())) || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
+                || t.at(0) == QLatin1Char('\t'));
         if (escribe && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             && t.size() > Cabida()) {
             e->accept();

@@ -109,7 +109,9 @@ void TestNsolicitud::filtro()
         else
             edit->insert(entrada);   // what paste does with the clipboard's text
     } else {
-        QTest::keyClicks(edit, entrada);
+        // One key press per character, whatever character it is.
+        for (QChar c : entrada)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QCOMPARE(edit->text(), esperado);
 }

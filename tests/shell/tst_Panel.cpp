@@ -804,9 +804,9 @@ void TestPanel::hostiles_data()
     QTest::newRow("importar nom invertit") << int(ImportarOculto) << "" << QStringList({oculto}) << nada;
     QTest::newRow("importar nom invertit amb un altre nom")
         << int(ImportarOcultoOtroNombre) << "" << QStringList({oculto}) << QStringList({U("+ prog/Sol·licituds/ACME.dlv")});
-    for (const char* c : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u2066", "\u2067", "\u2068", "\u2069",
-                          "\u200B", "\u200C", "\u200D", "\uFEFF"}) {
-        const QString nombre = "A" + QString::fromUtf8(c) + "B";
+    for (char16_t c : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067', u'\u2068',
+                       u'\u2069', u'\u200B', u'\u200C', u'\u200D', u'\uFEFF'}) {
+        const QString nombre = QStringLiteral("A") + QChar(c) + QStringLiteral("B");
         QTest::addRow("crear amb U+%04X", nombre.at(1).unicode())
             << int(CrearEnAlmacen) << nombre << QStringList({MotivoNombreNuevo(nombre)}) << nada;
         QTest::addRow("renombrar a nom amb U+%04X", nombre.at(1).unicode())
