@@ -799,8 +799,7 @@ void TestPanel::hostiles_data()
     // The characters that make a name read other than it is: refused on
     // every road that gives an application its name, and left out of a
     // duplicate's name.
-    const QString oculto = MotivoNombreNuevo(NombreInvertido);
-    QVERIFY(!oculto.isEmpty());
+    const QString oculto = U("El nom de la sol·licitud no pot contenir caràcters invisibles ni marques de direcció del text.");
     QTest::newRow("importar nom invertit") << int(ImportarOculto) << "" << QStringList({oculto}) << nada;
     QTest::newRow("importar nom invertit amb un altre nom")
         << int(ImportarOcultoOtroNombre) << "" << QStringList({oculto}) << QStringList({U("+ prog/Sol·licituds/ACME.dlv")});
@@ -808,9 +807,9 @@ void TestPanel::hostiles_data()
                        u'\u2069', u'\u200B', u'\u200C', u'\u200D', u'\uFEFF'}) {
         const QString nombre = QStringLiteral("A") + QChar(c) + QStringLiteral("B");
         QTest::addRow("crear amb U+%04X", nombre.at(1).unicode())
-            << int(CrearEnAlmacen) << nombre << QStringList({MotivoNombreNuevo(nombre)}) << nada;
+            << int(CrearEnAlmacen) << nombre << QStringList({oculto}) << nada;
         QTest::addRow("renombrar a nom amb U+%04X", nombre.at(1).unicode())
-            << int(RenombrarA) << nombre << QStringList({MotivoNombreNuevo(nombre)}) << nada;
+            << int(RenombrarA) << nombre << QStringList({oculto}) << nada;
     }
     QTest::newRow("duplicar nom amb invisible") << int(DuplicarOculto) << "" << QStringList()
                                                 << QStringList({U("+ prog/Sol·licituds/Copia de Vellasol.dlv")});
