@@ -8,12 +8,12 @@
 //   the driver only, inside the window's loop), every modal window and
 //   pop-up still open is closed, so that the loops unwind and the test
 //   function reaches its end;
-// - a modal window or pop-up the row's drivers do not answer (the test says
-//   which ones they do) fails the row at once, naming it (its class, title
-//   and text), and is closed;
-// - one they answer that stays open, the same one, over many turns of the
-//   event loop, in which the drivers had as many chances to answer it, fails
-//   the row the same way.
+// - a modal window or pop-up the row neither answers nor holds open itself
+//   (the test says which ones are which) fails the row at once, naming it
+//   (its class, title and text), and is closed;
+// - one the row's drivers answer that stays open, the same one, over many
+//   turns of the event loop, in which the drivers had as many chances to
+//   answer it, fails the row the same way.
 // Turns of the event loop, not seconds: a loaded machine gives the drivers
 // as many turns as an idle one.
 
@@ -28,8 +28,11 @@
 
 class TVigilanteModal : public QObject {
 public:
-    // The windows the drivers answer (none: every one).
-    using Esperada = std::function<bool(const QWidget*)>;
+    // What the row does with a window: nothing (a window the program should
+    // not have opened), answers it (a box, a menu), or holds it open itself
+    // (the dialog under test).
+    enum TTrato { Ajena, Contestada, Propia };
+    using Esperada = std::function<TTrato(const QWidget*)>;
 
     // `vueltas`: how many turns (of at least 50 ms each) a window the
     // drivers answer may stay open.
@@ -99,8 +102,14 @@ private:
             CerrarAbiertas();
             return;
         }
-        if (esperada_ && !esperada_(abierta)) {
+        const TTrato trato = esperada_ ? esperada_(abierta) : Contestada;
+        if (trato == Ajena) {
             Fallar(QStringLiteral("a window the row does not answer opened: %1"), abierta);
+            return;
+        }
+        if (trato == Propia) {
+            visto_ = nullptr;
+            vueltas_ = 0;
             return;
         }
         if (abierta != visto_) {

@@ -75,10 +75,11 @@ private:
     TPBEditEx* Campo(const QString& nombre) { return dialogo_->findChild<TPBEditEx*>(nombre); }
 
     TFakePrompter prompter_;
-    // The context menus and the dialogs the scripts drive are the only
-    // windows answered.
+    // The context menus are answered; the row dialogs are the rows' own.
     TVigilanteModal vigilante_{[](const QWidget* w) {
-        return qobject_cast<const QMenu*>(w) != nullptr || qobject_cast<const QDialog*>(w) != nullptr;
+        return qobject_cast<const QMenu*>(w)           ? TVigilanteModal::Contestada
+            : qobject_cast<const TFDialogoFila*>(w) ? TVigilanteModal::Propia
+                                                    : TVigilanteModal::Ajena;
     }};
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TFQTRVCoop> formulario_;

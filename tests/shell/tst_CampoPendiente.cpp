@@ -120,7 +120,9 @@ private:
     // The drivers answer message boxes (the prompter), the manager and the
     // menus the keys open.
     TVigilanteModal vigilante_{[](const QWidget* w) {
-        return qobject_cast<const QMessageBox*>(w) || qobject_cast<const TUPanel*>(w) || qobject_cast<const QMenu*>(w);
+        return qobject_cast<const QMessageBox*>(w) || qobject_cast<const TUPanel*>(w) || qobject_cast<const QMenu*>(w)
+            ? TVigilanteModal::Contestada
+            : TVigilanteModal::Ajena;
     }};
     // The session's end made the application leave its event loops.
     bool salioDelBucle_ = false;

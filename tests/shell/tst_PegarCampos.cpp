@@ -66,7 +66,9 @@ private:
     TFQTRVCoop* f_ = nullptr;
     TFakePrompter prompter_;
     // The context menus are the only windows the drivers answer.
-    TVigilanteModal vigilante_{[](const QWidget* w) { return qobject_cast<const QMenu*>(w) != nullptr; }};
+    TVigilanteModal vigilante_{[](const QWidget* w) {
+        return qobject_cast<const QMenu*>(w) ? TVigilanteModal::Contestada : TVigilanteModal::Ajena;
+    }};
 };
 
 void TestPegarCampos::initTestCase()
