@@ -1,6 +1,7 @@
 #include "UAlmacenSolicitudes.h"
 
 #include "UConstantes.h"
+#include "UControlesEx.h"
 #include "UFicheroDatos.h"
 #include "UGuarda.h"
 #include "UMotivoFichero.h"
@@ -550,6 +551,10 @@ QString MotivoNombreNuevo(const QString& nombre)
         return motivo;
     if (nombre.startsWith(QLatin1String(kPrefijoReservado)))
         return Texto("El nom de la sol·licitud no pot començar per \"%1\".").arg(QLatin1String(kPrefijoReservado));
+    // A name is read in the manager, the titles and the annex: it must read
+    // as what it is.
+    if (std::any_of(nombre.begin(), nombre.end(), &EsCaracterOculto))
+        return Texto("El nom de la sol·licitud no pot contenir caràcters invisibles ni marques de direcció del text.");
     return {};
 }
 
@@ -707,9 +712,12 @@ bool EliminarFichero(const QString& nombre)
 
 QString NombreCopia(const QString& nombre)
 {
+    // A name given before such characters were refused: its copy reads as
+    // it is shown.
+    const QString visible = SinCaracteresOcultos(nombre);
     for (int n = 1; n <= 10000; ++n) {
-        const QString candidato = n == 1 ? QStringLiteral("Copia de ") + nombre
-                                         : QStringLiteral("Copia (%1) de ").arg(n) + nombre;
+        const QString candidato = n == 1 ? QStringLiteral("Copia de ") + visible
+                                         : QStringLiteral("Copia (%1) de ").arg(n) + visible;
         const QString motivo = MotivoNombreNoValido(candidato);
         if (!motivo.isEmpty())
             throw ERechazo(motivo);
