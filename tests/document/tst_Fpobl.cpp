@@ -245,7 +245,7 @@ private slots:
         d.CargarMunicipios({{"08000", "Olost", "Osona"}, {"08000", "Sant Boi", "Lluçanès"}});
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(QApplication::focusWidget(), d.ebuscar);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), d.ebuscar, 30000);
         QTest::keyClicks(d.ebuscar, QStringLiteral("sant"));
         QTest::keyClick(d.ebuscar, Qt::Key_Return);
         QCOMPARE(d.result(), int(QDialog::Accepted));

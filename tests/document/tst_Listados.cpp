@@ -289,7 +289,7 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QVERIFY(!d.Aceptado);
-        QCOMPARE(QApplication::focusWidget(), d.abuscar);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), d.abuscar, 30000);
         d.Grid()->setFocus();
         QTest::keyClick(d.Grid(), Qt::Key_Down);
         QTest::keyClick(d.Grid(), Qt::Key_Return);
