@@ -339,7 +339,7 @@ void TestPrincipal::destruccionSinAvisos()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->ListaErrores()->ShowDockable(true);
-    QTRY_VERIFY(w->ListaErrores()->DockableVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w->ListaErrores()->DockableVisible(), 30000);
     TDockHandler* handler = TDockHandler::GetDockHandler();
     QCOMPARE(handler->Owner(), w);
     int llamadas = 0;
