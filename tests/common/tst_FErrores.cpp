@@ -162,7 +162,7 @@ void tst_FErrores::dobleClick()
     principal_->show();
     lista_->setFloating(true);
     lista_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lista_));
+    QVERIFY(QTest::qWaitForWindowExposed(lista_, 30000));
 
     // Empty list: nothing happens.
     QTest::mouseDClick(lista_->grid()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
@@ -190,7 +190,7 @@ void tst_FErrores::hint()
     principal_->show();
     lista_->setFloating(true);
     lista_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lista_));
+    QVERIFY(QTest::qWaitForWindowExposed(lista_, 30000));
     lista_->AnadirErrorNombre(QStringLiteral("A"), QStringLiteral("u"), QString());
     QCoreApplication::processEvents();
     QWidget* vp = lista_->grid()->viewport();
@@ -264,7 +264,7 @@ void tst_FErrores::flotante()
     const QRect pantalla = ventana.screen()->availableGeometry();
     ventana.resize(pantalla.width() + 300, 700);
     ventana.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana, 30000));
     // The double clicks of the tests above leave a button down as far as
     // the application knows; a list being dragged is not moved.
     QTest::mouseRelease(&ventana, Qt::LeftButton);

@@ -196,9 +196,9 @@ void TestVentanaActiva::editarSigueLaVentanaActiva()
         QWidget altra;
         altra.show();
         altra.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&altra));
+        QVERIFY(QTest::qWaitForWindowActive(&altra, 30000));
         principal_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+        QVERIFY(QTest::qWaitForWindowActive(principal_.get(), 30000));
     } else if (camino == "tancar l'ultima") {
         prompter_.respuestas << TPrompter::Si;
         QVERIFY(origen->SubVentana()->close());

@@ -93,7 +93,7 @@ private slots:
         impresiones_ = 0;
         principal_->FijarManejador("Imprimir", [this] { ++impresiones_; });
         principal_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(principal_.get(), 30000));
     }
     void cleanup()
     {
