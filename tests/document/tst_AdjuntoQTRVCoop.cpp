@@ -5,6 +5,7 @@
 // corpus, replacing a report, viewing through the shell and removing.
 
 #include "AbridorPrueba.h"
+#include "RelojProcesador.h"
 #include "EntornoFormulario.h"
 #include "FakePrompter.h"
 #include "ULibPDF.h"
@@ -26,7 +27,6 @@
 
 #include <QBuffer>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPageSize>
@@ -560,10 +560,11 @@ private slots:
 
         const QString elegido = Usuario("Memoria.pdf");
         EscribirFichero(elegido, contenido);
-        QElapsedTimer reloj;
+        // The processor time of the program and of the checker it ran: a
+        // loaded machine's waits do not count.
+        TRelojProcesador reloj(true);
         reloj.start();
         Adjuntar(elegido);
-        // A generous bound for a loaded machine.
         QVERIFY2(reloj.elapsed() < 60000, qPrintable(QString::number(reloj.elapsed())));
         QCOMPARE(prompter_.Textos(), QStringList{"El fitxer PDF seleccionat no és vàlid\n" + motivo});
         QCOMPARE(Ruta(), QString());
@@ -819,11 +820,12 @@ private slots:
         for (const QString& n : ficheros) {
             const QString ruta = corpus + "/" + n;
             QVERIFY2(QFile::exists(ruta), qPrintable(ruta));
-            QElapsedTimer t;
+            TRelojProcesador t;
             t.start();
             TFQTRVCoop::PDFValido(ruta);
-            // Bounded, not endless: a generous limit for a loaded machine.
-            QVERIFY2(t.elapsed() < 60000, qPrintable(n));
+            // Bounded, not endless: processor time, which a loaded
+            // machine's waits do not stretch.
+            QVERIFY2(t.elapsed() < 60000, qPrintable(n + QStringLiteral(": %1 ms").arg(t.elapsed())));
             ++probados;
         }
         QVERIFY(probados > 0);

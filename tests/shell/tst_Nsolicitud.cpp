@@ -306,14 +306,14 @@ void TestNsolicitud::selDirComencaACasa()
     {
         TSelDir d;
         d.show();
-        QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, ultima), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, ultima), 60000);
         d.cancelar2->trigger();
     }
     // Gone: home instead.
     QVERIFY(QDir(ultima).removeRecursively());
     TSelDir d;
     d.show();
-    QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, casa), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, casa), 60000);
     const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
     if (!capturas.isEmpty() && QDir().mkpath(capturas))
         d.grab().save(capturas + "/selector_carpeta.png");

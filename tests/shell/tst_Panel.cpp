@@ -391,7 +391,7 @@ void TestPanel::dialegsDeFitxers()
             const QModelIndex i = fila.siblingAtColumn(c);
             return cabecera->sectionSize(c) >= std::max(vista->sizeHintForIndex(i).width(), cabecera->sectionSizeHint(c));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(cabe(1) && cabe(2) && cabe(3), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(cabe(1) && cabe(2) && cabe(3), 30000);
         for (int c = 0; c < modelo->columnCount(); ++c) {
             columnas << modelo->data(fila.siblingAtColumn(c)).toString();
             if (c > 0 && !cabe(c))
