@@ -62,6 +62,20 @@ QByteArray FilasPNG(int filas, int bytesFila, quint32 semilla)
     return r;
 }
 
+// Rows all of Paeth's type over few values, so that its ties (the left
+// byte and the one above as near as each other) come up often.
+QByteArray FilasPaeth(int filas, int bytesFila, quint32 semilla)
+{
+    QByteArray r;
+    QRandomGenerator g(semilla);
+    for (int i = 0; i < filas; ++i) {
+        r += char(4);
+        for (int k = 0; k < bytesFila; ++k)
+            r += char(g.bounded(4) * 60);
+    }
+    return r;
+}
+
 QByteArray Hex(const QByteArray& d)
 {
     QByteArray r;
@@ -173,6 +187,7 @@ private slots:
             << "/Filter /FlateDecode " + png(2, 16, 9) << Flate(FilasPNG(40, 36, 4));
         QTest::newRow("Flate, PNG, 1 bit") << "/Filter /FlateDecode " + png(1, 1, 21) << Flate(FilasPNG(40, 3, 5));
         QTest::newRow("Flate, PNG, 4 bits") << "/Filter /FlateDecode " + png(3, 4, 7) << Flate(FilasPNG(40, 11, 6));
+        QTest::newRow("Flate, PNG, Paeth's ties") << "/Filter /FlateDecode " + png(3, 8, 17) << Flate(FilasPaeth(40, 51, 20));
         QTest::newRow("Flate, PNG, 12 colours") << "/Filter /FlateDecode " + png(12, 8, 5) << Flate(FilasPNG(25, 60, 7));
         QTest::newRow("Flate, TIFF, 3 colours of 8 bits")
             << "/Filter /FlateDecode " + tiff(3, 8, 17) << Flate(Azar(40 * 51, 8));
