@@ -251,31 +251,34 @@ private slots:
     // A stage of exactly the limit, and one byte more; the last stage of a
     // stream or the one before a predictor, whose own output stays below;
     // the file's total, exactly and one byte more, in stages each below
-    // the limit of one. The data is zeros: the predictor's rows are of type
-    // "none", a row of 1 MiB less one byte after its type byte.
+    // the limit of one. The streams are decoded in turn, and the limit
+    // passed is looked at after each. The data is zeros: the predictor's
+    // rows are of type "none", a row of 1 MiB less one byte after its type
+    // byte.
     void limites_data()
     {
         QTest::addColumn<QList<QByteArray>>("flujos"); // the entries and the data of each, alternately
-        QTest::addColumn<qint64>("limite");
+        QTest::addColumn<QList<qint64>>("limites");    // the limit passed after each
         const QByteArray megas512 = ZlibDePiezas({{QByteArray(MiB, '\0'), 512}});
         const QByteArray mas1 = ZlibDePiezas({{QByteArray(MiB, '\0'), 512}, {QByteArray(1, '\0'), 1}});
         const QByteArray filas = "/Filter /FlateDecode /DecodeParms << /Predictor 10 /Columns 1048575 >>";
-        QTest::newRow("one stage of 512 MiB") << QList<QByteArray>{"/Filter /FlateDecode", megas512} << qint64(0);
+        const qint64 etapa = MaximoDecodificadoEtapa;
+        QTest::newRow("one stage of 512 MiB") << QList<QByteArray>{"/Filter /FlateDecode", megas512} << QList<qint64>{0};
         QTest::newRow("one stage of 512 MiB and a byte")
-            << QList<QByteArray>{"/Filter /FlateDecode", mas1} << MaximoDecodificadoEtapa;
-        QTest::newRow("512 MiB before a predictor") << QList<QByteArray>{filas, megas512} << qint64(0);
-        QTest::newRow("512 MiB and a byte before a predictor") << QList<QByteArray>{filas, mas1} << MaximoDecodificadoEtapa;
-        QList<QByteArray> cuatro;
+            << QList<QByteArray>{"/Filter /FlateDecode", mas1} << QList<qint64>{etapa};
+        QTest::newRow("512 MiB before a predictor") << QList<QByteArray>{filas, megas512} << QList<qint64>{0};
+        QTest::newRow("512 MiB and a byte before a predictor") << QList<QByteArray>{filas, mas1} << QList<qint64>{etapa};
+        QList<QByteArray> cinco;
         for (int i = 0; i < 4; ++i)
-            cuatro << "/Filter /FlateDecode" << megas512;
-        QTest::newRow("2048 MiB in four streams") << cuatro << qint64(0);
-        QTest::newRow("2048 MiB and a byte in five streams")
-            << (cuatro << "/Filter /FlateDecode" << Flate(QByteArray(1, '\0'))) << MaximoDecodificadoFichero;
+            cinco << "/Filter /FlateDecode" << megas512;
+        cinco << "/Filter /FlateDecode" << Flate(QByteArray(1, '\0'));
+        QTest::newRow("2048 MiB in four streams, a byte in a fifth")
+            << cinco << QList<qint64>{0, 0, 0, 0, MaximoDecodificadoFichero};
     }
     void limites()
     {
         QFETCH(QList<QByteArray>, flujos);
-        QFETCH(qint64, limite);
+        QFETCH(QList<qint64>, limites);
         QList<QByteArray> objetos;
         for (qsizetype i = 2; i < flujos.size(); i += 2)
             objetos << Flujo(flujos[i], flujos[i + 1]);
@@ -285,19 +288,17 @@ private slots:
         QPDF q;
         q.setSuppressWarnings(true);
         q.processMemoryFile("f.pdf", pdf.constData(), size_t(pdf.size()));
-        bool todos = true;
-        qint64 esperado = 0;
-        for (int n = 4; n < 4 + int(flujos.size() / 2); ++n) {
+        for (int k = 0; k < int(limites.size()); ++k) {
+            const qint64 antes = TotalDecodificado();
             Pl_Discard descarte;
             bool filtrado = false;
-            todos = q.getObjectByID(n, 0).pipeStreamData(&descarte, &filtrado, 0, qpdf_dl_all) && filtrado && todos;
+            const bool leido = q.getObjectByID(4 + k, 0).pipeStreamData(&descarte, &filtrado, 0, qpdf_dl_all);
+            QCOMPARE(LimiteExcedido(), limites[k]);
+            QCOMPARE(leido && filtrado, limites[k] == 0);
+            // Every stage counted: at least the zlib data's 512 MiB.
+            if (limites[k] == 0 && flujos[2 * k + 1] != Flate(QByteArray(1, '\0')))
+                QVERIFY2(TotalDecodificado() - antes >= 512 * MiB, qPrintable(QString::number(TotalDecodificado() - antes)));
         }
-        for (qsizetype i = 1; i < flujos.size(); i += 2)
-            esperado += flujos[i] == Flate(QByteArray(1, '\0')) ? 1 : 512 * MiB;
-        QCOMPARE(LimiteExcedido(), limite);
-        QCOMPARE(todos, limite == 0);
-        if (limite == 0)
-            QVERIFY2(TotalDecodificado() >= esperado, qPrintable(QString::number(TotalDecodificado())));
     }
 };
 

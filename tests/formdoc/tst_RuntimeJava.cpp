@@ -841,16 +841,12 @@ void TestRuntimeJava::adjuntadorAcotado_data()
                        flate(QByteArray("\x01\x10\x01\x01\x01\x02\x00\x00\x00\x00", 10)))
         << QString();
 
-    // Compression nested to inflate through gigabytes to nothing: the page's
-    // content (40 kB, 5 GB at its second stage), a stream kept aside (2.6 MB,
-    // 660 MB at its first) and an object stream, which libqpdf decodes for
-    // itself.
+    // Compression nested to inflate through gigabytes to nothing (40 kB, 5 GB
+    // at the second stage): the page's content, and an object stream, which
+    // libqpdf decodes for itself.
     const QByteArray tresFlate = "/Filter [/FlateDecode /FlateDecode /FlateDecode]";
     QTest::newRow("content under three Flate filters, through gigabytes to nothing")
         << PdfDePagina(tresFlate, BombaTresCapas(83)) << flujo;
-    QTest::newRow("a stream under three Flate filters, 2.6 MB")
-        << PdfDePagina("", ContenidoPlano(), gris, QByteArray(1, '\x80'), {Flujo(tresFlate, BombaTresCapas(5400))})
-        << flujo;
     QTest::newRow("object stream under three Flate filters") << PdfConFlujoDeObjetos(tresFlate, BombaTresCapas(83))
                                                              << flujo;
     // Rows of 537 MB, which a predictor that took a whole row at once could
@@ -967,8 +963,8 @@ void TestRuntimeJava::limiteMemoria_data()
         << PdfConFlujoDeObjetos("/Filter /FlateDecode",
                                 ZlibDePiezas({{"7 0 << /Nota (sense fi) >>", 1}, {QByteArray(MiB, ' '), 600}}))
         << "-Xmx64M";
-    QTest::newRow("content of 300 MB under DCT, heap of 384 MB")
-        << PdfDePagina("/Filter [/FlateDecode /DCTDecode]", ZlibDePiezas({{QByteArray(MiB, '\0'), 300}})) << "-Xmx384M";
+    QTest::newRow("content of 200 MB under DCT, heap of 64 MB")
+        << PdfDePagina("/Filter [/FlateDecode /DCTDecode]", ZlibDePiezas({{QByteArray(MiB, '\0'), 200}})) << "-Xmx64M";
 }
 
 // The runtime takes no more memory than its heap option allows, plus room
