@@ -328,6 +328,8 @@ private slots:
     void adjuntador();
     void adjuntadorImagenesYAvisos_data();
     void adjuntadorImagenesYAvisos();
+    void adjuntadorNombresLargos_data();
+    void adjuntadorNombresLargos();
     void adjuntadorNoNormal();
     void adjuntadorAcotado_data();
     void adjuntadorAcotado();
@@ -559,7 +561,7 @@ void TestRuntimeJava::cabecerasPiesFallos()
     QVERIFY2(texto.contains(motivo), qPrintable(texto));
     QVERIFY(!QFileInfo(salida).isFile());
     // Nothing half-written beside the output.
-    const QStringList restos = QDir(j_).entryList({".A.pdf*"}, QDir::Files | QDir::Hidden);
+    const QStringList restos = QDir(j_).entryList({".*"}, QDir::Files | QDir::Hidden);
     QVERIFY2(restos.isEmpty(), qPrintable(restos.join(' ')));
 }
 
@@ -712,6 +714,36 @@ void TestRuntimeJava::adjuntadorImagenesYAvisos()
         const QString texto = QString::fromUtf8(Leer(resultado + ".txt"));
         QVERIFY2(texto.contains(motivo), qPrintable(texto));
     }
+}
+
+void TestRuntimeJava::adjuntadorNombresLargos_data()
+{
+    QTest::addColumn<bool>("aceptado");
+    QTest::newRow("accepted, result of 255 bytes") << true;
+    QTest::newRow("refused, reason of 255 bytes") << false;
+}
+
+// The verdict is written whatever the length of its name, up to the most a
+// file name may have: its temporary file's name does not grow with it.
+void TestRuntimeJava::adjuntadorNombresLargos()
+{
+    QFETCH(bool, aceptado);
+    const QString pdf = j_ + "/Memoria.pdf";
+    if (aceptado)
+        PdfDePagina(pdf, 1);
+    else
+        Escribir(pdf, "Memoria del projecte\n");
+    const QString resultado = j_ + "/" + QString(aceptado ? 255 : 251, 'a');
+    const TSalida s = Ejecutar(j_, "cat.zovan.adjuntador.Adjuntador", {resultado, pdf, j_ + "/pdf_Memoria.pdf"});
+    QCOMPARE(s.codigo, 0);
+    if (aceptado) {
+        QVERIFY(Leer(resultado).contains("pàgines: 1"));
+    } else {
+        QVERIFY(!QFileInfo::exists(resultado));
+        QVERIFY(Leer(resultado + ".txt").contains("no és un PDF vàlid"));
+    }
+    const QStringList restos = QDir(j_).entryList({".*"}, QDir::Files | QDir::Hidden);
+    QVERIFY2(restos.isEmpty(), qPrintable(restos.join(' ')));
 }
 
 // A named pipe given as the PDF is refused at once: the checker does not
