@@ -681,6 +681,10 @@ void TestRuntimeJava::adjuntadorImagenesYAvisos_data()
     QTest::newRow("corrupt Flate") << PdfConImagen(rgb + " /Filter /FlateDecode", "esto no es zlib") << flujo;
     QTest::newRow("Flate cut short") << PdfConImagen(rgb + " /Filter /FlateDecode", Deflate(pixeles).chopped(6))
                                     << malmes;
+    // A page's content too: what came out before the cut can be shown, and
+    // another reader may take the file.
+    QTest::newRow("content under Flate, cut short")
+        << PdfsHostiles::PdfDePagina("/Filter /FlateDecode", Deflate(PdfsHostiles::ContenidoPlano()).chopped(6)) << malmes;
     QTest::newRow("corrupt LZW") << PdfConImagen(rgb + " /Filter /LZWDecode", "\xff\xff\xff\xff") << flujo;
     QByteArray longitud = flate;
     longitud.replace("/Length " + QByteArray::number(Deflate(pixeles).size()) + " ",
@@ -817,8 +821,6 @@ void TestRuntimeJava::adjuntadorAcotado_data()
     QTest::newRow("content garbage under LZW") << PdfDePagina("/Filter /LZWDecode", lzwMalo) << pagina;
     QTest::newRow("content garbage under ASCIIHex") << PdfDePagina("/Filter /ASCIIHexDecode", "zz") << pagina;
     QTest::newRow("content under an unknown filter") << PdfDePagina("/Filter /ZovanDecode", ContenidoPlano()) << pagina;
-    QTest::newRow("content under Flate, cut short")
-        << PdfDePagina("/Filter /FlateDecode", flate(Jpeg()).chopped(40)) << pagina;
     const QByteArray forma = "<< /XObject << /Fm1 6 0 R >> /Font << /F1 5 0 R >> >>";
     const QByteArray fuente = "<< /Font << /F1 5 0 R >> >>";
     const QByteArray patron = "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10"
@@ -890,6 +892,18 @@ void TestRuntimeJava::adjuntadorAcotado_data()
                               flate(QByteArray(4096, '\2'))),
                         Flujo("/Filter [/FlateDecode /FlateDecode]", bomba)})
         << flujo;
+    // Predictor rows of gigabytes, and pixels of half a gigabyte (half a
+    // gigabit), holding 9 bytes: what arrives is decoded, in the memory it
+    // takes.
+    QTest::newRow("content under PNG rows of 536870913 colours")
+        << PdfDePagina("/Filter /FlateDecode /DecodeParms << /Predictor 10 /Colors 536870913 /Columns 1 >>",
+                       flate(QByteArray("\x04\x01\x02\x03\x04\x05\x06\x07\x08", 9)))
+        << QString();
+    QTest::newRow("content under TIFF rows of 2147483647 colours of 1 bit")
+        << PdfDePagina("/Filter /FlateDecode /DecodeParms << /Predictor 2 /Colors 2147483647 /BitsPerComponent 1"
+                       " /Columns 2147483647 >>",
+                       flate(QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9)))
+        << QString();
     // A page tree as deep as libqpdf may walk, and one level more.
     QTest::newRow("page tree 1000 levels deep") << ArbolProfundo(1000) << QString();
     QTest::newRow("page tree 1001 levels deep") << ArbolProfundo(1001)

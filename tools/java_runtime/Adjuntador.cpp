@@ -281,19 +281,6 @@ QString Examinar(const QString& ruta, int& paginas, bool& definitivo)
         if (paginas < 1)
             return QStringLiteral("El fitxer PDF no té cap pàgina.");
 
-        // The warnings so far, kept for the end; true when those that came
-        // since the last call hold one that refuses the file.
-        std::vector<QPDFExc> avisos;
-        const auto nuevosAvisos = [&pdf, &avisos]() {
-            bool graves = false;
-            for (QPDFExc& a : pdf.getWarnings()) {
-                graves = graves || !Tolerable(a);
-                avisos.push_back(std::move(a));
-            }
-            return graves;
-        };
-        nuevosAvisos();
-
         // What a page shows must decode whole, through every filter, image
         // codecs included: content that cannot be decoded (garbage under any
         // filter, a filter nobody knows, an image codec that cannot decode
@@ -305,15 +292,15 @@ QString Examinar(const QString& ruta, int& paginas, bool& definitivo)
             for (QPDFObjectHandle& contenido : dibujo.Flujos(hojas[size_t(i)].getObjectHandle())) {
                 if (contenido.isIndirect())
                     leidos.insert(contenido.getObjGen());
-                // What reading the objects said is judged with the rest at
-                // the end; what decoding says, here.
-                nuevosAvisos();
+                // A warning of its own (data that ends before its
+                // compressed stream says it does) is judged with the rest at
+                // the end: what came out can be shown.
                 Pl_Discard descarte;
                 bool filtrado = false;
                 const bool leido = contenido.pipeStreamData(&descarte, &filtrado, 0, qpdf_dl_all);
                 if (LimiteExcedido())
                     return excedido();
-                if (!leido || !filtrado || nuevosAvisos()) {
+                if (!leido || !filtrado) {
                     definitivo = true;
                     return MotivoContenido(i + 1);
                 }
@@ -334,8 +321,7 @@ QString Examinar(const QString& ruta, int& paginas, bool& definitivo)
             if (!leido)
                 return QStringLiteral("El fitxer PDF té un flux de dades que no es pot llegir.");
         }
-        nuevosAvisos();
-        for (const QPDFExc& aviso : avisos)
+        for (const QPDFExc& aviso : pdf.getWarnings())
             if (!Tolerable(aviso))
                 return QStringLiteral("El fitxer PDF està malmès: %1").arg(QString::fromStdString(aviso.what()));
     } catch (const QPDFExc& e) {

@@ -471,9 +471,10 @@ private:
 // afresh, and the bits that pad a row to a whole byte come out as zeros.
 class TPredictorTIFF : public TFilas {
 public:
-    TPredictorTIFF(Pipeline* siguiente, std::uint64_t columnas, unsigned colores, unsigned bits)
-        : TFilas("tiff predictor", siguiente, (columnas * colores * bits + 7) / 8, false),
-          muestrasFila_(columnas * colores), colores_(colores), bits_(bits), ultimo_(colores)
+    TPredictorTIFF(Pipeline* siguiente, std::uint64_t bytesFila, std::uint64_t columnas, std::uint64_t colores,
+                   unsigned bits)
+        : TFilas("tiff predictor", siguiente, bytesFila, false), muestrasFila_(columnas * colores), colores_(colores),
+          bits_(bits)
     {
     }
 
@@ -482,46 +483,48 @@ protected:
     {
         const size_t n = fila.size();
         if (bits_ == 8) {
-            for (size_t i = colores_; i < n; ++i)
-                fila[i] = static_cast<unsigned char>(fila[i] + fila[i - colores_]);
+            for (std::uint64_t i = colores_; i < n; ++i)
+                fila[size_t(i)] = static_cast<unsigned char>(fila[size_t(i)] + fila[size_t(i - colores_)]);
             return;
         }
         if (bits_ == 16) {
-            for (size_t i = 2 * size_t(colores_); i + 1 < n; i += 2) {
-                const unsigned v = ((unsigned(fila[i]) << 8) | fila[i + 1])
-                    + ((unsigned(fila[i - 2 * colores_]) << 8) | fila[i + 1 - 2 * colores_]);
-                fila[i] = static_cast<unsigned char>(v >> 8);
-                fila[i + 1] = static_cast<unsigned char>(v);
+            for (std::uint64_t i = 2 * colores_; i + 1 < n; i += 2) {
+                const size_t k = size_t(i), a = size_t(i - 2 * colores_);
+                const unsigned v = ((unsigned(fila[k]) << 8) | fila[k + 1]) + ((unsigned(fila[a]) << 8) | fila[a + 1]);
+                fila[k] = static_cast<unsigned char>(v >> 8);
+                fila[k + 1] = static_cast<unsigned char>(v);
             }
             return;
         }
-        // 1, 2 or 4 bits: the samples in order, the last one of each colour
-        // kept.
-        std::fill(ultimo_.begin(), ultimo_.end(), 0u);
+        // 1, 2 or 4 bits: a sample never spans two bytes.
         const unsigned porByte = 8 / bits_;
         const unsigned mascara = (1u << bits_) - 1;
-        std::uint64_t muestra = 0;
-        size_t color = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned byte = fila[i];
-            unsigned salida = 0;
-            for (unsigned k = 0; k < porByte && muestra < muestrasFila_; ++k, ++muestra) {
-                const unsigned desplazamiento = 8 - bits_ * (k + 1);
-                const unsigned v = (((byte >> desplazamiento) & mascara) + ultimo_[color]) & mascara;
-                ultimo_[color] = v;
-                salida |= v << desplazamiento;
-                if (++color == colores_)
-                    color = 0;
-            }
-            fila[i] = static_cast<unsigned char>(salida);
-        }
+        const auto lugar = [this, porByte](std::uint64_t j, size_t& byte) {
+            byte = size_t(j / porByte);
+            return 8 - bits_ * (unsigned(j % porByte) + 1);
+        };
+        const auto leer = [&](std::uint64_t j) {
+            size_t byte;
+            const unsigned desplazamiento = lugar(j, byte);
+            return (unsigned(fila[byte]) >> desplazamiento) & mascara;
+        };
+        const auto escribir = [&](std::uint64_t j, unsigned v) {
+            size_t byte;
+            const unsigned desplazamiento = lugar(j, byte);
+            fila[byte] = static_cast<unsigned char>((fila[byte] & ~(mascara << desplazamiento)) | (v << desplazamiento));
+        };
+        const std::uint64_t hueco = std::uint64_t(n) * porByte;
+        const std::uint64_t muestras = std::min(muestrasFila_, hueco);
+        for (std::uint64_t j = colores_; j < muestras; ++j)
+            escribir(j, (leer(j) + leer(j - colores_)) & mascara);
+        for (std::uint64_t j = muestras; j < hueco; ++j)
+            escribir(j, 0);
     }
 
 private:
     const std::uint64_t muestrasFila_;
-    const unsigned colores_;
+    const std::uint64_t colores_;
     const unsigned bits_;
-    std::vector<unsigned> ultimo_;
 };
 
 enum class TTipoFiltro { Flate, LZW, AsciiHex, Ascii85, RunLength, DCT };
@@ -552,7 +555,7 @@ public:
         };
         long long temprano = 1;
         if (!entero("/Predictor", 1, 15, predictor_) || !entero("/Columns", 1, INT32_MAX, columnas_)
-            || !entero("/Colors", 1, 256, colores_) || !entero("/BitsPerComponent", 1, 16, bits_)
+            || !entero("/Colors", 1, INT32_MAX, colores_) || !entero("/BitsPerComponent", 1, 16, bits_)
             || (tipo_ == TTipoFiltro::LZW && !entero("/EarlyChange", 0, 1, temprano)))
             return false;
         temprano_ = temprano == 1;
@@ -565,13 +568,19 @@ public:
     {
         Pipeline* p = Guardar(std::make_unique<TEtapaContada>(siguiente));
         if (tipo_ == TTipoFiltro::Flate || tipo_ == TTipoFiltro::LZW) {
+            // Below 2^35 bits a pixel, 2^66 a row: a row longer than 2^59
+            // bytes, which no stage may yield, is taken as that long.
             const std::uint64_t bitsPixel = std::uint64_t(colores_) * std::uint64_t(bits_);
-            const std::uint64_t bytesFila = (std::uint64_t(columnas_) * bitsPixel + 7) / 8;
+            const std::uint64_t columnas = std::uint64_t(columnas_);
+            const std::uint64_t bytesFila = columnas > (std::uint64_t(1) << 62) / bitsPixel
+                ? std::uint64_t(1) << 59
+                : (columnas * bitsPixel + 7) / 8;
             if (predictor_ >= 10) {
                 p = Guardar(std::make_unique<TPredictorPNG>(p, bytesFila, size_t((bitsPixel + 7) / 8)));
                 p = Guardar(std::make_unique<TEtapaContada>(p));
             } else if (predictor_ == 2) {
-                p = Guardar(std::make_unique<TPredictorTIFF>(p, std::uint64_t(columnas_), unsigned(colores_), unsigned(bits_)));
+                p = Guardar(std::make_unique<TPredictorTIFF>(p, bytesFila, columnas, std::uint64_t(colores_),
+                                                             unsigned(bits_)));
                 p = Guardar(std::make_unique<TEtapaContada>(p));
             }
         }
