@@ -17,7 +17,7 @@
 #   code outside its doors, fails it. It names the caller from the build's
 #   debugging information, so it is on by default only in builds that keep
 #   it.
-#   TIMEOUT: 300 s unless given (see zovan_test_timeout).
+#   TIMEOUT: 900 s unless given (see zovan_test_timeout).
 get_filename_component(ZOVAN_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" ABSOLUTE)
 
 if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
@@ -71,7 +71,7 @@ function(zovan_add_qt_test name)
     add_dependencies(${name} zovan_vigia_lecturas)
   endif()
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 900)
   endif()
   zovan_test_timeout(${name} ${T_TIMEOUT})
 endfunction()

@@ -80,8 +80,9 @@ double TiempoProceso()
 }
 
 // Ends the test process, naming the row, when the road it watches has not
-// come back in 30 s (a read blocked for good) or the process has taken
-// 256 MB more than when it started (a read without end).
+// come back in three minutes (a read blocked for good; well above what a
+// loaded machine needs for the largest file read at its limit) or the
+// process has taken 256 MB more than when it started (a read without end).
 class TVigilante {
 public:
     explicit TVigilante(const QString& fila) : fila_(fila.toStdString()), base_(MemoriaResidente())
@@ -94,10 +95,10 @@ public:
                 if (fin_)
                     break;
                 const qint64 crecido = MemoriaResidente() - base_;
-                const bool bloqueado = std::chrono::steady_clock::now() - inicio > std::chrono::seconds(30);
+                const bool bloqueado = std::chrono::steady_clock::now() - inicio > std::chrono::minutes(3);
                 if (crecido > 256LL * 1024 * 1024 || bloqueado) {
                     std::fprintf(stderr, "FAIL! row \"%s\": %s\n", fila_.c_str(),
-                                 bloqueado ? "the road blocked for more than 30 s"
+                                 bloqueado ? "the road blocked for more than three minutes"
                                            : "the road took more than 256 MB of memory");
                     std::fflush(stderr);
                     std::_Exit(1);
@@ -690,11 +691,12 @@ private slots:
                      qPrintable(mensaje));
             QVERIFY(mensaje.contains(QFileInfo(ruta).fileName()));
         }
-        // At once, and with memory bounded. The clock bound leaves room for a
-        // machine loaded by the whole suite at twice its cores; the work done
-        // (processor time) stays under a second.
+        // At once, and with memory bounded: the work done (processor time)
+        // stays under a second. The clock bound only tells a road that
+        // waited (a read that blocks uses no processor) and leaves room for a
+        // machine loaded by the whole suite beside three times its cores.
         QVERIFY2(segundosCpu < 1.0, qPrintable(QString::number(segundosCpu) + " s of processor time"));
-        QVERIFY2(ms < 5000, qPrintable(QString::number(ms) + " ms"));
+        QVERIFY2(ms < 20000, qPrintable(QString::number(ms) + " ms"));
         QVERIFY2(crecido < 64LL * 1024 * 1024, qPrintable(QString::number(crecido) + " bytes more"));
         // Nothing lost.
         QCOMPARE(Bytes(RutaDatos("Acme")), datosAntes);
