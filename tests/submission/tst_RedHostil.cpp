@@ -472,7 +472,14 @@ private slots:
         });
         vigia.start();
         principal.Accion(QStringLiteral("CheckConfig"))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(habilitadaNs && finNs, 120000);
+        const bool acabado = QTest::qWaitFor([&] { return habilitadaNs && finNs; }, 120000);
+        QVERIFY2(acabado, qPrintable(QStringLiteral("checker pid %1, closed at %2, gone at %3, enabled at %4, main window "
+                                                    "%5, messages: %6")
+                                         .arg(pid)
+                                         .arg(cerradaNs)
+                                         .arg(finNs)
+                                         .arg(habilitadaNs)
+                                         .arg(principal.isEnabled() ? "enabled" : "disabled", prompter_.Textos().join('|'))));
         vigia.stop();
         FijarCarpetaPrograma(QString());
 
