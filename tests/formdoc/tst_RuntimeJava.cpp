@@ -273,6 +273,7 @@ class TestRuntimeJava : public QObject {
 private slots:
     void lecturasAcotadas_data();
     void lecturasAcotadas();
+    void fusionFormulario();
     void initTestCase();
     void init();
     void lineaDeOrdenes_data();
@@ -1151,6 +1152,28 @@ void TestRuntimeJava::lecturasAcotadas()
         const QStringList restos = QDir(j_).entryList({".A.pdf*"}, QDir::Files | QDir::Hidden);
         QVERIFY2(restos.isEmpty(), qPrintable(restos.join(' ')));
     }
+}
+
+// A page PDF with form fields keeps them in the total, their values shown
+// as qpdf's own page merge shows them.
+void TestRuntimeJava::fusionFormulario()
+{
+    const QDir corpus(qEnvironmentVariable("ZOVAN_SHARED_DIR") + "/corpus/pdf-qpdf/qtest");
+    ZOVAN_REQUIERE_CORPUS(corpus);
+    const QString t = j_ + "/temporals/";
+    PdfDePagina(t + "Atemp00.pdf", 0);
+    QVERIFY(QFile::copy(corpus.filePath("form-document-defaults.pdf"), t + "Atemp01.pdf"));
+    const TSalida s = Ejecutar(j_, "PdfMerge", {j_ + "/temporals", t + "AtempTotal.pdf"});
+    QVERIFY2(s.codigo == 0, qPrintable(s.error));
+    QVERIFY(PdfCorrecto(t + "AtempTotal.pdf"));
+    bool ok = false;
+    Oraculo::Ejecutar("qpdf", {"--empty", "--pages", t + "Atemp00.pdf", t + "Atemp01.pdf", "--", j_ + "/ref.pdf"}, {},
+                      &ok);
+    QVERIFY(ok);
+    QCOMPARE(Paginas(t + "AtempTotal.pdf"), Paginas(j_ + "/ref.pdf"));
+    const QString texto = Texto(t + "AtempTotal.pdf");
+    QVERIFY2(texto.contains("r1-a"), qPrintable(texto));
+    QCOMPARE(texto, Texto(j_ + "/ref.pdf"));
 }
 
 QTEST_MAIN(TestRuntimeJava)

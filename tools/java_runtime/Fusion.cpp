@@ -21,6 +21,7 @@
 
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -92,6 +93,7 @@ int EjecutarFusion(const QStringList& argumentos)
         QPDF unido;
         unido.emptyPDF();
         QPDFPageDocumentHelper destino(unido);
+        QPDFAcroFormDocumentHelper formulariosUnido(unido);
         // The total keeps the highest version of its pages.
         PDFVersion version;
         for (const TPaginaPdf& p : std::as_const(paginas)) {
@@ -104,8 +106,15 @@ int EjecutarFusion(const QStringList& argumentos)
                                         .arg(kTamanoMaximoAnexoPdf / kMB));
             l.pdf.processMemoryFile(QFile::encodeName(p.nombre).constData(), l.bytes.constData(), size_t(l.bytes.size()));
             version.updateIfGreater(l.pdf.getVersionAsPDFVersion());
-            for (QPDFPageObjectHelper& pagina : QPDFPageDocumentHelper(l.pdf).getAllPages())
+            // A page's form fields come with its annotations, as its
+            // fields of the total.
+            QPDFAcroFormDocumentHelper formulariosPagina(l.pdf);
+            for (QPDFPageObjectHelper& pagina : QPDFPageDocumentHelper(l.pdf).getAllPages()) {
                 destino.addPage(pagina, false);
+                if (formulariosPagina.hasAcroForm())
+                    formulariosUnido.fixCopiedAnnotations(unido.getAllPages().back(), pagina.getObjectHandle(),
+                                                          formulariosPagina);
+            }
         }
         QPDFWriter escritor(unido, QFile::encodeName(total).constData());
         escritor.setMinimumPDFVersion(version);
