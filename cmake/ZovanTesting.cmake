@@ -1,6 +1,6 @@
 # Test helpers.
 #
-# zovan_add_qt_test(NAME [X11] SOURCES src... LIBS lib...)
+# zovan_add_qt_test(NAME [X11] [TIMEOUT seconds] SOURCES src... LIBS lib...)
 #   A Qt Test executable run by CTest on the offscreen platform. The test sees
 #   ZOVAN_SOURCE_DIR (the project), ZOVAN_APP_DIR (the assembled program
 #   folder), ZOVAN_SHARED_DIR (the shared reference data beside the project,
@@ -17,6 +17,7 @@
 #   code outside its doors, fails it. It names the caller from the build's
 #   debugging information, so it is on by default only in builds that keep
 #   it.
+#   TIMEOUT: 900 s unless given (see zovan_test_timeout).
 get_filename_component(ZOVAN_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" ABSOLUTE)
 
 if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
@@ -70,12 +71,21 @@ function(zovan_add_qt_test name)
     add_dependencies(${name} zovan_vigia_lecturas)
   endif()
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 900)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(T_TIMEOUT GREATER 300)
+  zovan_test_timeout(${name} ${T_TIMEOUT})
+endfunction()
+
+# zovan_test_timeout(NAME SECONDS)
+#   The time-out of a Qt Test executable already declared. It is the bound
+#   on a test that hangs, so it stays well above what the test needs on a
+#   loaded machine (the whole suite beside a load of three times the cores):
+#   some ten times what it takes on an idle one.
+function(zovan_test_timeout name segundos)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${segundos})
+  if(segundos GREATER 300)
     # A little under the whole run's limit, so Qt Test names the function.
-    math(EXPR limite "(${T_TIMEOUT} - 30) * 1000")
+    math(EXPR limite "(${segundos} - 30) * 1000")
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${limite}")
   endif()
 endfunction()

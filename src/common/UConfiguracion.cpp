@@ -154,6 +154,7 @@ void TConfiguracion::Guardar()
     // writable by its owner only, whatever the umask and whatever the mode
     // of the file it replaces.
     const QByteArray cifrado = TCrypto().CifrarBytes(AXml());
-    if (!EscribirFicheroAtomico(ruta_, cifrado, TPermisosEscritura::Privado))
-        Fallar(ErrorEscrituraFichero(ruta_));
+    int error = 0;
+    if (!EscribirFicheroAtomico(ruta_, cifrado, TPermisosEscritura::Privado, &error))
+        Fallar(ErrorEscrituraFichero(ruta_, error));
 }

@@ -177,6 +177,49 @@ QString TextoDeVariasLineas(const QString& texto, bool conTabuladores)
     return CambiarSaltos(texto, QLatin1Char('\n'), conTabuladores ? QLatin1Char('\t') : QLatin1Char(' '));
 }
 
+QString PrincipioSinPartir(const QString& texto, qsizetype maximo)
+{
+    qsizetype n = std::clamp<qsizetype>(maximo, 0, texto.size());
+    if (n > 0 && n < texto.size() && texto.at(n - 1).isHighSurrogate() && texto.at(n).isLowSurrogate())
+        --n;
+    return texto.left(n);
+}
+
+void RecortarInsercion(QString& texto, int& pos, int limite)
+{
+    limite = std::max(0, limite);
+    const int sobra = int(texto.size()) - limite;
+    if (sobra <= 0)
+        return;
+    pos = std::clamp(pos, 0, int(texto.size()));
+    int desde = std::max(0, pos - sobra);
+    // The cut starts where a character starts: the second half of a pair
+    // goes with its first.
+    if (desde > 0 && texto.at(desde).isLowSurrogate() && texto.at(desde - 1).isHighSurrogate())
+        --desde;
+    texto.remove(desde, pos - desde);
+    pos = desde;
+    // An insertion shorter than what is over (the text was longer before)
+    // leaves the rest to the end of the text.
+    if (texto.size() > limite)
+        texto = PrincipioSinPartir(texto, limite);
+    pos = std::min(pos, int(texto.size()));
+}
+
+bool EsCaracterOculto(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || u == 0x2060
+        || (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF;
+}
+
+QString SinCaracteresOcultos(const QString& texto)
+{
+    QString r = texto;
+    r.removeIf(&EsCaracterOculto);
+    return r;
+}
+
 QString ImporteTecleado(const QString& texto)
 {
     if (!texto.contains(QLatin1Char('.')))
@@ -399,15 +442,12 @@ public:
         texto = edit_->AplicarCaracteres(texto);
         const int max = edit_->maxLength_;
         const int antes = edit_->longitudConfirmada_;
-        if (edit_->edicionUsuario_ && max > 0 && texto.size() > max && texto.size() > antes) {
-            // What was just typed or pasted ends at the caret: drop as much
-            // of it as goes beyond the limit.
-            const int limite = std::max(max, antes);
-            const int sobra = int(texto.size()) - limite;
-            const int desde = std::max(0, pos - sobra);
-            texto.remove(desde, sobra);
-            pos = desde;
-        }
+        // What was just typed or pasted ends at the caret: as much of it as
+        // goes beyond the limit is dropped, whole characters only. A value
+        // the program set longer than the limit is not cut by typing into
+        // it.
+        if (edit_->edicionUsuario_ && max > 0 && texto.size() > max && texto.size() > antes)
+            RecortarInsercion(texto, pos, std::max(max, antes));
         return Acceptable;
     }
 
@@ -514,6 +554,18 @@ void TPBEditEx::EsperarVueltaDelMenu()
         if (ahora != this && foco_.Salir(this, Qt::OtherFocusReason))
             emit Salida();
     });
+}
+
+bool TPBEditEx::Dejar()
+{
+    if (esperaMenu_) {
+        disconnect(esperaMenu_);
+        esperaMenu_ = {};
+    }
+    if (!foco_.Salir(this, Qt::OtherFocusReason))
+        return false;
+    emit Salida();
+    return true;
 }
 
 QString TPBEditEx::TextoSinSeleccion() const
@@ -880,6 +932,14 @@ void TMemoEx::focusOutEvent(QFocusEvent* e)
         emit Salida();
 }
 
+bool TMemoEx::Dejar()
+{
+    if (!foco_.Salir(this, Qt::OtherFocusReason))
+        return false;
+    emit Salida();
+    return true;
+}
+
 int TMemoEx::Cabida() const
 {
     if (maxLength_ <= 0)
@@ -893,8 +953,11 @@ void TMemoEx::keyPressEvent(QKeyEvent* e)
 {
     if (maxLength_ > 0 && !isReadOnly()) {
         const QString t = e->text();
-        const bool escribe = !t.isEmpty()
-            && (t.at(0).isPrint() || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || t.at(0) == QLatin1Char('\t'));
+        // A character beyond U+FFFF comes as two units: judged whole.
+        const QList<uint> caracteres = t.toUcs4();
+        const bool escribe = !caracteres.isEmpty()
+            && (QChar::isPrint(char32_t(caracteres.first())) || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
+                || t.at(0) == QLatin1Char('\t'));
         if (escribe && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             && t.size() > Cabida()) {
             e->accept();
@@ -906,7 +969,7 @@ void TMemoEx::keyPressEvent(QKeyEvent* e)
 
 void TMemoEx::inputMethodEvent(QInputMethodEvent* e)
 {
-    const QString entra = TextoDeVariasLineas(e->commitString(), !tabChangesFocus()).left(Cabida());
+    const QString entra = PrincipioSinPartir(TextoDeVariasLineas(e->commitString(), !tabChangesFocus()), Cabida());
     if (entra != e->commitString()) {
         QInputMethodEvent recortado(e->preeditString(), e->attributes());
         recortado.setCommitString(entra, e->replacementStart(), e->replacementLength());
@@ -925,7 +988,7 @@ void TMemoEx::insertFromMimeData(const QMimeData* source)
     }
     // Every paste, drop and middle click: the lines as typed, within the
     // maximum length.
-    textCursor().insertText(TextoDeVariasLineas(source->text(), !tabChangesFocus()).left(Cabida()));
+    textCursor().insertText(PrincipioSinPartir(TextoDeVariasLineas(source->text(), !tabChangesFocus()), Cabida()));
     ensureCursorVisible();
 }
 
@@ -975,6 +1038,14 @@ void TComboBoxExt::focusOutEvent(QFocusEvent* e)
     QComboBox::focusOutEvent(e);
     if (foco_.Salir(this, e->reason()))
         emit Salida();
+}
+
+bool TComboBoxExt::Dejar()
+{
+    if (!foco_.Salir(this, Qt::OtherFocusReason))
+        return false;
+    emit Salida();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1029,6 +1100,27 @@ void TCheckBoxEx::focusOutEvent(QFocusEvent* e)
     QCheckBox::focusOutEvent(e);
     if (foco_.Salir(this, e->reason()))
         emit Salida();
+}
+
+bool TCheckBoxEx::Dejar()
+{
+    if (!foco_.Salir(this, Qt::OtherFocusReason))
+        return false;
+    emit Salida();
+    return true;
+}
+
+bool DejarCampo(QWidget* campo)
+{
+    if (auto* e = qobject_cast<TPBEditEx*>(campo))
+        return e->Dejar();
+    if (auto* m = qobject_cast<TMemoEx*>(campo))
+        return m->Dejar();
+    if (auto* c = qobject_cast<TComboBoxExt*>(campo))
+        return c->Dejar();
+    if (auto* b = qobject_cast<TCheckBoxEx*>(campo))
+        return b->Dejar();
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -86,6 +86,27 @@ QString TextoDeUnaLinea(const QString& texto);
 // other control characters are dropped.
 QString TextoDeVariasLineas(const QString& texto, bool conTabuladores);
 
+// The first `maximo` UTF-16 units of the text, one fewer when the last of
+// them would be the first half of a character beyond U+FFFF (two units): a
+// cut never splits a character, it leaves the whole of it out.
+QString PrincipioSinPartir(const QString& texto, qsizetype maximo);
+
+// Keeps a text that has just had something typed or pasted into it within
+// `limite` UTF-16 units: as much of the insertion, which ends at `pos`, as
+// goes beyond the limit is dropped, whole characters only (a character
+// beyond U+FFFF goes whole or not at all), and `pos` follows.
+void RecortarInsercion(QString& texto, int& pos, int limite);
+
+// The characters that make a text read other than it is, none of which
+// shows: the bidirectional embeddings, overrides, isolates and marks
+// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and the
+// zero-width spaces and joiners (U+200B to U+200D, U+2060, U+FEFF). A name
+// the user gives (an application's name is a file name, shown in lists and
+// titles) never holds them; a field's value keeps them, as typing enters
+// them.
+bool EsCaracterOculto(QChar c);
+QString SinCaracteresOcultos(const QString& texto);
+
 // How a pasted amount written in the program's own format is typed into an
 // amount field: digits with thousands points in groups of three
 // ("1.234.567,8") are typed without the points ("1234567,8"). Any other text
@@ -286,6 +307,13 @@ public:
     void SetValorPegado(TValorPegado valor) { valorPegado_ = std::move(valor); }
     bool TomaValorPegado() const { return bool(valorPegado_.Mensaje); }
 
+    // Leaves the field now, as the focus moving on to another control of
+    // its window would: while it is still entered, its exit runs (colour,
+    // Salida and the check bound to it). For the roads that end a window
+    // while the activation is elsewhere (a box, a dialog, another window),
+    // where moving the focus leaves nothing. True when it was entered.
+    bool Dejar();
+
     // Pastes the clipboard (or the selection) as the user does: through the
     // rules above, the forced case and the maximum length, in place of the
     // selected text. Nothing happens in a read-only field or when nothing
@@ -362,6 +390,8 @@ public:
     void SetText(const QString& t) { setPlainText(t); }
 
     bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
+    // As TPBEditEx::Dejar.
+    bool Dejar();
 
 signals:
     void Entrada();
@@ -395,6 +425,8 @@ public:
     ZOVAN_MIEMBROS_COLOR
 
     bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
+    // As TPBEditEx::Dejar.
+    bool Dejar();
 
 signals:
     void Entrada();
@@ -429,6 +461,8 @@ public:
     ZOVAN_MIEMBROS_COLOR
 
     bool AsignarReferencia(const QString& propiedad, QObject* destino) override;
+    // As TPBEditEx::Dejar.
+    bool Dejar();
 
 signals:
     void Entrada();
@@ -443,6 +477,11 @@ private:
     QPointer<QWidget> obligadoSi_;
     TColorFoco foco_;
 };
+
+// Leaves a field control (edit, memo, list or check box) that is still
+// entered, as its Dejar does; false for any other widget or a field not
+// entered.
+bool DejarCampo(QWidget* campo);
 
 #undef ZOVAN_PROPIEDADES_CAMPO
 #undef ZOVAN_MIEMBROS_CAMPO

@@ -57,8 +57,10 @@ QByteArray LeerFichero(const QString& ruta)
 // the target. `privado`: a new file is readable by its owner only.
 void EscribirFichero(const QString& ruta, const QByteArray& datos, bool privado)
 {
-    if (!EscribirFicheroAtomico(ruta, datos, privado ? TPermisosEscritura::PrivadoSiNuevo : TPermisosEscritura::Conservar))
-        Fallar(ErrorEscrituraFichero(ruta));
+    int error = 0;
+    if (!EscribirFicheroAtomico(ruta, datos, privado ? TPermisosEscritura::PrivadoSiNuevo : TPermisosEscritura::Conservar,
+                                &error))
+        Fallar(ErrorEscrituraFichero(ruta, error));
 }
 
 std::unique_ptr<QBuffer> BufferAlFinal(QByteArray datos)

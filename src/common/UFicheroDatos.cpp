@@ -74,6 +74,16 @@ QString MotivoNoNormal(mode_t modo)
     return QString::fromUtf8("no és un fitxer normal");
 }
 
+// "de 4 MB", "d'1 MB": the limit after "més", as Catalan elides "de"
+// before a number said with a vowel (un, onze).
+QString DeMegas(qint64 bytes)
+{
+    const qint64 megas = bytes / (1024 * 1024);
+    const QString numero = QString::number(megas);
+    const bool vocal = megas == 1 || megas == 11 || (megas >= 11000 && megas < 12000);
+    return (vocal ? QStringLiteral("d'") : QStringLiteral("de ")) + numero + QStringLiteral(" MB");
+}
+
 const TReglaFichero& ReglaDatos()
 {
     static const TReglaFichero regla{
@@ -81,7 +91,7 @@ const TReglaFichero& ReglaDatos()
         QString::fromUtf8("No s'ha trobat el fitxer %1."),
         QString::fromUtf8("No s'ha pogut llegir el fitxer %1: %2."),
         QString::fromUtf8("El fitxer %1 no és un fitxer normal i no es pot llegir com a sol·licitud."),
-        QString::fromUtf8("El fitxer %1 és massa gran per ser una sol·licitud (més de %2 MB)."),
+        QString::fromUtf8("El fitxer %1 és massa gran per ser una sol·licitud (més %2)."),
     };
     return regla;
 }
@@ -107,30 +117,37 @@ qint64 TamanoFicheroRegular(const QString& ruta)
 QByteArray LeerFicheroRegular(const QString& ruta, const TReglaFichero& regla)
 {
     const qint64 maximo = regla.tamanoMaximo;
-    const QString limite = QString::number(maximo / (1024 * 1024));
+    const QString limite = DeMegas(maximo);
     if (ruta.isEmpty())
         Rechazar(regla.noEncontrado, ruta, QString::fromUtf8("el fitxer no existeix"));
     const TDescriptor fd(AbrirSinEsperar(ruta));
     if (fd.fd() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            Rechazar(regla.noEncontrado, ruta, MotivoLecturaFichero(ruta));
-        if (errno == ELOOP)
-            Rechazar(regla.noLegible, ruta, QString::fromUtf8("és un enllaç que torna a si mateix"));
-        Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta));
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            Rechazar(regla.noEncontrado, ruta, MotivoLecturaFichero(ruta, error));
+        // A socket, or a device without its driver, cannot be opened at
+        // all: what it is, not a permission, is the reason.
+        struct stat st;
+        if (error != ELOOP && ::stat(QFile::encodeName(ruta).constData(), &st) == 0 && !S_ISREG(st.st_mode)
+            && !S_ISDIR(st.st_mode))
+            Rechazar(regla.noNormal, ruta, MotivoNoNormal(st.st_mode));
+        Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta, error));
     }
     struct stat st;
     if (::fstat(fd.fd(), &st) != 0)
-        Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta));
+        Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta, errno));
     if (!S_ISREG(st.st_mode))
         Rechazar(regla.noNormal, ruta, MotivoNoNormal(st.st_mode));
     if (st.st_size > maximo)
         Rechazar(regla.demasiadoGrande, ruta, limite);
-    const int banderas = ::fcntl(fd.fd(), F_GETFL);
-    if (banderas >= 0)
-        ::fcntl(fd.fd(), F_SETFL, banderas & ~O_NONBLOCK);
 
-    // Read up to one byte past the limit: a file that grew meanwhile is
-    // refused like one that was too large from the start.
+    // The descriptor stays without waiting. A file the system calls regular
+    // but that hands out data as it comes (a kernel log, a pipe of a
+    // virtual file system) then says it has nothing yet instead of blocking
+    // for good: it is refused. Its size is no bound either (such a file
+    // says 0), so reading stops one byte past the limit, whatever the size
+    // said: a file that grew meanwhile is refused like one that was too
+    // large from the start.
     QByteArray datos;
     datos.resize(qMin<qint64>(st.st_size, maximo) + 1);
     qint64 leidos = 0;
@@ -138,13 +155,16 @@ QByteArray LeerFicheroRegular(const QString& ruta, const TReglaFichero& regla)
         if (leidos == datos.size()) {
             if (datos.size() > maximo)
                 Rechazar(regla.demasiadoGrande, ruta, limite);
-            datos.resize(qMin<qint64>(datos.size() * 2, maximo + 1));
+            datos.resize(qMin<qint64>(qMax<qint64>(datos.size() * 2, 64 * 1024), maximo + 1));
         }
         const ssize_t n = ::read(fd.fd(), datos.data() + leidos, size_t(datos.size() - leidos));
         if (n < 0) {
-            if (errno == EINTR)
+            const int error = errno;
+            if (error == EINTR)
                 continue;
-            Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta));
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                Rechazar(regla.noNormal, ruta, QString::fromUtf8("és un flux de dades sense fi, no un fitxer normal"));
+            Rechazar(regla.noLegible, ruta, MotivoLecturaFichero(ruta, error));
         }
         if (n == 0)
             break;
@@ -163,7 +183,7 @@ TReglaFichero ReglaLecturaFichero(qint64 tamanoMaximo)
         QString::fromUtf8("No s'ha pogut llegir el fitxer «%3»: %2."),
         QString::fromUtf8("No s'ha pogut llegir el fitxer «%3»: %2."),
         QString::fromUtf8("No s'ha pogut llegir el fitxer «%3»: %2."),
-        QString::fromUtf8("No s'ha pogut llegir el fitxer «%3»: és massa gran (més de %2 MB)."),
+        QString::fromUtf8("No s'ha pogut llegir el fitxer «%3»: és massa gran (més %2)."),
     };
 }
 

@@ -4,10 +4,13 @@
 // registry file, the shipped lists, help pages and templates, the project
 // report, and the files the outside tools hand back. Only a regular file,
 // reached directly or through the user's own link, and only up to a size no
-// real file of its kind comes near. A named pipe, a device, a folder or an
-// oversized file is refused before a single byte is read, so nothing can
-// hang the program or exhaust its memory; the reason is told in Catalan and
-// names the file.
+// real file of its kind comes near. A named pipe, a device, a socket, a
+// folder or an oversized file is refused before a single byte is read; a
+// file the system calls regular that never ends (a kernel log) is refused
+// as soon as it has nothing to hand out at once, and one that keeps handing
+// out data is cut one byte past the limit, whatever size it claimed. So
+// nothing can hang the program or exhaust its memory; the reason is told in
+// Catalan and names the file.
 //
 // Nothing else opens a file for reading: the suite's door check fails when
 // code outside this unit does.
@@ -39,7 +42,7 @@ QByteArray LeerFicheroDatos(const QString& ruta);
 // whole path (either may be left out); in `noEncontrado`, `noLegible` and
 // `noNormal` "%2" stands for the reason in Catalan ("el fitxer no existeix",
 // "és una carpeta, no un fitxer"...), and in `demasiadoGrande` for the limit
-// in MB.
+// as it follows "més": "de 4 MB", "d'1 MB".
 struct TReglaFichero {
     qint64 tamanoMaximo = 0;
     QString noEncontrado; // it does not exist

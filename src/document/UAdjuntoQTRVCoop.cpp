@@ -11,18 +11,23 @@
 #include "UFicheroDatos.h"
 #include "UFJava.h"
 #include "UGuarda.h"
+#include "UMotivoFichero.h"
 #include "ULibPDF.h"
 #include "UPrompter.h"
 #include "UQTRVCoop.h"
 #include "UServicios.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QThread>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -80,6 +85,28 @@ bool PDFLegibleSinClave(const QByteArray& contenido)
     }
 }
 
+// The stack of the thread that reads a report: the library's nesting
+// bound is sized for a main thread's.
+constexpr uint PilaLectura = 16 * 1024 * 1024;
+// How often the windows get their events while the report is read.
+constexpr int IntervaloDespachoMs = 20;
+
+// PDFLegibleSinClave on a thread of its own: a report of many objects takes
+// the library seconds, and meanwhile the windows go on painting (the wait
+// window's bar keeps running). The bytes are only read meanwhile, and the
+// answer is the same.
+bool PDFLegibleSinClaveEnEspera(const QByteArray& contenido)
+{
+    bool legible = false;
+    std::unique_ptr<QThread> hilo(QThread::create([&legible, &contenido] { legible = PDFLegibleSinClave(contenido); }));
+    hilo->setStackSize(PilaLectura);
+    hilo->start();
+    // Waiting on the thread orders its answer before the read below.
+    while (!hilo->wait(QDeadlineTimer(IntervaloDespachoMs)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return legible;
+}
+
 // The report is read as data files are: only a regular file (reached
 // directly or through a link), of at most TamanoMaximoAdjunto bytes, so
 // that a named pipe or a device never hangs the program nor feeds the
@@ -112,6 +139,17 @@ const TReglaFichero& ReglaMemoriaAdjunta()
 
 namespace {
 
+// The names of the checker's files in its private folder: the program's
+// own, short whatever the user's file is called (a verdict file named after
+// a long name would pass the length a file name may have, and be lost).
+const QString CopiaComprobada = QStringLiteral("pdf_memoria.pdf");
+const QString ResultadoComprobacion = QStringLiteral("tmp_memoria.pdf");
+
+// The reasons of a refusal when the checker gave no verdict of its own.
+const QString MotivoEinaAturada = QString::fromUtf8(
+    "L'eina de comprovació de PDF s'ha aturat de manera anormal abans d'acabar la comprovació.");
+const QString MotivoSenseResultat = QString::fromUtf8("L'eina de comprovació de PDF no ha donat cap resultat.");
+
 // The checker's reason when it refused the file for good (a file that
 // decodes without end, a page whose content cannot be decoded): its
 // rejection file then holds the reason and a line "definitiu". Empty for
@@ -131,9 +169,15 @@ QString RechazoDefinitivo(const QString& rechazo)
     return lineas[0].trimmed();
 }
 
-bool EscribirAdjunto(const QString& destino, const QByteArray& contenido)
+bool EscribirAdjunto(const QString& destino, const QByteArray& contenido, int* error)
 {
-    return EscribirFicheroAtomico(destino, contenido);
+    return EscribirFicheroAtomico(destino, contenido, TPermisosEscritura::Conservar, error);
+}
+
+// The attach's failure to write, with the writer's reason under it.
+QString NoAnadido(const QString& motivo)
+{
+    return QStringLiteral("No s'ha pogut afegir el fitxer.") + QLatin1Char('\n') + motivo;
 }
 
 } // namespace
@@ -266,54 +310,69 @@ void TFQTRVCoop::bt_rutaClick()
     // use; what a killed run left goes at the next start.
     {
         TCarpetaTrabajo trabajo;
-        bool aceptado = false;
-        if (trabajo.EsValida()) {
-            const QString copia = trabajo.Ruta(QStringLiteral("pdf_") + nombreElegido);
-            const QString resultado = trabajo.Ruta(QStringLiteral("tmp_") + nombreElegido);
-            const QString error = resultado + QStringLiteral(".txt");
-            try {
-                EscribirFicheroPrivado(copia, contenido);
-            } catch (const std::exception&) {
-                // Nothing the checker could read is what would be stored.
-                parar(QStringLiteral("No s'ha pogut afegir el fitxer."));
-                return;
-            }
-            const QString java = TFJava().BuscarJava();
-            try {
-                EjecutarYEsperar(java, ArgumentosAdjuntador(resultado, copia, copia), TModoVentana::Oculta,
-                                 CarpetaPrograma() + QStringLiteral("java/"));
-            } catch (const std::exception& e) {
-                parar(QString::fromUtf8(e.what()));
-                return;
-            }
-            const QFileInfo res(resultado);
-            aceptado = !QFileInfo::exists(error) && res.isFile() && res.size() > 0;
-            if (const QString motivo = aceptado ? QString() : RechazoDefinitivo(error); !motivo.isEmpty()) {
-                parar(QStringLiteral("El fitxer PDF seleccionat no és vàlid") + QLatin1Char('\n') + motivo);
-                return;
-            }
-        } else {
+        if (!trabajo.EsValida()) {
             parar(QStringLiteral("No s'ha pogut afegir el fitxer."));
             return;
         }
-        // Rejected by the checker (not for good), or no verdict from it: the
-        // program's own PDF library decides. The library does not decipher, so it cannot
-        // tell whether an enciphered file opens without a password: such a
-        // file stays refused.
-        if (!aceptado && !PDFLegibleSinClave(contenido)) {
-            parar(QStringLiteral("El fitxer PDF seleccionat no és vàlid"));
+        const QString copia = trabajo.Ruta(CopiaComprobada);
+        const QString resultado = trabajo.Ruta(ResultadoComprobacion);
+        const QString error = resultado + QStringLiteral(".txt");
+        try {
+            EscribirFicheroPrivado(copia, contenido);
+        } catch (const std::exception& e) {
+            // Nothing the checker could read is what would be stored.
+            parar(NoAnadido(QString::fromUtf8(e.what())));
             return;
+        }
+        const QString java = TFJava().BuscarJava();
+        TEjecutor::Resultado ejecucion;
+        try {
+            ejecucion = EjecutarYEsperar(java, ArgumentosAdjuntador(resultado, copia, copia), TModoVentana::Oculta,
+                                         CarpetaPrograma() + QStringLiteral("java/"));
+        } catch (const std::exception& e) {
+            parar(QString::fromUtf8(e.what()));
+            return;
+        }
+        const QString noValido = QStringLiteral("El fitxer PDF seleccionat no és vàlid");
+        // A verdict is the checker's only when it ran to its end: a run that
+        // crashed or failed (it could not write its verdict) has refused,
+        // whatever it left behind, and so has a run that left nothing.
+        if (ejecucion.terminadoConError || ejecucion.codigoSalida != 0) {
+            parar(noValido + QLatin1Char('\n') + (ejecucion.terminadoConError ? MotivoEinaAturada : MotivoSenseResultat));
+            return;
+        }
+        const QFileInfo res(resultado);
+        const bool rechazado = QFileInfo::exists(error) || QFileInfo(error).isSymLink() || (res.isFile() && res.size() == 0);
+        const bool aceptado = !rechazado && res.isFile() && res.size() > 0;
+        if (!aceptado && !rechazado) {
+            parar(noValido + QLatin1Char('\n') + MotivoSenseResultat);
+            return;
+        }
+        if (rechazado) {
+            if (const QString motivo = RechazoDefinitivo(error); !motivo.isEmpty()) {
+                parar(noValido + QLatin1Char('\n') + motivo);
+                return;
+            }
+            // Rejected by the checker, not for good: the program's own PDF
+            // library decides. The library does not decipher, so it cannot
+            // tell whether an enciphered file opens without a password: such
+            // a file stays refused.
+            if (!PDFLegibleSinClaveEnEspera(contenido)) {
+                parar(noValido);
+                return;
+            }
         }
     }
 
     terminarEspera();
 
-    if (EscribirAdjunto(destino, contenido)) {
+    int error = 0;
+    if (EscribirAdjunto(destino, contenido, &error)) {
         FijarTextoControl(Control(CampoRuta), nombre);
         GuardarSolicitud();
         Prompter().Informar(QStringLiteral("Fitxer adjuntat correctament."));
     } else {
-        Prompter().Informar(QStringLiteral("No s'ha pogut afegir el fitxer."));
+        Prompter().Informar(NoAnadido(ErrorEscrituraFichero(destino, error)));
     }
 }
 

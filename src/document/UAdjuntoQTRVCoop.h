@@ -9,14 +9,18 @@
 // Only a regular file (directly or through a link) of at most
 // TamanoMaximoAdjunto bytes is read, once, by the rule data files are read
 // by (UFicheroDatos.h); the checks and the stored copy all work on those
-// bytes. Attaching checks the file with the outside attachment checker (run by the
-// Java launcher in a private temporary folder, on a private copy of those
-// bytes) and, when the checker rejects it or gives no verdict, with the
-// program's own PDF library; a file that neither can read is refused, and
-// so is an enciphered file the checker does not accept (the library cannot
-// tell whether it needs a password). A refusal the checker marks as
-// final (a file that decodes without end, a page whose content cannot be
-// decoded) is not overruled: the user is told its reason.
+// bytes. Attaching checks the file with the outside attachment checker (run
+// by the Java launcher in a private temporary folder, on a private copy of
+// those bytes, under names of the program's own). Only a run that ended on
+// its own with status 0 gives a verdict: a checker that crashed, failed,
+// was stopped at a limit or left no verdict has refused the file, with a
+// reason that says so. When the checker rejects the file, the program's own
+// PDF library decides (on a thread of its own, while the wait window goes
+// on): a file that neither can read is refused, and so is an enciphered
+// file the checker does not accept (the library cannot tell whether it
+// needs a password). A refusal the checker marks as final (a file that
+// decodes without end, a page whose content cannot be decoded, a run out
+// of memory) is not overruled: the user is told its reason.
 
 #include <QString>
 #include <QStringList>

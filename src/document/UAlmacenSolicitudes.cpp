@@ -1,6 +1,7 @@
 #include "UAlmacenSolicitudes.h"
 
 #include "UConstantes.h"
+#include "UControlesEx.h"
 #include "UFicheroDatos.h"
 #include "UGuarda.h"
 #include "UMotivoFichero.h"
@@ -149,11 +150,16 @@ QByteArray LeerBytes(const QString& ruta)
     return LeerFicheroDatos(ruta);
 }
 
-// Replaces or creates a file in one atomic write.
-void EscribirBytes(const QString& ruta, const QByteArray& datos)
+// Replaces or creates a file in one atomic write. A failure names the file
+// the user knows (`nombrado`: the data file a pending copy will become),
+// with the writer's reason.
+void EscribirBytes(const QString& ruta, const QByteArray& datos, const QString& nombrado = QString())
 {
-    if (!EscribirFicheroAtomico(ruta, datos))
-        throw Fallo(Texto("No s'ha pogut escriure el fitxer %1: %2.").arg(QDir::toNativeSeparators(ruta), MotivoEscrituraFichero(ruta)));
+    int error = 0;
+    if (!EscribirFicheroAtomico(ruta, datos, TPermisosEscritura::Conservar, &error))
+        throw Fallo(Texto("No s'ha pogut escriure el fitxer %1: %2.")
+                        .arg(QDir::toNativeSeparators(nombrado.isEmpty() ? ruta : nombrado),
+                             MotivoEscrituraFichero(ruta, error)));
 }
 
 // Removes the other spellings of `ruta`'s extension beside it.
@@ -312,14 +318,18 @@ int Mover(const QString& origen, const QString& destino)
     return MoverEn(AT_FDCWD, QDir::cleanPath(origen), AT_FDCWD, QDir::cleanPath(destino));
 }
 
-QString TextoError(int error)
+// Why a move failed, in the program's own words: an entry of the name
+// already there, or what the writer of a file would say of the error.
+QString TextoError(const QString& ruta, int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    if (error == EEXIST || error == ENOTEMPTY)
+        return QString::fromUtf8("ja hi ha una entrada amb aquest nom");
+    return MotivoEscrituraFichero(ruta, error);
 }
 
 std::runtime_error FalloMover(const QString& ruta, int error)
 {
-    return Fallo(Texto("No s'ha pogut moure %1: %2.").arg(QDir::toNativeSeparators(ruta), TextoError(error)));
+    return Fallo(Texto("No s'ha pogut moure %1: %2.").arg(QDir::toNativeSeparators(ruta), TextoError(ruta, error)));
 }
 
 // What a killed operation left in the real applications folder `apps`
@@ -541,6 +551,10 @@ QString MotivoNombreNuevo(const QString& nombre)
         return motivo;
     if (nombre.startsWith(QLatin1String(kPrefijoReservado)))
         return Texto("El nom de la sol·licitud no pot començar per \"%1\".").arg(QLatin1String(kPrefijoReservado));
+    // A name is read in the manager, the titles and the annex: it must read
+    // as what it is.
+    if (std::any_of(nombre.begin(), nombre.end(), &EsCaracterOculto))
+        return Texto("El nom de la sol·licitud no pot contenir caràcters invisibles ni marques de direcció del text.");
     return {};
 }
 
@@ -698,9 +712,12 @@ bool EliminarFichero(const QString& nombre)
 
 QString NombreCopia(const QString& nombre)
 {
+    // A name given before such characters were refused: its copy reads as
+    // it is shown.
+    const QString visible = SinCaracteresOcultos(nombre);
     for (int n = 1; n <= 10000; ++n) {
-        const QString candidato = n == 1 ? QStringLiteral("Copia de ") + nombre
-                                         : QStringLiteral("Copia (%1) de ").arg(n) + nombre;
+        const QString candidato = n == 1 ? QStringLiteral("Copia de ") + visible
+                                         : QStringLiteral("Copia (%1) de ").arg(n) + visible;
         const QString motivo = MotivoNombreNoValido(candidato);
         if (!motivo.isEmpty())
             throw ERechazo(motivo);
@@ -790,7 +807,7 @@ void Renombrar(const QString& anterior, const QString& nuevo)
     const QString pendienteAnterior = UnirRuta(carpetaAnterior, QLatin1String(kFicheroPendiente));
     if (Tipo(pendienteAnterior) != TTipo::Ninguno)
         throw Fallo(Texto("No s'ha pogut moure la carpeta %1.").arg(QDir::toNativeSeparators(carpetaAnterior)));
-    EscribirBytes(pendienteAnterior, datos);
+    EscribirBytes(pendienteAnterior, datos, destino);
     TAlSalir quitarPendiente([&] { QFile::remove(pendienteAnterior); });
     if (!QFile::remove(origen))
         throw Fallo(Texto("No s'ha pogut eliminar el fitxer %1.").arg(QDir::toNativeSeparators(origen)));
@@ -843,7 +860,7 @@ void Importar(const QString& origen, const QString& nombre)
         // application it replaces is neither taken for its own nor deleted
         // while the old data file is current.
         InstalarPar(destino, carpeta, Apps(), conCarpeta ? carpetaOrigen : QString(),
-                    [&](const QString& ruta) { EscribirBytes(ruta, datos); });
+                    [&](const QString& ruta) { EscribirBytes(ruta, datos, destino); });
     }
 }
 
@@ -895,7 +912,7 @@ void Exportar(const QString& nombre, const QString& destino)
     // the import of this copy to take (FicheroAImportar) and the next export
     // here to replace.
     InstalarPar(destino, CarpetaJunto(destino), fiDestino.absolutePath(), carpetaOrigen,
-                [&](const QString& ruta) { EscribirBytes(ruta, datos); });
+                [&](const QString& ruta) { EscribirBytes(ruta, datos, destino); });
 }
 
 QString FicheroAImportar(const QString& fichero)

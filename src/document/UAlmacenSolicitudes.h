@@ -37,9 +37,11 @@ private:
 // extension and the prefix of a duplicate.
 QString MotivoNombreNoValido(const QString& nombre);
 // The rule for a name an application is about to take (new, import,
-// rename): MotivoNombreNoValido, and not a name beginning with ".zovan-",
-// which the program keeps for its own work entries in the applications
-// folder.
+// rename): MotivoNombreNoValido, not a name beginning with ".zovan-", which
+// the program keeps for its own work entries in the applications folder,
+// and none of the characters that make a name read other than it is
+// (EsCaracterOculto; an application named so before keeps its name, and its
+// duplicate is named without them).
 QString MotivoNombreNuevo(const QString& nombre);
 
 namespace TAlmacenSolicitudes {

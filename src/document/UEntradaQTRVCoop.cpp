@@ -136,9 +136,29 @@ void TFQTRVCoop::ConectarEntrada()
             connect(campo, &TPBEditEx::Salida, this, [this, campo, manejador] {
                 // A window that is closing checks nothing: there is nobody
                 // to tell and nowhere to go back to.
-                if (!isVisible())
+                if (Cerrando())
                     return;
-                Protegido([&] { (this->*manejador)(campo); });
+                const QPointer<TPBEditEx> dejado(campo);
+                auto comprobar = [this, dejado, manejador] {
+                    if (dejado)
+                        Protegido([&] { (this->*manejador)(dejado.data()); });
+                };
+                // Hidden, not closed: the document area hides a window while
+                // it changes its state (another window maximized in front of
+                // it, restored, minimised), and the focus leaves the field on
+                // the way. Its check waits for the field's next exit or the
+                // window's next commit or close, which run it whatever window
+                // is active then.
+                if (!isVisible()) {
+                    campoSinComprobar_ = campo;
+                    comprobacionPendiente_ = comprobar;
+                    return;
+                }
+                if (campoSinComprobar_ == campo) {
+                    campoSinComprobar_ = nullptr;
+                    comprobacionPendiente_ = nullptr;
+                }
+                comprobar();
             });
         }
     }

@@ -559,6 +559,22 @@ bool TFSolicitud::event(QEvent* e)
     return QWidget::event(e);
 }
 
+void TFSolicitud::DejarCampoEnEdicion()
+{
+    // This window's own focus child: the field being edited here, also
+    // while the activation is elsewhere.
+    QPointer<QWidget> campo = focusWidget();
+    if (QWidget* paginas = ControlDePaginas())
+        paginas->setFocus(Qt::OtherFocusReason);
+    // A field that has the focus now took it back from a check that refused
+    // its value; one without it and still entered was not reached by the
+    // move (a window that is not the active one takes the focus without
+    // telling its controls) and is left here.
+    for (QWidget* w = campo; w && w != this && isAncestorOf(w); w = w->parentWidget())
+        if (!w->hasFocus() && DejarCampo(w))
+            break;
+}
+
 bool TFSolicitud::FormClose()
 {
     IPrincipalSolicitud& principal = PrincipalSolicitud();
@@ -567,10 +583,10 @@ bool TFSolicitud::FormClose()
         ? QStringLiteral("Desitja guardar les dades de ") + nombreSolicitud_ + QStringLiteral("?")
         : QString::fromUtf8("¿Desea guardar los datos de ") + nombreSolicitud_ + QStringLiteral("?");
 
-    // Moving the focus runs the exit check of the field being edited.
+    // The field being edited is left: its exit check runs (and tells its
+    // refusal) before anything is saved.
     QWidget* paginas = ControlDePaginas();
-    if (paginas)
-        paginas->setFocus(Qt::OtherFocusReason);
+    DejarCampoEnEdicion();
 
     if (SinCambios()) {
         principal.FijarCierreRechazado(false);
@@ -614,6 +630,7 @@ void TFSolicitud::closeEvent(QCloseEvent* e)
         return;
     }
     if (cerrar) {
+        cerrando_ = true;
         Protegido([this] { AlCerrar(); });
         e->accept();
     } else {

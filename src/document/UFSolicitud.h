@@ -124,6 +124,18 @@ public:
     // The sub-window that shows this window (null when shown otherwise).
     QMdiSubWindow* SubVentana() const;
 
+    // Leaves the field being edited in this window, so that its exit check
+    // runs now, whatever window is active: the focus goes to the page
+    // control, and a field that this move did not leave (the activation is
+    // elsewhere: a box, a dialog, another window) is left by itself. A check
+    // that refuses the value gives the focus back to its field. Every road
+    // that commits the window's data or ends the window goes through here
+    // before anything is saved.
+    virtual void DejarCampoEnEdicion();
+    // The window agreed to close: it is going, and nothing in it is to be
+    // checked any more.
+    bool Cerrando() const { return cerrando_; }
+
     void FormShow();
     void FormActivate();
     // The application's code is shown: the application is locked and

@@ -28,6 +28,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -115,6 +116,8 @@ public:
     // Moves the focus to the page control so that the exit check of the
     // field being edited runs; false when that check kept the focus.
     bool ConfirmarEdicion() override;
+    // Also runs the check of a field left while the window was hidden.
+    void DejarCampoEnEdicion() override;
     // The foreseen cost must be above zero.
     virtual void ComprobarCostePrevisto();
     // While the capital table is enabled: not empty, and shares adding up to
@@ -370,6 +373,10 @@ private:
     QPushButton* bteditar_ = nullptr;
     QPointer<QWidget> principalDeshabilitada_;
     bool devolviendoFoco_ = false;
+    // A field left while the window was hidden, and its check, which has not
+    // run yet.
+    QPointer<QWidget> campoSinComprobar_;
+    std::function<void()> comprobacionPendiente_;
     int cambiosPagina_ = 0;   // pages brought to the front so far
     int rechazos_ = 0;        // values refused by the exit checks so far
 };

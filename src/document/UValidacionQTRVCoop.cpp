@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QTabWidget>
+#include <utility>
 
 using namespace Catalogo;
 
@@ -52,11 +53,12 @@ const TTablaAnexo TablasAnexo[] = {
 bool TFQTRVCoop::ConfirmarEdicion()
 {
     QWidget* paginas = ControlPaginas();
-    // Leaving the field runs its exit check; a check that refuses the value
-    // gives the focus back to the field. Its verdict is what counts: while
-    // its message box closes, the focus may be nowhere in the window yet.
+    // Leaving the field runs its exit check, whatever window is active; a
+    // check that refuses the value gives the focus back to the field. Its
+    // verdict is what counts: while its message box closes, the focus may
+    // be nowhere in the window yet.
     const int rechazosAntes = rechazos_;
-    paginas->setFocus(Qt::OtherFocusReason);
+    DejarCampoEnEdicion();
     if (rechazos_ != rechazosAntes)
         return false;
     if (paginas->hasFocus())
@@ -66,6 +68,14 @@ bool TFQTRVCoop::ConfirmarEdicion()
     // edited here.
     QWidget* foco = QApplication::focusWidget();
     return !foco || !isAncestorOf(foco);
+}
+
+void TFQTRVCoop::DejarCampoEnEdicion()
+{
+    TFSolicitud::DejarCampoEnEdicion();
+    campoSinComprobar_ = nullptr;
+    if (auto comprobar = std::exchange(comprobacionPendiente_, nullptr))
+        comprobar();
 }
 
 void TFQTRVCoop::ValidarSolicitud()

@@ -280,9 +280,10 @@ void Escribir(const TDocumentoSolicitud& documento, const QString& ruta, QByteAr
 {
     TCrypto crypto;
     const QByteArray contenedor = crypto.CifrarBytes(documento.AXml());
-    if (!EscribirFicheroAtomico(ruta, contenedor))
+    int error = 0;
+    if (!EscribirFicheroAtomico(ruta, contenedor, TPermisosEscritura::Conservar, &error))
         throw ESolicitudInvalida(QStringLiteral("No s'ha pogut desar el fitxer %1: %2.")
-                                     .arg(Nombre(ruta), MotivoEscrituraFichero(ruta)).toStdString());
+                                     .arg(Nombre(ruta), MotivoEscrituraFichero(ruta, error)).toStdString());
     const QByteArray escrita = HuellaDe(contenedor);
     HuellasEscritas().insert(ClaveHuella(ruta), escrita);
     if (huella)

@@ -118,12 +118,14 @@ private:
 // Puts the finished PDF in place of the output: written to a temporary file
 // beside the output and renamed over it, so an earlier PDF stays whole
 // until the new one is complete; a kill before the rename leaves the
-// program's own temporary name, which the next start removes.
+// program's own temporary name, which the next start removes. A failure
+// is told with the writer's own reason (a full disk, a read-only one...).
 void ColocarResultado(const QString& resultado, const QString& salida)
 {
     const QByteArray bytes = LeerFichero(resultado);
-    if (!EscribirFicheroAtomico(salida, bytes))
-        Lanzar(QStringLiteral("Comprovi que l'arxiu\n'%1'\nno estiga sent utilitzat.").arg(salida));
+    int error = 0;
+    if (!EscribirFicheroAtomico(salida, bytes, TPermisosEscritura::Conservar, &error))
+        Lanzar(ErrorEscrituraFichero(salida, error));
 }
 
 } // namespace

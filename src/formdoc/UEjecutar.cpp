@@ -9,7 +9,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,23 +139,35 @@ void EscribirFicheroPrivado(const QString& ruta, const QByteArray& bytes)
             QStringLiteral("No s'ha pogut escriure el fitxer %1: %2").arg(ruta, motivo).toStdString());
     };
     // Remove first (a link is removed, not followed) and create exclusively,
-    // so the new file has exactly the owner-only permissions.
+    // so the new file has exactly the owner-only permissions. The reason
+    // told is the system's own error, taken when the call failed.
     QFileInfo info(ruta);
     if ((info.exists() || info.isSymLink()) && !QFile::remove(ruta))
         fallo(QStringLiteral("no s'ha pogut substituir"));
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fallo(MotivoEscrituraFichero(ruta));
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const QString motivo = MotivoEscrituraFichero(ruta);
-        f.close();
-        QFile::remove(ruta);
-        fallo(motivo);
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const int fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fallo(MotivoEscrituraFichero(ruta, errno));
+    const char* p = bytes.constData();
+    qsizetype resto = bytes.size();
+    int error = 0;
+    while (resto > 0 && error == 0) {
+        const ssize_t n = ::write(fd, p, size_t(resto));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        p += n;
+        resto -= n;
     }
-    f.close();
-    if (f.error() != QFileDevice::NoError) {
-        QFile::remove(ruta);
-        fallo(MotivoEscrituraFichero(ruta));
+    // A close cut short by a signal has closed the file all the same.
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+        ::unlink(nombre.constData());
+        fallo(MotivoEscrituraFichero(ruta, error));
     }
 }
 

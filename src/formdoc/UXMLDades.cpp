@@ -40,6 +40,7 @@ void TDocumentoDades::Guardar(const QString& ruta) const
     const QByteArray bytes = AXml();
     // The company's data in clear: owner-only before a byte is written
     // (the replaced file's permissions are not carried over).
-    if (!EscribirFicheroAtomico(ruta, bytes, TPermisosEscritura::Privado))
-        throw std::runtime_error(ErrorEscrituraFichero(ruta).toStdString());
+    int error = 0;
+    if (!EscribirFicheroAtomico(ruta, bytes, TPermisosEscritura::Privado, &error))
+        throw std::runtime_error(ErrorEscrituraFichero(ruta, error).toStdString());
 }

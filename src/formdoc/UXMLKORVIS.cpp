@@ -283,6 +283,7 @@ void TXMLKORVIS::guardar(const QString& ruta, int tipo) const
     if (destino.isEmpty())
         Lanzar(QStringLiteral("guardar:debe indicar una ruta"));
     const QByteArray bytes = TextoGuardado(tipo);
-    if (!EscribirFicheroAtomico(destino, bytes))
-        Lanzar(ErrorEscrituraFichero(destino));
+    int error = 0;
+    if (!EscribirFicheroAtomico(destino, bytes, TPermisosEscritura::Conservar, &error))
+        Lanzar(ErrorEscrituraFichero(destino, error));
 }

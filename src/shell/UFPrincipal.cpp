@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSessionManager>
 #include <QTextEdit>
 #include <QLabel>
 #include <QMdiArea>
@@ -140,6 +141,9 @@ TFPrincipal::TFPrincipal(const TEnganchesPrincipal& enganches, QWidget* parent) 
     if (QMenu* m = menuBar()->findChild<QMenu*>(QStringLiteral("MenuModificacio")))
         connect(m, &QMenu::aboutToShow, this, [this] { ActualizarAccionesEdicion(); });
     SeguirFoco(QApplication::focusWidget());
+
+    // The end of the desktop session goes the way of closing the program.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TFPrincipal::FinSesion, Qt::DirectConnection);
 
     FormCreate(enganches);
 }
@@ -740,6 +744,26 @@ void TFPrincipal::CerrarSolicitudes()
         if (v)
             v->close();
     }
+}
+
+void TFPrincipal::FinSesion(QSessionManager& sesion)
+{
+    if (!sesion.allowsInteraction())
+        return;
+    bool cerrado = false;
+    Protegido([&] { cerrado = CerrarPorFinSesion(); });
+    if (!cerrado) {
+        sesion.cancel();
+        return;
+    }
+    sesion.release();
+}
+
+bool TFPrincipal::CerrarPorFinSesion()
+{
+    if (QApplication::activeModalWidget())
+        return false;
+    return !isVisible() || close();
 }
 
 bool TFPrincipal::FormCloseQuery()

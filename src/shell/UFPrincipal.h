@@ -17,6 +17,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QStatusBar;
 class QLabel;
+class QSessionManager;
 class QToolBar;
 class TDockPanel;
 class TDockableForm;
@@ -85,6 +86,21 @@ public:
 
     // Asks every document window to close, in the order of the MDI list.
     void CerrarSolicitudes();
+
+    // The desktop session is ending (log-out, shut-down) and asks the
+    // program to keep its data. When the session lets it ask, the program
+    // ends as when its main window is closed (CerrarPorFinSesion); when that
+    // does not happen the session's end is cancelled. Without leave to ask,
+    // nothing is asked and nothing saved: the data files keep what they last
+    // held.
+    void FinSesion(QSessionManager& sesion);
+    // Closes the main window for the session's end, with every question and
+    // every document window's own close (pending fields checked first).
+    // False when the program stays: the user answered No, a document window
+    // refused to close, or a dialog or box is open, which the user finishes
+    // first (closing it from here would lose what is typed in it, or end
+    // the window it belongs to under it).
+    bool CerrarPorFinSesion();
 
     // Keeps the status bar below the dock panel whatever the dock layout does.
     void ColocarBarraEstado();

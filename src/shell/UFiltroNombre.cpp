@@ -9,10 +9,11 @@
 QString TFiltroNombre::Filtrar(const QString& texto)
 {
     // One line, as the questionnaire's fields take it, then without the
-    // characters a file name cannot hold.
+    // characters a file name cannot hold and those that would make it read
+    // other than it is.
     static const QString prohibidos = QStringLiteral("\"/:<>?\\|");
     QString r = TextoDeUnaLinea(texto);
-    r.removeIf([](QChar c) { return prohibidos.contains(c); });
+    r.removeIf([](QChar c) { return prohibidos.contains(c) || EsCaracterOculto(c); });
     return r;
 }
 
@@ -21,19 +22,25 @@ QValidator::State TFiltroNombre::validate(QString& texto, int& posicion) const
     // The characters before the cursor that are dropped move it back.
     const QString antes = Filtrar(texto.left(posicion));
     texto = Filtrar(texto);
-    posicion = antes.size();
+    posicion = int(antes.size());
+    // What was just typed or pasted ends at the cursor.
+    if (maximo_ > 0)
+        RecortarInsercion(texto, posicion, maximo_);
     return Acceptable;
 }
 
 void TFiltroNombre::fixup(QString& texto) const
 {
     texto = Filtrar(texto);
+    if (maximo_ > 0)
+        texto = PrincipioSinPartir(texto, maximo_);
 }
 
 void PrepararEditNombre(QLineEdit* edit, int longitud, QAction* aceptar)
 {
-    edit->setMaxLength(longitud);
-    edit->setValidator(new TFiltroNombre(edit));
+    // The filter keeps the length: the edit's own maximum would cut a
+    // character beyond U+FFFF in two.
+    edit->setValidator(new TFiltroNombre(longitud, edit));
     aceptar->setEnabled(!edit->text().isEmpty());
     QObject::connect(edit, &QLineEdit::textChanged, aceptar, [edit, aceptar] {
         aceptar->setEnabled(!edit->text().isEmpty());

@@ -2,9 +2,11 @@
 // The name edit shared by the naming dialogs: the characters " / : < > ? \ |
 // never get into it, nor line breaks or control characters (the one-line
 // rule of the questionnaire's fields, TextoDeUnaLinea: a line break or a tab
-// is a blank), whether typed or pasted; Enter runs the accept action while
-// the edit holds text; the accept action is
-// enabled exactly while the edit is not empty.
+// is a blank), nor the characters that make a name read other than it is
+// (EsCaracterOculto), whether typed or pasted; what goes beyond its maximum
+// length is left out whole characters at a time; Enter runs the accept
+// action while the edit holds text; the accept action is enabled exactly
+// while the edit is not empty.
 
 #include <QValidator>
 
@@ -14,12 +16,16 @@ class QLineEdit;
 class TFiltroNombre : public QValidator {
     Q_OBJECT
 public:
-    using QValidator::QValidator;
+    // `maximo`: the most UTF-16 units the name may have (0: no limit).
+    explicit TFiltroNombre(int maximo = 0, QObject* parent = nullptr) : QValidator(parent), maximo_(maximo) {}
     State validate(QString& texto, int& posicion) const override;
     void fixup(QString& texto) const override;
 
     // The text without the refused characters.
     static QString Filtrar(const QString& texto);
+
+private:
+    int maximo_ = 0;
 };
 
 // Sets up `edit` as a name edit of at most `longitud` characters driving

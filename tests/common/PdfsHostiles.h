@@ -1,10 +1,12 @@
 #pragma once
 // Hostile PDFs built in the tests, for the attachment checker: compressed
-// data that inflates to terabytes (built without ever holding what it
-// inflates to), and small PDFs written by hand around a page content stream
-// and an image.
+// data that inflates to terabytes, or through gigabytes to nothing (built
+// without ever holding what it inflates to), LZW data, and small PDFs
+// written by hand around a page content stream and an image, around the
+// resources a page draws, or with a page tree of any depth.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 
@@ -31,6 +33,36 @@ inline QByteArray Bloques(const QByteArray& datos)
     return r;
 }
 
+// The Adler-32 sum of `suma` followed by `veces` copies of a piece of
+// `longitud` bytes whose own sum is `sumaTrozo`.
+inline uLong AdlerRepetido(uLong suma, uLong sumaTrozo, qint64 longitud, qint64 veces)
+{
+    // By doubling: the sum of 2^k copies, for each bit of `veces`.
+    uLong potencia = sumaTrozo;
+    qint64 longitudPotencia = longitud;
+    for (; veces > 0; veces >>= 1) {
+        if (veces & 1)
+            suma = adler32_combine(suma, potencia, z_off_t(longitudPotencia));
+        potencia = adler32_combine(potencia, potencia, z_off_t(longitudPotencia));
+        longitudPotencia *= 2;
+    }
+    return suma;
+}
+
+inline uLong Adler(const QByteArray& datos)
+{
+    return adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(datos.constData()), uInt(datos.size()));
+}
+
+// The four bytes of an Adler-32 sum, as a zlib stream ends.
+inline QByteArray BytesAdler(uLong suma)
+{
+    QByteArray r;
+    for (int i = 3; i >= 0; --i)
+        r += char((suma >> (8 * i)) & 0xff);
+    return r;
+}
+
 // A zlib stream whose data are the pieces in order, each repeated as many
 // times as it says: the blocks of one copy are laid down that many times.
 // A piece must be small enough to compress at once.
@@ -40,17 +72,11 @@ inline QByteArray ZlibDePiezas(const QList<QPair<QByteArray, qint64>>& piezas)
     uLong suma = adler32(0, nullptr, 0);
     for (const auto& [trozo, veces] : piezas) {
         const QByteArray b = Bloques(trozo);
-        const uLong sumaTrozo = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(trozo.constData()),
-                                        uInt(trozo.size()));
-        for (qint64 i = 0; i < veces; ++i) {
-            r += b;
-            suma = adler32_combine(suma, sumaTrozo, z_off_t(trozo.size()));
-        }
+        r += b.repeated(veces);
+        suma = AdlerRepetido(suma, Adler(trozo), trozo.size(), veces);
     }
     // The last block: empty, fixed codes.
-    r += QByteArray("\x03\x00", 2);
-    for (int i = 3; i >= 0; --i)
-        r += char((suma >> (8 * i)) & 0xff);
+    r += QByteArray("\x03\x00", 2) + BytesAdler(suma);
     return r;
 }
 
@@ -62,14 +88,8 @@ inline QByteArray ZlibDePiezas(const QList<QPair<QByteArray, qint64>>& piezas)
 inline QByteArray ZlibDoble(const QByteArray& trozo, qint64 veces, qint64 grupo)
 {
     const QByteArray b = Bloques(trozo);
-    const uLong sumaTrozo = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(trozo.constData()),
-                                    uInt(trozo.size()));
-    uLong suma = adler32(0, nullptr, 0);
-    for (qint64 i = 0; i < veces; ++i)
-        suma = adler32_combine(suma, sumaTrozo, z_off_t(trozo.size()));
-    QByteArray cola("\x03\x00", 2);
-    for (int i = 3; i >= 0; --i)
-        cola += char((suma >> (8 * i)) & 0xff);
+    const QByteArray cola = QByteArray("\x03\x00", 2)
+        + BytesAdler(AdlerRepetido(adler32(0, nullptr, 0), Adler(trozo), trozo.size(), veces));
     return ZlibDePiezas({{QByteArray("\x78\xda", 2), 1}, {b.repeated(grupo), veces / grupo}, {cola, 1}});
 }
 
@@ -78,6 +98,87 @@ inline QByteArray ZlibDoble(const QByteArray& trozo, qint64 veces, qint64 grupo)
 inline QByteArray BombaTerabyte()
 {
     return ZlibDoble(QByteArray(MiB, ' '), 1024 * 1024, 1024);
+}
+
+// Zlib data under three Flate filters that inflates, in the end, to
+// nothing: the innermost stream is `grupos` × 1000 × 52428 empty blocks,
+// so the middle stage yields `grupos` × 65.5 MB and the first stage
+// `grupos` × 122 kB, from about `grupos` × 484 bytes of data.
+inline QByteArray BombaTresCapas(qint64 grupos)
+{
+    // Four empty blocks with fixed codes, ten bits each, in five bytes.
+    const QByteArray vacios = QByteArray("\x02\x08\x20\x80\x00", 5).repeated(13107);
+    const QByteArray cabeza("\x78\xda", 2);
+    const QByteArray cola3 = QByteArray("\x03\x00", 2) + BytesAdler(adler32(0, nullptr, 0));
+    // The innermost stream is cabeza, vacios × (grupos × 1000), cola3; the
+    // middle one is its zlib stream, laid down piece by piece.
+    uLong suma3 = AdlerRepetido(Adler(cabeza), Adler(vacios), vacios.size(), grupos * 1000);
+    suma3 = adler32_combine(suma3, Adler(cola3), z_off_t(cola3.size()));
+    const QByteArray cabeza2 = cabeza + Bloques(cabeza);
+    const QByteArray cola2 = Bloques(cola3) + QByteArray("\x03\x00", 2) + BytesAdler(suma3);
+    return ZlibDePiezas({{cabeza2, 1}, {Bloques(vacios).repeated(1000), grupos}, {cola2, 1}});
+}
+
+// PDF LZW data of the bytes (codes of 9 to 12 bits, most significant bit
+// first, a clear code first and whenever the table fills, the end code
+// last); `temprano` is EarlyChange.
+inline QByteArray CodificarLZW(const QByteArray& datos, bool temprano = true)
+{
+    QByteArray r;
+    quint64 acumulado = 0;
+    int bits = 0;
+    const auto poner = [&](int codigo, int ancho) {
+        acumulado = (acumulado << ancho) | quint64(codigo);
+        bits += ancho;
+        while (bits >= 8) {
+            r += char((acumulado >> (bits - 8)) & 0xff);
+            bits -= 8;
+        }
+    };
+    // The width of the next code, when the table holds `siguiente` codes.
+    const auto ancho = [temprano](int siguiente) {
+        const int n = siguiente + (temprano ? 1 : 0) - 1;
+        return n >= 2048 ? 12 : n >= 1024 ? 11 : n >= 512 ? 10 : 9;
+    };
+    QHash<QByteArray, int> tabla;
+    int siguiente = 258;
+    const auto limpiar = [&]() {
+        tabla.clear();
+        for (int c = 0; c < 256; ++c)
+            tabla.insert(QByteArray(1, char(c)), c);
+        siguiente = 258;
+    };
+    limpiar();
+    poner(256, 9);
+    QByteArray w;
+    for (const char c : datos) {
+        const QByteArray wc = w + c;
+        if (tabla.contains(wc)) {
+            w = wc;
+            continue;
+        }
+        poner(tabla.value(w), ancho(siguiente));
+        tabla.insert(wc, siguiente++);
+        if (siguiente >= 4094) {
+            poner(256, ancho(siguiente));
+            limpiar();
+        }
+        w = QByteArray(1, c);
+    }
+    if (!w.isEmpty()) {
+        poner(tabla.value(w), ancho(siguiente));
+        ++siguiente;
+    }
+    poner(257, ancho(siguiente));
+    if (bits > 0)
+        r += char((acumulado << (8 - bits)) & 0xff);
+    return r;
+}
+
+// A stream object: the dictionary entries, then the data.
+inline QByteArray Flujo(const QByteArray& entradas, const QByteArray& datos)
+{
+    return "<< " + entradas + " /Length " + QByteArray::number(datos.size()) + " >>\nstream\n" + datos + "\nendstream";
 }
 
 // A PDF of the objects given (object 1 the catalogue), with a classic
@@ -120,6 +221,54 @@ inline QByteArray PdfDePagina(const QByteArray& filtrosContenido, const QByteArr
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
     objetos += extra;
+    return PdfDeObjetos(objetos);
+}
+
+// A PDF of one page with `recursos` as its resources, `contenido` as its
+// content (plain) and `entradasPagina` added to its dictionary; object 5
+// is Helvetica, `extra` are objects 6 on.
+inline QByteArray PdfConRecursos(const QByteArray& recursos, const QByteArray& contenido,
+                                 const QList<QByteArray>& extra, const QByteArray& entradasPagina = {})
+{
+    QList<QByteArray> objetos{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R /Resources " + recursos
+            + entradasPagina + " >>",
+        Flujo("", contenido),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    objetos += extra;
+    return PdfDeObjetos(objetos);
+}
+
+// A form of 400 by 400 points with the resources (none when empty), the
+// dictionary entries `filtros` and the data.
+inline QByteArray Formulario(const QByteArray& filtros, const QByteArray& datos, const QByteArray& recursos = {})
+{
+    return Flujo("/Type /XObject /Subtype /Form /BBox [0 0 400 400]"
+                     + (recursos.isEmpty() ? QByteArray() : " /Resources " + recursos) + (filtros.isEmpty() ? "" : " ")
+                     + filtros,
+                 datos);
+}
+
+// A PDF of one page whose `niveles`-th level of the page tree holds the
+// page: the root node is the first level, and every node between has one
+// child.
+inline QByteArray ArbolProfundo(int niveles)
+{
+    QList<QByteArray> objetos{"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int k = 0; k < niveles - 1; ++k) {
+        const int nodo = 2 + k;
+        objetos << "<< /Type /Pages /Kids [" + QByteArray::number(nodo + 1) + " 0 R] /Count 1"
+                + (k > 0 ? " /Parent " + QByteArray::number(nodo - 1) + " 0 R" : QByteArray()) + " >>";
+    }
+    const int hoja = 1 + niveles;
+    objetos << "<< /Type /Page /Parent " + QByteArray::number(hoja - 1) + " 0 R /MediaBox [0 0 400 400] /Contents "
+            + QByteArray::number(hoja + 1) + " 0 R /Resources << /Font << /F1 " + QByteArray::number(hoja + 2)
+            + " 0 R >> >> >>";
+    objetos << Flujo("", "BT /F1 14 Tf 50 300 Td (MEMORIA) Tj ET");
+    objetos << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     return PdfDeObjetos(objetos);
 }
 

@@ -87,7 +87,7 @@ void tst_ControlesEx::colorFoco()
     control->setFocusPolicy(Qt::StrongFocus);
     control->setProperty("ColorActivo", activo);
     Ventana v(control);
-    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    QVERIFY(QTest::qWaitForWindowActive(&v.w, 30000));
     v.otro->setFocus();
     QCOMPARE(ColorFondoControl(control), ColorCampo());
 
@@ -126,7 +126,7 @@ void tst_ControlesEx::seleccionaAlEntrar()
     e->setText(QStringLiteral("B12345678"));
     e->AutoSelect = false;  // selected on entry whatever it says
     Ventana v(e);
-    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    QVERIFY(QTest::qWaitForWindowActive(&v.w, 30000));
     v.otro->setFocus();
     // A click that places the caret still leaves the whole text selected.
     QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(5, e->height() / 2));
@@ -162,7 +162,7 @@ void tst_ControlesEx::mayusculasConservanCursor()
     auto* e = new TPBEditEx;
     e->SetCaracteres(TPBEditEx::TTipoCaracter(caracteres));
     Ventana v(e);
-    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    QVERIFY(QTest::qWaitForWindowActive(&v.w, 30000));
     e->setFocus();
     e->setText(inicial);
     e->setCursorPosition(cursor);
@@ -180,7 +180,7 @@ void tst_ControlesEx::longitudMaximaSoloAlTeclear()
     auto* e = new TPBEditEx;
     e->SetMaxLength(5);
     Ventana v(e);
-    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    QVERIFY(QTest::qWaitForWindowActive(&v.w, 30000));
     e->setFocus();
 
     // Set by the program: kept whole, and the user cannot make it longer.
@@ -217,7 +217,7 @@ void tst_ControlesEx::memoLongitudMaxima()
     auto* m = new TMemoEx;
     m->SetMaxLength(4);
     Ventana v(m);
-    QVERIFY(QTest::qWaitForWindowActive(&v.w));
+    QVERIFY(QTest::qWaitForWindowActive(&v.w, 30000));
     m->setFocus();
     m->SetText(QStringLiteral("123456"));
     QCOMPARE(m->Text(), QStringLiteral("123456"));
@@ -243,7 +243,7 @@ void tst_ControlesEx::enterYEscapeNoLleganAlDialogo()
     QSignalSpy rechazos(&d, &QDialog::rejected);
     QSignalSpy enters(e, &QLineEdit::returnPressed);
     d.show();
-    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(QTest::qWaitForWindowActive(&d, 30000));
     e->setFocus();
     QTest::keyClick(e, Qt::Key_Return);
     QTest::keyClick(e, Qt::Key_Enter);

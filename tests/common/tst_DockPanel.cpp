@@ -94,7 +94,7 @@ void TestDockPanel::reglasDeTamano()
 
     // Hiding the only form collapses the panel; docking it again brings it
     // back at the size it had, not at the minimum.
-    QTRY_COMPARE(f->height(), 150);
+    QTRY_COMPARE_WITH_TIMEOUT(f->height(), 150, 30000);
     f->ShowDockable(false);
     QCOMPARE(v.panel->Size(), 0);
     QVERIFY(!v.panel->TieneSplitter());

@@ -121,7 +121,7 @@ void tst_FAyuda00::enterYAcceptaCierran()
     TFAyuda00 a;
     QVERIFY(a.MostrarAyuda(250, 450, QStringLiteral("ajuda13.rvf")));
     a.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    QVERIFY(QTest::qWaitForWindowExposed(&a, 30000));
     a.Memo()->setFocus();
     if (como == 0)
         QTest::keyClick(a.Memo(), Qt::Key_Return);

@@ -162,7 +162,7 @@ void tst_FErrores::dobleClick()
     principal_->show();
     lista_->setFloating(true);
     lista_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lista_));
+    QVERIFY(QTest::qWaitForWindowExposed(lista_, 30000));
 
     // Empty list: nothing happens.
     QTest::mouseDClick(lista_->grid()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
@@ -190,7 +190,7 @@ void tst_FErrores::hint()
     principal_->show();
     lista_->setFloating(true);
     lista_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(lista_));
+    QVERIFY(QTest::qWaitForWindowExposed(lista_, 30000));
     lista_->AnadirErrorNombre(QStringLiteral("A"), QStringLiteral("u"), QString());
     QCoreApplication::processEvents();
     QWidget* vp = lista_->grid()->viewport();
@@ -264,21 +264,21 @@ void tst_FErrores::flotante()
     const QRect pantalla = ventana.screen()->availableGeometry();
     ventana.resize(pantalla.width() + 300, 700);
     ventana.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana, 30000));
     // The double clicks of the tests above leave a button down as far as
     // the application knows; a list being dragged is not moved.
     QTest::mouseRelease(&ventana, Qt::LeftButton);
-    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::mouseButtons(), Qt::NoButton, 30000);
     auto* lista = new TFErrores(&ventana);
     panel->ManualDock(lista);
     lista->ShowDockable(true);
     TDockHandler::GetDockHandler()->RefreshLayout();
-    QTRY_VERIFY(lista->isVisible() && lista->width() > pantalla.width());
+    QTRY_VERIFY_WITH_TIMEOUT(lista->isVisible() && lista->width() > pantalla.width(), 30000);
 
     // As when the user drags it out of its panel.
     lista->setFloating(true);
-    QTRY_COMPARE(lista->size(), QSize(487, 228));
-    QTRY_VERIFY(pantalla.contains(lista->frameGeometry()));
+    QTRY_COMPARE_WITH_TIMEOUT(lista->size(), QSize(487, 228), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()), 30000);
 
     const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
     if (!capturas.isEmpty()) {
@@ -290,16 +290,16 @@ void tst_FErrores::flotante()
 
     lista->move(pantalla.right() - 100, pantalla.bottom() - 60);
     QTRY_VERIFY2_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()),
-                              qPrintable(QStringLiteral("%1,%2 %3x%4 floating %5 window %6").arg(lista->frameGeometry().x()).arg(lista->frameGeometry().y()).arg(lista->width()).arg(lista->height()).arg(lista->isFloating()).arg(lista->isWindow())), 10000);
+                              qPrintable(QStringLiteral("%1,%2 %3x%4 floating %5 window %6").arg(lista->frameGeometry().x()).arg(lista->frameGeometry().y()).arg(lista->width()).arg(lista->height()).arg(lista->isFloating()).arg(lista->isWindow())), 30000);
     QCOMPARE(lista->size(), QSize(487, 228));
     lista->move(pantalla.left() - 200, pantalla.top() - 100);
-    QTRY_VERIFY_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()), 30000);
 
     lista->resize(560, 300);
     lista->setFloating(false);
-    QTRY_VERIFY(!lista->isFloating() && lista->Panel() == panel);
+    QTRY_VERIFY_WITH_TIMEOUT(!lista->isFloating() && lista->Panel() == panel, 30000);
     lista->setFloating(true);
-    QTRY_COMPARE(lista->size(), QSize(560, 300));
+    QTRY_COMPARE_WITH_TIMEOUT(lista->size(), QSize(560, 300), 30000);
     delete lista;
 }
 

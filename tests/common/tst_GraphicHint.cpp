@@ -94,7 +94,7 @@ void tst_GraphicHint::instalado()
     sinHint->setGeometry(0, 40, 80, 30);
     w.resize(100, 80);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
 
     QHelpEvent e1(QEvent::ToolTip, QPoint(5, 5), conHint->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(conHint, &e1);

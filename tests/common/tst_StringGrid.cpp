@@ -154,7 +154,7 @@ void tst_StringGrid::vistaCeldaEnConFilaFija()
     m.SetColWidths(1, 50);
     g.resize(200, 120);
     g.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QVERIFY(QTest::qWaitForWindowExposed(&g, 30000));
     QCoreApplication::processEvents();
 
     int c = -1, f = -1;
@@ -184,7 +184,7 @@ void tst_StringGrid::vistaSeleccionYDobleClick()
     m.SetDefaultRowHeight(20);
     g.resize(200, 100);
     g.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QVERIFY(QTest::qWaitForWindowExposed(&g, 30000));
 
     QSignalSpy dobles(&g, &TStringAlignGrid::DobleClick);
     QSignalSpy cambios(&g, &TStringAlignGrid::CeldaCambiada);

@@ -3,6 +3,7 @@
 // text (locked and open fields, memo, list, grid cell, error row, message
 // box) drawing a value of 100,000 characters quickly, its value unchanged.
 
+#include "RelojProcesador.h"
 #include "UControlesEx.h"
 #include "UFErrores.h"
 #include "UPrompter.h"
@@ -10,7 +11,6 @@
 #include "UTextoPantalla.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextDocument>
@@ -41,18 +41,19 @@ QString PrincipioLineal(QString t, const QFontMetrics& fm, int ancho)
     return t;
 }
 
-// Milliseconds to draw the widget once, as the screen would.
+// Milliseconds of processor time to draw the widget once, as the screen
+// would.
 qint64 TiempoDePintar(QWidget& w)
 {
-    QElapsedTimer reloj;
+    TRelojProcesador reloj;
     reloj.start();
     const QPixmap p = w.grab();
     const qint64 ms = reloj.elapsed();
     return p.isNull() ? -1 : ms;
 }
 
-// Far below the seconds, then minutes, a long value took; generous for a
-// loaded machine.
+// Processor time, far below the seconds, then minutes, a long value took;
+// the clock would count the waits of a loaded machine too.
 constexpr qint64 LimiteMs = 1000;
 
 } // namespace
@@ -260,7 +261,7 @@ void tst_TextoPantalla::controles()
     poner(QStringLiteral("12,50"));
     QVERIFY(TiempoDePintar(*dibujado) >= 0);
 
-    QElapsedTimer reloj;
+    TRelojProcesador reloj;
     reloj.start();
     poner(valor);
     const qint64 ms = reloj.elapsed() + TiempoDePintar(*dibujado);
@@ -288,7 +289,7 @@ void tst_TextoPantalla::memoSinBlancos()
     FijarTextoControl(&m, QStringLiteral("Memòria tècnica"));
     QVERIFY(TiempoDePintar(m) >= 0);
     const QString largo = ValorLargo(100000, false);
-    QElapsedTimer reloj;
+    TRelojProcesador reloj;
     reloj.start();
     FijarTextoControl(&m, largo);
     QCOMPARE(m.document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
@@ -334,14 +335,15 @@ void tst_TextoPantalla::cajaDeMensaje()
     TPrompterQt prompter;
     prompter.Mensaje(TPrompter::Informacion, QStringLiteral("Acme"), TPrompter::Aceptar);
     mostrado = QString();
-    QElapsedTimer reloj;
+    TRelojProcesador reloj;
     reloj.start();
     prompter.Mensaje(TPrompter::Error, texto, TPrompter::Aceptar);
     const qint64 ms = reloj.elapsed();
     t.stop();
     QVERIFY(!mostrado.isNull());
     QVERIFY2(pintar >= 0 && pintar < LimiteMs, qPrintable(QString("%1 ms to paint").arg(pintar)));
-    // Opening includes the wait for the timer that closes it.
+    // Opening, painting and closing it; the wait for the timer that closes
+    // it takes no processor time.
     QVERIFY2(ms < 2 * LimiteMs, qPrintable(QString("%1 ms").arg(ms)));
     QVERIFY(mostrado.split('\n').size() <= LineasVisibles);
     QVERIFY(mostrado.startsWith(lineas.first()));

@@ -5,11 +5,13 @@
 // corpus, replacing a report, viewing through the shell and removing.
 
 #include "AbridorPrueba.h"
+#include "RelojProcesador.h"
 #include "EntornoFormulario.h"
 #include "FakePrompter.h"
 #include "ULibPDF.h"
 #include "common/Oraculo.h"
 #include "common/PdfsHostiles.h"
+#include "common/PermisosQueCuentan.h"
 #include "UAdjuntoQTRVCoop.h"
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
@@ -25,7 +27,6 @@
 
 #include <QBuffer>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPageSize>
@@ -34,7 +35,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -44,31 +47,6 @@
 #include <unistd.h>
 
 namespace {
-
-// While alive, file permissions stop this thread even when it runs as root
-// (as continuous integration does): the capabilities that let it read and
-// write past them are left out of its effective set, and given back after.
-class TPermisosQueCuentan {
-public:
-    TPermisosQueCuentan()
-    {
-        if (::syscall(SYS_capget, &cabecera_, anteriores_) != 0)
-            return;
-        __user_cap_data_struct nuevos[2] = {anteriores_[0], anteriores_[1]};
-        nuevos[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        bajados_ = ::syscall(SYS_capset, &cabecera_, nuevos) == 0;
-    }
-    ~TPermisosQueCuentan()
-    {
-        if (bajados_)
-            ::syscall(SYS_capset, &cabecera_, anteriores_);
-    }
-
-private:
-    __user_cap_header_struct cabecera_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct anteriores_[2]{};
-    bool bajados_ = false;
-};
 
 class TShellFalso : public TShell {
 public:
@@ -80,7 +58,18 @@ public:
 // The outside checker: records the run and writes the verdict it is told.
 class TEjecutorFalso : public TEjecutor {
 public:
-    enum Veredicto { Acepta, RechazaTxt, RechazaVacio, Nada, NoArranca, RechazaDefinitivo };
+    enum Veredicto {
+        Acepta,
+        RechazaTxt,
+        RechazaVacio,
+        Nada,
+        NoArranca,
+        RechazaDefinitivo,
+        Estrellado,         // crashed before any verdict
+        AceptaYEstrellado,  // crashed after writing its acceptance
+        AceptaYFalla,       // ended with status 1 after writing its acceptance
+        SinMemoria,         // stopped by the runner at the memory limit
+    };
     Veredicto veredicto = Acepta;
     struct Llamada {
         QString programa;
@@ -106,7 +95,10 @@ public:
         if (veredicto == NoArranca)
             return {};
         const QString resultado = argumentos.value(5);
-        if (veredicto == Acepta)
+        Resultado r;
+        r.iniciado = true;
+        r.codigoSalida = 0;
+        if (veredicto == Acepta || veredicto == AceptaYEstrellado || veredicto == AceptaYFalla)
             Escribir(resultado, "OK");
         else if (veredicto == RechazaTxt)
             Escribir(resultado + ".txt", "error");
@@ -114,9 +106,15 @@ public:
             Escribir(resultado, "");
         else if (veredicto == RechazaDefinitivo)
             Escribir(resultado + ".txt", "El fitxer PDF no es pot comprovar.\ndefinitiu\n");
-        Resultado r;
-        r.iniciado = true;
-        r.codigoSalida = 0;
+        if (veredicto == Estrellado || veredicto == AceptaYEstrellado) {
+            r.terminadoConError = true;
+            r.codigoSalida = 11;
+        } else if (veredicto == AceptaYFalla) {
+            r.codigoSalida = 1;
+        } else if (veredicto == SinMemoria) {
+            r.terminadoConError = true;
+            r.memoriaAgotada = true;
+        }
         return r;
     }
     static void Escribir(const QString& ruta, const QByteArray& datos)
@@ -357,8 +355,9 @@ private slots:
         // The checker reads the private copy, not the chosen file.
         QCOMPARE(l.argumentos[6], l.argumentos[7]);
         const QFileInfo resultado(l.argumentos[5]), copia(l.argumentos[7]);
-        QCOMPARE(resultado.fileName(), "tmp_" + QFileInfo(elegido).fileName());
-        QCOMPARE(copia.fileName(), "pdf_" + QFileInfo(elegido).fileName());
+        // Names of the program's own, whatever the user's file is called.
+        QCOMPARE(resultado.fileName(), QString("tmp_memoria.pdf"));
+        QCOMPARE(copia.fileName(), QString("pdf_memoria.pdf"));
         QCOMPARE(resultado.absolutePath(), copia.absolutePath());
         QVERIFY(resultado.absolutePath() != usuario_->path());
         QVERIFY(l.copiaPresente);
@@ -411,8 +410,22 @@ private slots:
         QTest::newRow("damaged, rejected with a text file") << "danat.pdf" << danado
                                                             << int(TEjecutorFalso::RechazaTxt) << noValido;
         QTest::newRow("damaged, empty result") << "danat.pdf" << danado << int(TEjecutorFalso::RechazaVacio) << noValido;
-        QTest::newRow("damaged, no verdict") << "danat.pdf" << danado << int(TEjecutorFalso::Nada) << noValido;
-        QTest::newRow("empty file, no verdict") << "buit.pdf" << QByteArray() << int(TEjecutorFalso::Nada) << noValido;
+        // A checker that gave no verdict of its own has refused, whatever
+        // the program's own library makes of the file.
+        const QString sinResultado = noValido + "\nL'eina de comprovació de PDF no ha donat cap resultat.";
+        const QString aturada =
+            noValido + "\nL'eina de comprovació de PDF s'ha aturat de manera anormal abans d'acabar la comprovació.";
+        QTest::newRow("damaged, no verdict") << "danat.pdf" << danado << int(TEjecutorFalso::Nada) << sinResultado;
+        QTest::newRow("empty file, no verdict") << "buit.pdf" << QByteArray() << int(TEjecutorFalso::Nada)
+                                                << sinResultado;
+        QTest::newRow("good, no verdict") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::Nada) << sinResultado;
+        QTest::newRow("good, checker crashed") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::Estrellado) << aturada;
+        QTest::newRow("good, checker crashed after accepting")
+            << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::AceptaYEstrellado) << aturada;
+        QTest::newRow("good, checker failed after accepting")
+            << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::AceptaYFalla) << sinResultado;
+        QTest::newRow("good, checker stopped at the memory limit")
+            << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::SinMemoria) << MensajeLimiteMemoria(LimiteMemoriaProceso());
         QTest::newRow("Java cannot start") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::NoArranca)
                                            << "Error ejecutando comando.";
         // A refusal the checker marks final stands, though the program's own
@@ -440,8 +453,9 @@ private slots:
         QVERIFY(f_->window()->isEnabled());
     }
 
-    // The checker's rejection is overruled by the program's own reading of
-    // a good file; its acceptance is taken as it stands.
+    // The checker's rejection (not a final one) is overruled by the
+    // program's own reading of a good file; its acceptance is taken as it
+    // stands.
     void veredictos_data()
     {
         QTest::addColumn<QString>("fichero");
@@ -449,7 +463,6 @@ private slots:
         QTest::addColumn<int>("veredicto");
         QTest::newRow("good, rejected with a text file") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::RechazaTxt);
         QTest::newRow("good, empty result") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::RechazaVacio);
-        QTest::newRow("good, no verdict") << "bo.pdf" << PdfBueno() << int(TEjecutorFalso::Nada);
         QTest::newRow("exactly 15 MiB, accepted") << "gran.pdf" << QByteArray(TamanoMaximoAdjunto, 'x')
                                                   << int(TEjecutorFalso::Acepta);
         // The test on the name looks at the whole path.
@@ -548,30 +561,107 @@ private slots:
         QVERIFY(f_->window()->isEnabled());
     }
 
-    // Through the real checker: a report that decodes to a terabyte, and a
-    // page whose content is under an image codec that cannot decode it, are
-    // refused in seconds with the checker's reason, though the program's
-    // own library opens them; nothing is stored.
-    void comprobadorRealDefinitivo_data()
+    // Through the attach button, the real runner and the real checker:
+    // hostile reports are refused with the checker's reason, though the
+    // program's own library opens every one of them, and nothing lands in
+    // the companion folder; the readable ones beside them are stored byte
+    // for byte. Every refusal here is one the library may not overrule:
+    // content that cannot be decoded under any filter (the page's own, or a
+    // form's it draws), compression nested to decode without end (through
+    // gigabytes to nothing at all), a tree too deep to walk, a run out of
+    // memory; and whatever the user's file is called, the verdict is read.
+    void comprobadorRealHostiles_data()
     {
         using namespace PdfsHostiles;
+        QTest::addColumn<QString>("fichero");
         QTest::addColumn<QByteArray>("contenido");
-        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("motivo"); // empty: accepted
+        const QString pagina = "La pàgina 1 del fitxer PDF té un contingut que no es pot descodificar.";
+        const QString flujo = "El fitxer PDF té un flux de dades que descomprimit ocupa més de 512 MB.";
+        const QByteArray basura = "no es zlib ni LZW";
+        const QByteArray lzwMalo("\xff\xff\xff\xff", 4);
+        const QByteArray forma = "<< /XObject << /Fm1 6 0 R >> /Font << /F1 5 0 R >> >>";
+        const QByteArray texto = "BT /F1 14 Tf 50 300 Td (MEMORIA) Tj ET";
+        const QByteArray gris = "/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8";
+        const QByteArray pixel(1, '\x80');
+        const auto flate = [](const QByteArray& d) { return qCompress(d).mid(4); };
+
         QTest::newRow("content under two Flate filters, a terabyte")
-            << PdfDePagina("/Filter [/FlateDecode /FlateDecode]", BombaTerabyte())
-            << "El fitxer PDF té un flux de dades que descomprimit ocupa més de 512 MB.";
-        QTest::newRow("content under DCT, no JPEG")
-            << PdfDePagina("/Filter /DCTDecode", "no es un JPEG")
-            << "La pàgina 1 del fitxer PDF té un contingut que no es pot descodificar.";
+            << "Memoria.pdf" << PdfDePagina("/Filter [/FlateDecode /FlateDecode]", BombaTerabyte()) << flujo;
+        QTest::newRow("content under DCT, no JPEG") << "Memoria.pdf" << PdfDePagina("/Filter /DCTDecode", "no es un JPEG")
+                                                  << pagina;
+        QTest::newRow("content garbage under Flate") << "Memoria.pdf" << PdfDePagina("/Filter /FlateDecode", basura)
+                                                   << pagina;
+        QTest::newRow("content garbage under LZW") << "Memoria.pdf" << PdfDePagina("/Filter /LZWDecode", lzwMalo)
+                                                 << pagina;
+        QTest::newRow("content under an unknown filter")
+            << "Memoria.pdf" << PdfDePagina("/Filter /ZovanDecode", ContenidoPlano()) << pagina;
+        QTest::newRow("form drawn by the page, garbage under Flate")
+            << "Memoria.pdf" << PdfConRecursos(forma, "q /Fm1 Do Q", {Formulario("/Filter /FlateDecode", basura)})
+            << pagina;
+        QTest::newRow("form drawn by a form, garbage under LZW")
+            << "Memoria.pdf"
+            << PdfConRecursos(forma, "q /Fm1 Do Q",
+                              {Formulario("", "/Fm2 Do", "<< /XObject << /Fm2 7 0 R >> >>"),
+                               Formulario("/Filter /LZWDecode", lzwMalo)})
+            << pagina;
+        // 40 kB, 5 GB at the second stage; 2.6 MB, 660 MB at the first.
+        QTest::newRow("content under three Flate filters, through gigabytes to nothing")
+            << "Memoria.pdf" << PdfDePagina("/Filter [/FlateDecode /FlateDecode /FlateDecode]", BombaTresCapas(83))
+            << flujo;
+        QTest::newRow("a stream under three Flate filters, 2.6 MB")
+            << "Memoria.pdf"
+            << PdfDePagina("", ContenidoPlano(), gris, pixel,
+                           {Flujo("/Filter [/FlateDecode /FlateDecode /FlateDecode]", BombaTresCapas(5400))})
+            << flujo;
+        // Rows of 537 MB, which a predictor laying down whole rows cannot
+        // hold, before a terabyte.
+        QTest::newRow("predictor of 67 million columns, then a terabyte")
+            << "Memoria.pdf"
+            << PdfDePagina("", ContenidoPlano(), gris, pixel,
+                           {Flujo("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Colors 4 /BitsPerComponent 16"
+                                  " /Columns 67108864 >>",
+                                  flate(QByteArray(4096, '\2'))),
+                            Flujo("/Filter [/FlateDecode /FlateDecode]", BombaTerabyte())})
+            << flujo;
+        // 300 MB of inflated data that the JPEG decoder gathers whole.
+        QTest::newRow("content beyond the checker's memory")
+            << "Memoria.pdf"
+            << PdfDePagina("/Filter [/FlateDecode /DCTDecode]", ZlibDePiezas({{QByteArray(MiB, '\0'), 300}}))
+            << "L'eina ha superat el límit de memòria de 640 MB i no ha pogut acabar.";
+        QTest::newRow("page tree 50000 levels deep")
+            << "Memoria.pdf" << ArbolProfundo(50000) << "L'arbre de pàgines del fitxer PDF té més de 1000 nivells.";
+        // Names whose "tmp_" name plus ".txt" and a temporary suffix, or
+        // whose "pdf_" name, would pass 255 bytes.
+        for (const int n : {240, 251, 252, 255})
+            QTest::addRow("name of %d bytes, content under DCT, no JPEG", n)
+                << QString(n - 4, 'a') + ".pdf" << PdfDePagina("/Filter /DCTDecode", "no es un JPEG") << pagina;
+
+        // What stays accepted beside them.
+        QTest::newRow("name of 255 bytes, good") << QString(251, 'a') + ".pdf" << PdfBueno() << QString();
+        QTest::newRow("content under three Flate filters")
+            << "Memoria.pdf"
+            << PdfDePagina("/Filter [/FlateDecode /FlateDecode /FlateDecode]", flate(flate(flate(ContenidoPlano()))))
+            << QString();
+        QTest::newRow("content under LZW") << "Memoria.pdf" << PdfDePagina("/Filter /LZWDecode", CodificarLZW(ContenidoPlano()))
+                                           << QString();
+        QTest::newRow("form drawn by the page")
+            << "Memoria.pdf"
+            << PdfConRecursos(forma, "q /Fm1 Do Q",
+                              {Formulario("/Filter /FlateDecode", flate(texto), "<< /Font << /F1 5 0 R >> >>")})
+            << QString();
     }
-    void comprobadorRealDefinitivo()
+    void comprobadorRealHostiles()
     {
+        QFETCH(QString, fichero);
         QFETCH(QByteArray, contenido);
         QFETCH(QString, motivo);
         InstalarRuntime();
         FijarEjecutor(nullptr);
-        // Well below the five minutes a terabyte used to take.
-        FijarLimiteEjecucion(std::chrono::seconds(90));
+        // Decoding a terabyte took until the runner's five minutes: a limit
+        // no refusal here comes near, even on a loaded machine, so that a
+        // run that decodes on and on shows as the runner's message.
+        FijarLimiteEjecucion(std::chrono::minutes(2));
         struct TRestaurar {
             TEjecutor* e;
             ~TRestaurar()
@@ -582,17 +672,84 @@ private slots:
         } restaurar{&ejecutor_};
         QVERIFY(PDFLegibleSinClaveDePrueba(contenido));
 
-        const QString elegido = Usuario("Memoria.pdf");
+        const QString elegido = Usuario(fichero);
         EscribirFichero(elegido, contenido);
-        QElapsedTimer reloj;
+        // The processor time of the program and of the checker it ran: a
+        // loaded machine's waits do not count.
+        TRelojProcesador reloj(true);
         reloj.start();
         Adjuntar(elegido);
-        // A generous bound for a loaded machine.
         QVERIFY2(reloj.elapsed() < 60000, qPrintable(QString::number(reloj.elapsed())));
-        QCOMPARE(prompter_.Textos(), QStringList{"El fitxer PDF seleccionat no és vàlid\n" + motivo});
-        QCOMPARE(Ruta(), QString());
-        QVERIFY(Arbol(Carpeta()).isEmpty());
-        QCOMPARE(Arbol(usuario_->path()), QStringList{"Memoria.pdf"});
+        if (motivo.isEmpty()) {
+            const QString nombre = NombreAdjunto(fichero);
+            QCOMPARE(prompter_.Textos(), QStringList{"Fitxer adjuntat correctament."});
+            QCOMPARE(Ruta(), nombre);
+            QCOMPARE(Arbol(Carpeta()), QStringList{nombre});
+            QVERIFY(Leer(Carpeta() + "/" + nombre) == contenido);
+        } else {
+            QCOMPARE(prompter_.Textos(), QStringList{"El fitxer PDF seleccionat no és vàlid\n" + motivo});
+            QCOMPARE(Ruta(), QString());
+            QVERIFY(Arbol(Carpeta()).isEmpty());
+        }
+        QCOMPARE(Arbol(usuario_->path()), QStringList{fichero});
+        QVERIFY(Leer(elegido) == contenido);
+        QVERIFY(!f_->VentanaEspera);
+        QVERIFY(f_->window()->isEnabled());
+    }
+
+    // When the checker rejects a report, the program's own library reads it
+    // on a thread of its own: meanwhile the event loop turns and the wait
+    // window's bar runs, and the answer is the library's, as before. A
+    // report of 50,000 objects takes the library about a second.
+    void bibliotecaEnEspera_data()
+    {
+        QTest::addColumn<bool>("legible");
+        QTest::newRow("read by the library") << true;
+        QTest::newRow("enciphered, refused by the library") << false;
+    }
+    void bibliotecaEnEspera()
+    {
+        QFETCH(bool, legible);
+        QList<QByteArray> objetos{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] >>"};
+        for (int i = 0; i < 50000; ++i)
+            objetos << "<< /Indice " + QByteArray::number(i) + " /Nom (objecte) >>";
+        QByteArray pdf = PdfsHostiles::PdfDeObjetos(objetos);
+        // Enciphered: the library reads every object, and then refuses it.
+        if (!legible)
+            pdf.replace("/Root 1 0 R >>", "/Root 1 0 R /Encrypt << /Filter /Standard /V 1 /R 2 >> >>");
+        QCOMPARE(PDFLegibleSinClaveDePrueba(pdf), legible);
+        ejecutor_.veredicto = TEjecutorFalso::RechazaTxt;
+        EscribirFichero(Usuario("Memoria.pdf"), pdf);
+
+        // Counted by a timer of the test: the turns the event loop takes
+        // once the checker has run, and the places the bar's segment goes
+        // through meanwhile.
+        int vueltas = 0;
+        QSet<QPair<int, int>> posiciones;
+        QTimer reloj;
+        reloj.setInterval(5);
+        connect(&reloj, &QTimer::timeout, this, [&] {
+            if (!f_->VentanaEspera || ejecutor_.llamadas.isEmpty())
+                return;
+            ++vueltas;
+            if (const TAnimacionBarra* a = f_->VentanaEspera->Animacion())
+                posiciones.insert({a->Izquierda(), a->Derecha()});
+        });
+        reloj.start();
+        Adjuntar(Usuario("Memoria.pdf"));
+        reloj.stop();
+
+        QCOMPARE(ejecutor_.llamadas.size(), 1);
+        if (legible) {
+            QCOMPARE(prompter_.Textos(), QStringList{"Fitxer adjuntat correctament."});
+            QVERIFY(Leer(Carpeta() + "/Memoria.pdf") == pdf);
+        } else {
+            QCOMPARE(prompter_.Textos(), QStringList{"El fitxer PDF seleccionat no és vàlid"});
+            QVERIFY(Arbol(Carpeta()).isEmpty());
+        }
+        QVERIFY2(vueltas >= 2, qPrintable(QString::number(vueltas)));
+        QVERIFY2(posiciones.size() >= 2, qPrintable(QString::number(posiciones.size())));
         QVERIFY(!f_->VentanaEspera);
         QVERIFY(f_->window()->isEnabled());
     }
@@ -843,11 +1000,12 @@ private slots:
         for (const QString& n : ficheros) {
             const QString ruta = corpus + "/" + n;
             QVERIFY2(QFile::exists(ruta), qPrintable(ruta));
-            QElapsedTimer t;
+            TRelojProcesador t;
             t.start();
             TFQTRVCoop::PDFValido(ruta);
-            // Bounded, not endless: a generous limit for a loaded machine.
-            QVERIFY2(t.elapsed() < 60000, qPrintable(n));
+            // Bounded, not endless: processor time, which a loaded
+            // machine's waits do not stretch.
+            QVERIFY2(t.elapsed() < 60000, qPrintable(n + QStringLiteral(": %1 ms").arg(t.elapsed())));
             ++probados;
         }
         QVERIFY(probados > 0);

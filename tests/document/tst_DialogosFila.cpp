@@ -17,6 +17,7 @@
 #include "UFmem2_6.h"
 #include "UQTRVCoop.h"
 #include "UStringGrid.h"
+#include "common/VigilanteModal.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,6 +75,12 @@ private:
     TPBEditEx* Campo(const QString& nombre) { return dialogo_->findChild<TPBEditEx*>(nombre); }
 
     TFakePrompter prompter_;
+    // The context menus are answered; the row dialogs are the rows' own.
+    TVigilanteModal vigilante_{[](const QWidget* w) {
+        return qobject_cast<const QMenu*>(w)           ? TVigilanteModal::Contestada
+            : qobject_cast<const TFDialogoFila*>(w) ? TVigilanteModal::Propia
+                                                    : TVigilanteModal::Ajena;
+    }};
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TFQTRVCoop> formulario_;
     std::unique_ptr<TFDialogoFila> dialogo_;
@@ -90,10 +97,13 @@ void TestDialogosFila::init()
     FijarCarpetaPrograma(dir_->path());
     prompter_.Reiniciar();
     formulario_ = std::make_unique<TFQTRVCoop>();
+    vigilante_.Iniciar();
 }
 
 void TestDialogosFila::cleanup()
 {
+    vigilante_.Parar();
+    TVigilanteModal::CerrarAbiertas();
     dialogo_.reset();
     formulario_.reset();
     FijarEjecutorModal(nullptr);
@@ -126,6 +136,11 @@ TFDialogoFila* TestDialogosFila::Dialogo(const QString& clase)
     }
     dialogo_->show();
     QApplication::setActiveWindow(dialogo_.get());
+    // What the window system does with a new window is over before the row
+    // moves the focus in it: focus changes in a window that is not the
+    // active one reach no field.
+    if (!QTest::qWaitForWindowActive(dialogo_.get()))
+        qWarning("the row dialog never became the active window");
     return dialogo_.get();
 }
 
@@ -191,6 +206,11 @@ void TestDialogosFila::pegar_data()
         {"import negatiu", "colaboracion", "Importe", "-123", "", "#2013"},
         {"import amb punt decimal", "colaboracion", "Horas", "12.5", "", "#2013"},
         {"import angles", "mem2_5", "costprev", "1,234.56", "", "#2013"},
+        // Thousands points in groups of other than three digits make no
+        // amount.
+        {"import en grups de dos", "colaboracion", "Importe", "12.34", "", "#2013"},
+        {"import amb grup de dos i decimals", "mem2_5", "costprev", "1.23,4", "", "#2013"},
+        {"import amb grup de quatre", "capital", "facturacio", "1.2345,6", "", "#2013"},
         {"percentatge", "capital", "participacio", "12,5", "12,5", ""},
         {"percentatge amb signe", "capital", "participacio", "12,5%", "", "#2011"},
         {"data", "mem2_5", "datasol", " 01/02/2019\n", "01/02/2019", ""},
@@ -263,7 +283,11 @@ void TestDialogosFila::pegar()
         QTRY_COMPARE(prompter_.Textos(), QStringList{mensaje});
     QCOMPARE(e->text(), queda);
     QCOMPARE(prompter_.Textos(), mensaje.isEmpty() ? QStringList{} : QStringList{mensaje});
-    QVERIFY(e->hasFocus());
+    // Still the dialog's field; the keyboard comes back to it once the
+    // window system has given the dialog back its activation (a pop-up
+    // took it).
+    QCOMPARE(dialogo_->focusWidget(), e);
+    QTRY_VERIFY(e->hasFocus());
 }
 
 // A row accepted after pasting two lines into a text field is one line in
@@ -477,8 +501,11 @@ void TestDialogosFila::obligatorios()
         escrita = escrita || !g->Cells(c, 1).isEmpty();
     QCOMPARE(escrita, mensaje.isEmpty());
     QCOMPARE(prompter_.Textos(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
-    if (!mensaje.isEmpty())
-        QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+    if (!mensaje.isEmpty()) {
+        QWidget* enfocado = d->focusWidget();
+        QCOMPARE(enfocado ? enfocado->objectName() : QString(), foco);
+        QTRY_COMPARE(QApplication::focusWidget(), enfocado);
+    }
 }
 
 // Enter goes from field to field and accepts in the last one; Escape

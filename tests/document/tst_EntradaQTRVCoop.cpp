@@ -121,7 +121,7 @@ void TestEntradaQTRVCoop::init()
     f_ = std::make_unique<TFQTRVCoop>();
     f_->show();
     QApplication::setActiveWindow(f_.get());
-    QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(f_.get(), 30000));
 }
 
 void TestEntradaQTRVCoop::cleanup()
@@ -440,7 +440,7 @@ void TestEntradaQTRVCoop::ventanaMaximizada()
     principal.setCentralWidget(area);
     principal.resize(1000, 700);
     principal.show();
-    QVERIFY(QTest::qWaitForWindowActive(&principal));
+    QVERIFY(QTest::qWaitForWindowActive(&principal, 30000));
     auto* f = new TFQTRVCoop;
     QMdiSubWindow* sub = MostrarEnAreaMdi(area, f);
     QVERIFY(sub->isMaximized());

@@ -324,7 +324,7 @@ void TestFSolicitud::irAControlPorNombre()
     f->AbrirSolicitud("prova");
     area.addSubWindow(f)->show();
     area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QVERIFY(QTest::qWaitForWindowExposed(&area, 30000));
     QCOMPARE(f->paginas->currentIndex(), 0);
     f->IrAControlPorNombre("siMarcado");
     QCOMPARE(f->paginas->currentIndex(), 1);

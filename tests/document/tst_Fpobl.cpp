@@ -244,8 +244,8 @@ private slots:
         d.CodigoPostal = QStringLiteral("08000");
         d.CargarMunicipios({{"08000", "Olost", "Osona"}, {"08000", "Sant Boi", "Lluçanès"}});
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(QApplication::focusWidget(), d.ebuscar);
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), d.ebuscar, 30000);
         QTest::keyClicks(d.ebuscar, QStringLiteral("sant"));
         QTest::keyClick(d.ebuscar, Qt::Key_Return);
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -254,7 +254,7 @@ private slots:
 
         d.CargarMunicipios({{"08000", "Olost", "Osona"}, {"08000", "Sant Boi", "Lluçanès"}});
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         QTest::mouseDClick(d.ebuscar, Qt::LeftButton);
         QCOMPARE(d.Municipio, QStringLiteral("Olost"));
         QCOMPARE(d.Comarca, QStringLiteral("Osona"));

@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(ColorFila(d, 4), QColor(Qt::white));
         d.FijarAlto(200);
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         d.Grid()->Modelo().SetRow(4);   // the selected row draws its text in another colour
         // The key A is written on its first row only.
         QVERIFY(CeldaConTexto(d, 0, 1));
@@ -172,15 +172,15 @@ private slots:
         TFseleccion d;
         QVERIFY(d.CargarSeleccionXml(Documento({{"Nom", "100", "S", "S"}}, {{"u"}, {"dos"}, {"tres"}})));
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         QVERIFY(!d.Aceptado);
-        QCOMPARE(QApplication::focusWidget(), d.Buscar());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), d.Buscar(), 30000);
         d.Grid()->setFocus();
         QTest::keyClick(d.Grid(), Qt::Key_Down);
         QTest::keyClick(d.Grid(), Qt::Key_Enter);
         QCOMPARE(d.Valores, QStringList{"dos"});
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         QTest::mouseDClick(d.Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, d.Grid()->RectCelda(0, 3).center());
         QVERIFY(d.Aceptado);
         QCOMPARE(d.Valores, QStringList{"tres"});
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(d.CargarSeleccionXml(Documento({{"Nom", "200", "S", "S"}, {"Num", "50"}}, filas)));
         d.FijarAlto(200);
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         QVERIFY(d.PanelBusqueda()->isVisible());
         QVERIFY(!d.Opcion1()->isVisible());
         QCOMPARE(d.Etiqueta()->text(), QStringLiteral("Nom:"));
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(d.Grid()->Row(), 2);
         // Each choice as wide as its text plus 25 pixels, after the box.
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         const QRect b = d.Buscar()->geometry();
         const QRect r1 = d.Opcion1()->geometry();
         const QRect r2 = d.Opcion2()->geometry();
@@ -280,7 +280,7 @@ private slots:
         TFseleccion d;
         QVERIFY(d.CargarSeleccionXml(Documento({{"Nom", QString::number(suma), "S"}}, {{"u"}})));
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         QCOMPARE(d.width(), suma + 25);
         const int medio = d.width() / 2;
         QCOMPARE(d.BarraAccepta()->geometry().right() + 1, medio - (k + 4));

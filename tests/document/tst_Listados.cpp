@@ -287,9 +287,9 @@ private slots:
         TFCnae d;
         d.ModoCNAE();
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         QVERIFY(!d.Aceptado);
-        QCOMPARE(QApplication::focusWidget(), d.abuscar);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), d.abuscar, 30000);
         d.Grid()->setFocus();
         QTest::keyClick(d.Grid(), Qt::Key_Down);
         QTest::keyClick(d.Grid(), Qt::Key_Return);
@@ -298,7 +298,7 @@ private slots:
 
         d.Aceptado = false;
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         const QRect r = d.Grid()->RectCelda(1, 1);
         QTest::mouseDClick(d.Grid()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
         QVERIFY(d.Aceptado);
@@ -314,7 +314,7 @@ private slots:
         TFCnae d;
         d.ModoIAE();
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         TStringAlignGrid* g = d.Grid();
         // Click on the section "2" (row 4).
         QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->RectCelda(1, 4).center());
@@ -373,7 +373,7 @@ private slots:
         d.abuscarChange();
         QCOMPARE(d.Grid()->Row(), 151);
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
         QCOMPARE(d.Grid()->verticalScrollBar()->value(), 150 * 18);
         d.abuscar->setText(QStringLiteral("47ab"));
         d.abuscarChange();

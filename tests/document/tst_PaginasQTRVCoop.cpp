@@ -68,7 +68,7 @@ void TestPaginasQTRVCoop::initTestCase()
     f_ = CrearFormularioSolicitud();
     f_->resize(TFQTRVCoop::AnchoDiseno, TFQTRVCoop::AltoDiseno);
     f_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f_));
+    QVERIFY(QTest::qWaitForWindowExposed(f_, 30000));
     QVERIFY(f_->AbrirSolicitud("prova"));
     // Every page can be looked at.
     for (const Catalogo::TDefPagina& p : Catalogo::Paginas())

@@ -759,7 +759,7 @@ void TestQTRVCoop::cerrarSinGuardar()
     QMdiSubWindow* sub = MostrarEnAreaMdi(&area, f);
     area.show();
     area.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&area));
+    QVERIFY(QTest::qWaitForWindowActive(&area, 30000));
     f->AbrirSolicitud("prova");
     f->Control<TPBEditEx>("solemp")->setText("DESPRES");
     prompter_.Reiniciar();
@@ -880,7 +880,7 @@ void TestQTRVCoop::rueda()
     // Low enough for the page to scroll past the window's height.
     f.resize(TFQTRVCoop::AnchoDiseno, 400);
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(QTest::qWaitForWindowExposed(&f, 30000));
     f.AbrirSolicitud("prova");
     f.ControlPaginas()->setCurrentWidget(f.Pagina("pagina2"));
     QApplication::processEvents();
@@ -933,7 +933,7 @@ void TestQTRVCoop::ruedaSobreLista()
     TFQTRVCoop f;
     f.resize(TFQTRVCoop::AnchoDiseno, 500);
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(QTest::qWaitForWindowExposed(&f, 30000));
     f.AbrirSolicitud("prova");
     QApplication::processEvents();
     auto* lista = f.Control<TComboBoxExt>("soltip");

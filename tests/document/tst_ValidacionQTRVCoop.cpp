@@ -368,7 +368,7 @@ void TestValidacionQTRVCoop::confirmarEdicion()
     f.AbrirSolicitud("prova");
     f.show();
     f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(QTest::qWaitForWindowActive(&f, 30000));
     auto* dni = f.Control<TPBEditEx>("soldni");
     TRechazo rechazo(dni);
     dni->setFocus();
@@ -393,7 +393,7 @@ void TestValidacionQTRVCoop::confirmarEdicion()
     QWidget otra;
     otra.show();
     otra.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&otra));
+    QVERIFY(QTest::qWaitForWindowActive(&otra, 30000));
     QVERIFY(f.ConfirmarEdicion());
 }
 

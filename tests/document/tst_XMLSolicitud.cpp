@@ -1,12 +1,12 @@
 // The application data document and its enciphered file.
 
+#include "RelojProcesador.h"
 #include "UConstantes.h"
 #include "UCrypto.h"
 #include "UFicheroDatos.h"
 #include "UXMLSolicitud.h"
 #include "common/Oraculo.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -389,7 +389,9 @@ void TestXMLSolicitud::anidamiento()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.CifrarBytes(xml));
     }
-    QElapsedTimer reloj;
+    // The program's own work, in processor time: the independent reader
+    // is another process, and a loaded machine's waits do not count.
+    TRelojProcesador reloj;
     reloj.start();
     try {
         const TDocumentoSolicitud d = TFicheroSolicitud::Leer(ruta);
@@ -406,7 +408,8 @@ void TestXMLSolicitud::anidamiento()
         QVERIFY2(motivo.contains(QStringLiteral("hondo%1.dlv").arg(niveles)), e.what());
         QVERIFY2(motivo.contains(QStringLiteral("massa nivells")), e.what());
     }
-    QVERIFY2(reloj.elapsed() < 20000, "the nesting check did not stop the reading early");
+    QVERIFY2(reloj.elapsed() < 20000,
+             qPrintable(QStringLiteral("the nesting check did not stop the reading early: %1 ms").arg(reloj.elapsed())));
 }
 
 QTEST_MAIN(TestXMLSolicitud)

@@ -37,6 +37,11 @@ extern char** environ;
 
 namespace {
 
+// How long one outside program may take by the clock before it counts as
+// hung: far above what a loaded machine needs. What a run costs is judged
+// by its processor time.
+constexpr int EsperaMaximaMs = 600000;
+
 QString Runtime()
 {
     return qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/runtime/bin/java");
@@ -54,7 +59,7 @@ TSalida Ejecutar(const QString& carpeta, const QString& clase, const QStringList
     p.setWorkingDirectory(carpeta);
     p.start(Runtime(), QStringList{"-Djava.ext.dirs=" + carpeta, "-Xmx384M", "-cp", ".;PaginaDOLVA.jar;XMLConv.jar", clase}
                            + argumentos);
-    if (!p.waitForFinished(180000))
+    if (!p.waitForFinished(EsperaMaximaMs))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
 }
@@ -176,7 +181,7 @@ QByteArray PorQpdf(const QByteArray& pdf, const QStringList& opciones)
     QProcess p;
     if (!Oraculo::Iniciar(p, "qpdf", opciones + QStringList{d.filePath("in.pdf"), d.filePath("out.pdf")}))
         return {};
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || (p.exitCode() != 0 && p.exitCode() != 3))
+    if (!p.waitForFinished(EsperaMaximaMs) || p.exitStatus() != QProcess::NormalExit || (p.exitCode() != 0 && p.exitCode() != 3))
         return {};
     return Leer(d.filePath("out.pdf"));
 }
@@ -204,17 +209,17 @@ QByteArray ConActualizacion(const QByteArray& pdf)
     return r;
 }
 
-// One run of the attachment checker as the program runs it, with how long
-// it took and the most memory it held (its own peak resident size, as the
-// system counts it for this one child).
+// One run of the attachment checker as the program runs it, with the
+// processor time it took and the most memory it held (its own peak
+// resident size, as the system counts it for this one child).
 struct TMedida {
-    bool acabado = false; // false: still running at the limit, then killed
+    bool acabado = false; // false: still running after EsperaMaximaMs, then killed
     int codigo = -1;
-    qint64 ms = 0;
+    qint64 procesadorMs = 0;
     qint64 memoriaKb = 0;
 };
 
-TMedida MedirAdjuntador(const QString& carpeta, const QStringList& argumentos, int limiteMs)
+TMedida MedirAdjuntador(const QString& carpeta, const QStringList& argumentos)
 {
     QList<QByteArray> linea{QFile::encodeName(Runtime()), "-Djava.ext.dirs=" + QFile::encodeName(carpeta), "-Xmx384M",
                             "-cp", ".;Adjuntador2.jar;", "cat.zovan.adjuntador.Adjuntador"};
@@ -232,24 +237,63 @@ TMedida MedirAdjuntador(const QString& carpeta, const QStringList& argumentos, i
         return m;
     int estado = 0;
     struct rusage uso {};
-    // Waits for the process to end, up to the limit.
+    // Waits for the process to end.
     for (;;) {
         const pid_t r = ::wait4(pid, &estado, WNOHANG, &uso);
         if (r == pid) {
             m.acabado = true;
             break;
         }
-        if (reloj.elapsed() > limiteMs) {
+        if (reloj.elapsed() > EsperaMaximaMs) {
             ::kill(pid, SIGKILL);
             ::wait4(pid, &estado, 0, &uso);
             break;
         }
         QTest::qWait(20);
     }
-    m.ms = reloj.elapsed();
+    m.procesadorMs = (qint64(uso.ru_utime.tv_sec) + uso.ru_stime.tv_sec) * 1000
+        + (qint64(uso.ru_utime.tv_usec) + uso.ru_stime.tv_usec) / 1000;
     m.codigo = m.acabado && WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     m.memoriaKb = uso.ru_maxrss;
     return m;
+}
+
+// A PDF with a cross-reference stream, whose object 7 (named by the
+// catalogue) lies in an object stream (object 5) with the filters and the
+// data given.
+QByteArray PdfConFlujoDeObjetos(const QByteArray& filtros, const QByteArray& datos)
+{
+    QByteArray pdf = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
+    QList<qsizetype> posiciones;
+    const QList<QByteArray> objetos{
+        "<< /Type /Catalog /Pages 2 0 R /Nota 7 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R >>",
+        "<< /Length 0 >>\nstream\n\nendstream",
+        "<< /Type /ObjStm /N 1 /First 4 " + filtros + " /Length " + QByteArray::number(datos.size()) + " >>\nstream\n"
+            + datos + "\nendstream",
+    };
+    for (qsizetype i = 0; i < objetos.size(); ++i) {
+        posiciones << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    posiciones << pdf.size();
+    QByteArray filas;
+    const auto fila = [&filas](int tipo, qint64 campo2, int campo3) {
+        filas += char(tipo);
+        for (int b = 3; b >= 0; --b)
+            filas += char((campo2 >> (8 * b)) & 0xff);
+        filas += char((campo3 >> 8) & 0xff);
+        filas += char(campo3 & 0xff);
+    };
+    fila(0, 0, 0xffff);
+    for (const qsizetype p : posiciones)
+        fila(1, p, 0);
+    fila(2, 5, 0);
+    pdf += "6 0 obj\n<< /Type /XRef /Size 8 /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(filas.size())
+        + " >>\nstream\n" + filas + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(posiciones.last())
+        + "\n%%EOF\n";
+    return pdf;
 }
 
 struct TRespuesta {
@@ -291,10 +335,13 @@ private slots:
     void adjuntador();
     void adjuntadorImagenesYAvisos_data();
     void adjuntadorImagenesYAvisos();
+    void adjuntadorNombresLargos_data();
+    void adjuntadorNombresLargos();
     void adjuntadorNoNormal();
     void adjuntadorAcotado_data();
     void adjuntadorAcotado();
     void adjuntadorCorpus();
+    void limiteMemoria_data();
     void limiteMemoria();
     void cabecerasPiesCodigoConMarcas();
 
@@ -338,7 +385,7 @@ void TestRuntimeJava::lineaDeOrdenes()
     QFETCH(QString, mensaje);
     QProcess p;
     p.start(Runtime(), linea);
-    QVERIFY(p.waitForFinished(180000));
+    QVERIFY(p.waitForFinished(EsperaMaximaMs));
     QCOMPARE(p.exitCode(), salida);
     QVERIFY2(QString::fromLocal8Bit(p.readAllStandardError()).contains(mensaje), qPrintable(mensaje));
 }
@@ -521,7 +568,7 @@ void TestRuntimeJava::cabecerasPiesFallos()
     QVERIFY2(texto.contains(motivo), qPrintable(texto));
     QVERIFY(!QFileInfo(salida).isFile());
     // Nothing half-written beside the output.
-    const QStringList restos = QDir(j_).entryList({".A.pdf*"}, QDir::Files | QDir::Hidden);
+    const QStringList restos = QDir(j_).entryList({".*"}, QDir::Files | QDir::Hidden);
     QVERIFY2(restos.isEmpty(), qPrintable(restos.join(' ')));
 }
 
@@ -643,6 +690,10 @@ void TestRuntimeJava::adjuntadorImagenesYAvisos_data()
     QTest::newRow("corrupt Flate") << PdfConImagen(rgb + " /Filter /FlateDecode", "esto no es zlib") << flujo;
     QTest::newRow("Flate cut short") << PdfConImagen(rgb + " /Filter /FlateDecode", Deflate(pixeles).chopped(6))
                                     << malmes;
+    // A page's content too: what came out before the cut can be shown, and
+    // another reader may take the file.
+    QTest::newRow("content under Flate, cut short")
+        << PdfsHostiles::PdfDePagina("/Filter /FlateDecode", Deflate(PdfsHostiles::ContenidoPlano()).chopped(6)) << malmes;
     QTest::newRow("corrupt LZW") << PdfConImagen(rgb + " /Filter /LZWDecode", "\xff\xff\xff\xff") << flujo;
     QByteArray longitud = flate;
     longitud.replace("/Length " + QByteArray::number(Deflate(pixeles).size()) + " ",
@@ -676,6 +727,36 @@ void TestRuntimeJava::adjuntadorImagenesYAvisos()
         const QString texto = QString::fromUtf8(Leer(resultado + ".txt"));
         QVERIFY2(texto.contains(motivo), qPrintable(texto));
     }
+}
+
+void TestRuntimeJava::adjuntadorNombresLargos_data()
+{
+    QTest::addColumn<bool>("aceptado");
+    QTest::newRow("accepted, result of 255 bytes") << true;
+    QTest::newRow("refused, reason of 255 bytes") << false;
+}
+
+// The verdict is written whatever the length of its name, up to the most a
+// file name may have: its temporary file's name does not grow with it.
+void TestRuntimeJava::adjuntadorNombresLargos()
+{
+    QFETCH(bool, aceptado);
+    const QString pdf = j_ + "/Memoria.pdf";
+    if (aceptado)
+        PdfDePagina(pdf, 1);
+    else
+        Escribir(pdf, "Memoria del projecte\n");
+    const QString resultado = j_ + "/" + QString(aceptado ? 255 : 251, 'a');
+    const TSalida s = Ejecutar(j_, "cat.zovan.adjuntador.Adjuntador", {resultado, pdf, j_ + "/pdf_Memoria.pdf"});
+    QCOMPARE(s.codigo, 0);
+    if (aceptado) {
+        QVERIFY(Leer(resultado).contains("pàgines: 1"));
+    } else {
+        QVERIFY(!QFileInfo::exists(resultado));
+        QVERIFY(Leer(resultado + ".txt").contains("no és un PDF vàlid"));
+    }
+    const QStringList restos = QDir(j_).entryList({".*"}, QDir::Files | QDir::Hidden);
+    QVERIFY2(restos.isEmpty(), qPrintable(restos.join(' ')));
 }
 
 // A named pipe given as the PDF is refused at once: the checker does not
@@ -737,12 +818,114 @@ void TestRuntimeJava::adjuntadorAcotado_data()
         << PdfDePagina("", ContenidoPlano(), "/Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
                        "no es un JPEG")
         << QString();
+
+    // Content that cannot be decoded, under any filter: the page's own, and
+    // what its resources lead it to draw (forms, a form's forms, tiling
+    // patterns, Type 3 glyphs) and its annotations' appearances.
+    const QByteArray basura = "no es zlib ni LZW";
+    const QByteArray lzwMalo("\xff\xff\xff\xff", 4);
+    const QByteArray texto = "BT /F1 14 Tf 50 300 Td (MEMORIA) Tj ET";
+    const auto flate = [](const QByteArray& d) { return qCompress(d).mid(4); };
+    QTest::newRow("content garbage under Flate") << PdfDePagina("/Filter /FlateDecode", basura) << pagina;
+    QTest::newRow("content garbage under LZW") << PdfDePagina("/Filter /LZWDecode", lzwMalo) << pagina;
+    QTest::newRow("content garbage under ASCIIHex") << PdfDePagina("/Filter /ASCIIHexDecode", "zz") << pagina;
+    QTest::newRow("content under an unknown filter") << PdfDePagina("/Filter /ZovanDecode", ContenidoPlano()) << pagina;
+    const QByteArray forma = "<< /XObject << /Fm1 6 0 R >> /Font << /F1 5 0 R >> >>";
+    const QByteArray fuente = "<< /Font << /F1 5 0 R >> >>";
+    const QByteArray patron = "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10"
+                              " /Resources << >>";
+    const QByteArray tipo3 = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0]"
+                             " /CharProcs << /a 7 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >>"
+                             " /FirstChar 97 /LastChar 97 /Widths [10] >>";
+    const QByteArray anotacion = "<< /Type /Annot /Subtype /Square /Rect [0 0 100 100] /AP << /N 7 0 R >> >>";
+    const auto dibujo = [&](const QByteArray& filtros, const QByteArray& datos) {
+        return QList<QPair<QString, QByteArray>>{
+            {"form", PdfConRecursos(forma, "q /Fm1 Do Q", {Formulario(filtros, datos, fuente)})},
+            {"form drawn by a form",
+             PdfConRecursos(forma, "q /Fm1 Do Q",
+                            {Formulario("", "/Fm2 Do", "<< /XObject << /Fm2 7 0 R >> /Font << /F1 5 0 R >> >>"),
+                             Formulario(filtros, datos, fuente)})},
+            {"tiling pattern",
+             PdfConRecursos("<< /Pattern << /P1 6 0 R >> >>", "/Pattern cs /P1 scn 0 0 400 400 re f",
+                            {Flujo(patron + " " + filtros, datos)})},
+            {"Type 3 glyph",
+             PdfConRecursos("<< /Font << /F1 6 0 R >> >>", "BT /F1 12 Tf 50 300 Td (a) Tj ET",
+                            {tipo3, Flujo(filtros, datos)})},
+            {"annotation's appearance",
+             PdfConRecursos(fuente, texto, {anotacion, Formulario(filtros, datos, fuente)}, " /Annots [6 0 R]")},
+        };
+    };
+    for (const auto& [que, pdf] : dibujo("/Filter /FlateDecode", basura))
+        QTest::addRow("%s, garbage under Flate", qPrintable(que)) << pdf << pagina;
+    for (const auto& [que, pdf] : dibujo("/Filter /LZWDecode", lzwMalo))
+        QTest::addRow("%s, garbage under LZW", qPrintable(que)) << pdf << pagina;
+    for (const auto& [que, pdf] : dibujo("/Filter /FlateDecode", flate(texto)))
+        QTest::addRow("%s, under Flate", qPrintable(que)) << pdf << QString();
+    // A form that draws itself is walked once.
+    QTest::newRow("form drawing itself")
+        << PdfConRecursos(forma, "q /Fm1 Do Q",
+                          {Formulario("", "/Fm1 Do", "<< /XObject << /Fm1 6 0 R >> >>")})
+        << QString();
+
+    // Every filter and predictor that decodes, alone and in chains.
+    QTest::newRow("content under LZW") << PdfDePagina("/Filter /LZWDecode", CodificarLZW(ContenidoPlano())) << QString();
+    QTest::newRow("content under LZW, without early change")
+        << PdfDePagina("/Filter /LZWDecode /DecodeParms << /EarlyChange 0 >>", CodificarLZW(ContenidoPlano(), false))
+        << QString();
+    QTest::newRow("content under ASCIIHex") << PdfDePagina("/Filter /ASCIIHexDecode", ContenidoPlano().toHex() + ">")
+                                           << QString();
+    QTest::newRow("content under three Flate filters")
+        << PdfDePagina("/Filter [/FlateDecode /FlateDecode /FlateDecode]", flate(flate(flate(ContenidoPlano()))))
+        << QString();
+    QTest::newRow("image under Flate with PNG rows")
+        << PdfDePagina("", ContenidoPlano(),
+                       "/Width 4 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode"
+                       " /DecodeParms << /Predictor 15 /Columns 4 >>",
+                       flate(QByteArray("\x01\x10\x01\x01\x01\x02\x00\x00\x00\x00", 10)))
+        << QString();
+
+    // Compression nested to inflate through gigabytes to nothing (40 kB, 5 GB
+    // at the second stage): the page's content, and an object stream, which
+    // libqpdf decodes for itself.
+    const QByteArray tresFlate = "/Filter [/FlateDecode /FlateDecode /FlateDecode]";
+    QTest::newRow("content under three Flate filters, through gigabytes to nothing")
+        << PdfDePagina(tresFlate, BombaTresCapas(83)) << flujo;
+    QTest::newRow("object stream under three Flate filters") << PdfConFlujoDeObjetos(tresFlate, BombaTresCapas(83))
+                                                             << flujo;
+    // Rows of 537 MB, which a predictor that took a whole row at once could
+    // not hold, then a terabyte.
+    QTest::newRow("predictor of 67 million columns, then a terabyte")
+        << PdfDePagina("", ContenidoPlano(), gris, QByteArray(1, '\x80'),
+                       {Flujo("/Filter /FlateDecode /DecodeParms << /Predictor 12 /Colors 4 /BitsPerComponent 16"
+                              " /Columns 67108864 >>",
+                              flate(QByteArray(4096, '\2'))),
+                        Flujo("/Filter [/FlateDecode /FlateDecode]", bomba)})
+        << flujo;
+    // Predictor rows of gigabytes, and pixels of half a gigabyte (half a
+    // gigabit), holding 9 bytes: what arrives is decoded, in the memory it
+    // takes.
+    QTest::newRow("content under PNG rows of 536870913 colours")
+        << PdfDePagina("/Filter /FlateDecode /DecodeParms << /Predictor 10 /Colors 536870913 /Columns 1 >>",
+                       flate(QByteArray("\x04\x01\x02\x03\x04\x05\x06\x07\x08", 9)))
+        << QString();
+    QTest::newRow("content under TIFF rows of 2147483647 colours of 1 bit")
+        << PdfDePagina("/Filter /FlateDecode /DecodeParms << /Predictor 2 /Colors 2147483647 /BitsPerComponent 1"
+                       " /Columns 2147483647 >>",
+                       flate(QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9)))
+        << QString();
+    // A page tree as deep as libqpdf may walk, and one level more.
+    QTest::newRow("page tree 1000 levels deep") << ArbolProfundo(1000) << QString();
+    QTest::newRow("page tree 1001 levels deep") << ArbolProfundo(1001)
+                                                << "L'arbre de pàgines del fitxer PDF té més de 1000 nivells.";
+    QTest::newRow("page tree 50000 levels deep") << ArbolProfundo(50000)
+                                                 << "L'arbre de pàgines del fitxer PDF té més de 1000 nivells.";
 }
 
-// The checker refuses in seconds, holding little memory, a file that
-// decodes without end, and a page whose content it cannot decode; the
-// refusal is marked final ("definitiu" on the second line) so that no
-// other reader overrules it. What is readable stays accepted.
+// The checker refuses in a few seconds of processor time, holding little
+// memory, a file that decodes without end, a page whose content it cannot
+// decode and a page tree too deep to walk; the refusal is marked final
+// ("definitiu" on the second line) so that no other reader overrules it.
+// What is readable stays accepted.
 void TestRuntimeJava::adjuntadorAcotado()
 {
     QFETCH(QByteArray, pdf);
@@ -750,11 +933,12 @@ void TestRuntimeJava::adjuntadorAcotado()
     const QString fichero = j_ + "/pdf_Memoria.pdf";
     Escribir(fichero, pdf);
     const QString resultado = j_ + "/tmp_Memoria.pdf";
-    // Decoding a terabyte took until the program's 5-minute limit; a
-    // generous bound for a loaded machine, far below that.
-    const TMedida m = MedirAdjuntador(j_, {resultado, fichero, fichero}, 60000);
-    QVERIFY2(m.acabado, qPrintable(QString("still running after %1 ms").arg(m.ms)));
+    const TMedida m = MedirAdjuntador(j_, {resultado, fichero, fichero});
+    QVERIFY2(m.acabado, "still running after ten minutes");
     QCOMPARE(m.codigo, 0);
+    // Decoding a terabyte took the program's five minutes: every row here
+    // takes a few seconds at most.
+    QVERIFY2(m.procesadorMs < 30000, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
     QVERIFY2(m.memoriaKb < 256 * 1024, qPrintable(QString("%1 kB").arg(m.memoriaKb)));
     if (motivo.isEmpty()) {
         QVERIFY2(!QFileInfo::exists(resultado + ".txt"), qPrintable(QString::fromUtf8(Leer(resultado + ".txt"))));
@@ -788,7 +972,7 @@ void TestRuntimeJava::adjuntadorCorpus()
                 iniciar(*procesos.last(), k);
             }
             for (QProcess* p : procesos) {
-                const bool fin = p->waitForFinished(120000);
+                const bool fin = p->waitForFinished(EsperaMaximaMs);
                 r << (fin && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0);
                 delete p;
             }
@@ -823,10 +1007,24 @@ void TestRuntimeJava::adjuntadorCorpus()
     QVERIFY2(aceptados > sanos.size() * 9 / 10, qPrintable(QString("%1 of %2").arg(aceptados).arg(sanos.size())));
 }
 
+void TestRuntimeJava::limiteMemoria_data()
+{
+    using namespace PdfsHostiles;
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QString>("monton");
+    QTest::newRow("object stream of 600 MB, heap of 64 MB")
+        << PdfConFlujoDeObjetos("/Filter /FlateDecode",
+                                ZlibDePiezas({{"7 0 << /Nota (sense fi) >>", 1}, {QByteArray(MiB, ' '), 600}}))
+        << "-Xmx64M";
+    QTest::newRow("content of 200 MB under DCT, heap of 64 MB")
+        << PdfDePagina("/Filter [/FlateDecode /DCTDecode]", ZlibDePiezas({{QByteArray(MiB, '\0'), 200}})) << "-Xmx64M";
+}
+
 // The runtime takes no more memory than its heap option allows, plus room
 // for its own code: a file that needs more fails with the Catalan message,
-// where the checker's caller reads its reasons. Here an object stream that
-// inflates to 600 MB, checked with a 64 MB heap.
+// where the checker's caller reads its reasons, and the refusal is final
+// (no other reader may overrule it). Here an object stream that libqpdf
+// holds whole, and a page's content that the JPEG decoder gathers whole.
 void TestRuntimeJava::limiteMemoria()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -835,61 +1033,8 @@ void TestRuntimeJava::limiteMemoria()
     // reached in this build.
     QSKIP("AddressSanitizer aborts on exhausted memory instead of throwing");
 #endif
-    QByteArray comprimido;
-    {
-        z_stream z{};
-        QVERIFY(deflateInit(&z, Z_BEST_COMPRESSION) == Z_OK);
-        const QByteArray cabecera = "7 0 << /Nota (sense fi) >>";
-        const QByteArray blancos(1 << 20, ' ');
-        QByteArray salida(1 << 16, '\0');
-        const auto escribir = [&](const QByteArray& bloque, int modo) {
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bloque.constData()));
-            z.avail_in = uInt(bloque.size());
-            do {
-                z.next_out = reinterpret_cast<Bytef*>(salida.data());
-                z.avail_out = uInt(salida.size());
-                deflate(&z, modo);
-                comprimido.append(salida.constData(), salida.size() - qsizetype(z.avail_out));
-            } while (z.avail_out == 0);
-        };
-        escribir(cabecera, Z_NO_FLUSH);
-        for (int i = 0; i < 600; ++i)
-            escribir(blancos, Z_NO_FLUSH);
-        escribir(QByteArray(), Z_FINISH);
-        deflateEnd(&z);
-    }
-    // Objects 1 to 4 plain, 5 the object stream holding 7, 6 the
-    // cross-reference stream.
-    QByteArray pdf = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
-    QList<qsizetype> posiciones;
-    const QList<QByteArray> objetos{
-        "<< /Type /Catalog /Pages 2 0 R /Nota 7 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R >>",
-        "<< /Length 0 >>\nstream\n\nendstream",
-        "<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode /Length " + QByteArray::number(comprimido.size())
-            + " >>\nstream\n" + comprimido + "\nendstream",
-    };
-    for (qsizetype i = 0; i < objetos.size(); ++i) {
-        posiciones << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
-    }
-    posiciones << pdf.size();
-    QByteArray filas;
-    const auto fila = [&filas](int tipo, qint64 campo2, int campo3) {
-        filas += char(tipo);
-        for (int b = 3; b >= 0; --b)
-            filas += char((campo2 >> (8 * b)) & 0xff);
-        filas += char((campo3 >> 8) & 0xff);
-        filas += char(campo3 & 0xff);
-    };
-    fila(0, 0, 0xffff);
-    for (const qsizetype p : posiciones)
-        fila(1, p, 0);
-    fila(2, 5, 0);
-    pdf += "6 0 obj\n<< /Type /XRef /Size 8 /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(filas.size())
-        + " >>\nstream\n" + filas + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(posiciones.last())
-        + "\n%%EOF\n";
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, monton);
     QVERIFY(pdf.size() < 2 * 1024 * 1024);
     const QString fichero = j_ + "/Memoria.pdf";
     Escribir(fichero, pdf);
@@ -897,14 +1042,15 @@ void TestRuntimeJava::limiteMemoria()
     const QString resultado = j_ + "/tmp_Memoria.pdf";
     QProcess p;
     p.setWorkingDirectory(j_);
-    p.start(Runtime(), {"-Djava.ext.dirs=" + j_, "-Xmx64M", "-cp", ".;Adjuntador2.jar;", "cat.zovan.adjuntador.Adjuntador",
+    p.start(Runtime(), {"-Djava.ext.dirs=" + j_, monton, "-cp", ".;Adjuntador2.jar;", "cat.zovan.adjuntador.Adjuntador",
                         resultado, fichero, j_ + "/pdf_Memoria.pdf"});
-    QVERIFY(p.waitForFinished(180000));
+    QVERIFY(p.waitForFinished(EsperaMaximaMs));
+    QCOMPARE(p.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(resultado));
     const QString texto = QString::fromUtf8(Leer(resultado + ".txt"));
-    // 64 MB and the runtime's room, unless the process was given less.
-    QVERIFY2(texto.contains(QStringLiteral("L'eina ha superat el límit de memòria de ")), qPrintable(texto));
-    QVERIFY2(texto.endsWith(QStringLiteral(" MB i no ha pogut acabar.\n")), qPrintable(texto));
+    // The heap and the runtime's room, unless the process was given less.
+    QVERIFY2(texto.startsWith(QStringLiteral("L'eina ha superat el límit de memòria de ")), qPrintable(texto));
+    QVERIFY2(texto.endsWith(QStringLiteral(" MB i no ha pogut acabar.\ndefinitiu\n")), qPrintable(texto));
 }
 
 // A code put into the templates is text: "#pagina#-#total#" in it is

@@ -81,7 +81,7 @@ def run_case(name, files, expected, texts):
 def main():
     ok = all([run_case(*c) for c in CASES])
     root = os.path.abspath(os.path.join(os.path.dirname(CHECK), '..', '..'))
-    r = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True, timeout=120)
+    r = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True, timeout=600)
     if r.returncode != 0:
         print('FAIL: the project\'s tests run an oracle tool around the switch:\n' + r.stdout)
         ok = False

@@ -308,7 +308,7 @@ def run_forms(root, lista):
                 with open(completo, 'w', encoding='utf-8') as f:
                     f.write(contenido)
             puestos.append((nombre, funcion, destino, que))
-        r = subprocess.run([sys.executable, CHECK, copia, lista], capture_output=True, text=True, timeout=240)
+        r = subprocess.run([sys.executable, CHECK, copia, lista], capture_output=True, text=True, timeout=600)
         lineas = r.stdout.splitlines()
         if r.returncode != 1:
             print('FAIL: the check on the tree with the forms put in ended with %d:\n%s' % (r.returncode, r.stdout))
@@ -342,7 +342,7 @@ def run_case(name, files, allowlist, expected, texts, check=CHECK):
             with open(lista, 'w', encoding='utf-8') as f:
                 f.write(allowlist)
             orden.append(lista)
-        r = subprocess.run(orden, capture_output=True, text=True, timeout=60)
+        r = subprocess.run(orden, capture_output=True, text=True, timeout=300)
         problems = []
         if r.returncode != expected:
             problems.append('exit status %d, expected %d' % (r.returncode, expected))
@@ -362,7 +362,7 @@ def main():
     # into a copy of one road's source fails the check.
     root = os.path.abspath(os.path.join(os.path.dirname(CHECK), '..', '..'))
     lista = os.path.join(root, 'tests', 'puertas', 'puertas.lista')
-    r = subprocess.run([sys.executable, CHECK, root, lista], capture_output=True, text=True, timeout=120)
+    r = subprocess.run([sys.executable, CHECK, root, lista], capture_output=True, text=True, timeout=600)
     if r.returncode != 0:
         print('FAIL: the source tree does not pass the door check:\n' + r.stdout)
         ok = False

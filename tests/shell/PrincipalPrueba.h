@@ -19,8 +19,9 @@
 
 // Makes `dir` the program folder and `principal` a new main window in it;
 // `preparar` runs on the window before it is shown (its commands, its
-// size). False when the folder cannot be made or the window never becomes
-// active.
+// size). False when the folder cannot be made or the window does not
+// become active within a time well above what a loaded machine needs (on
+// X11 the window system takes its part of it).
 inline bool AbrirPrincipalPrueba(QScopedPointer<QTemporaryDir>& dir, QScopedPointer<TFPrincipal>& principal,
                                  const std::function<void(TFPrincipal&)>& preparar = {})
 {
@@ -35,7 +36,7 @@ inline bool AbrirPrincipalPrueba(QScopedPointer<QTemporaryDir>& dir, QScopedPoin
         preparar(*principal);
     principal->show();
     principal->activateWindow();
-    return QTest::qWaitForWindowActive(principal.get());
+    return QTest::qWaitForWindowActive(principal.get(), 30000);
 }
 
 // Closes the main window with its document windows, and empties the

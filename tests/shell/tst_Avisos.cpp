@@ -114,7 +114,7 @@ void TestAvisos::imprimirCierre()
     TFimprimir f;
     QVERIFY(!(f.windowFlags() & Qt::WindowCloseButtonHint));
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(QTest::qWaitForWindowExposed(&f, 30000));
     QTest::keyClick(f.Memo(), Qt::Key_Escape);
     QVERIFY(f.isVisible());
     QVERIFY(!f.close());

@@ -3,27 +3,37 @@
 // field is emptied and keeps the focus, and the command goes no further
 // (nothing saved, validated, printed or sent). The same commands with a
 // value the check accepts do their work, so each row shows the command did
-// run. Through the real main window, its real actions (tool bar, menu keys,
-// the action itself), the real questionnaire and real message boxes, which
-// a user closes as they come.
+// run. Every road that ends a document window or the program (Surt, the
+// main window's close, the window system's close, the end of the desktop
+// session, the document window's close, Ctrl+F4, the manager opened over
+// the windows) runs the field's check, and shows its message, before
+// anything is saved, whatever window is active then: answered Sí to every
+// question, the file holds no refused value. Through the real main window,
+// its real actions (tool bar, menu keys, the action itself), the real
+// questionnaire and manager and real message boxes, which a user closes as
+// they come.
 
 #include "PrincipalPrueba.h"
 #include "UAlmacenSolicitudes.h"
+#include "UArranque.h"
 #include "UComandos.h"
 #include "UControlesEx.h"
-#include "UEnvioPrincipal.h"
 #include "UErrores.h"
 #include "UFErrores.h"
+#include "UPanel.h"
 #include "UPlataforma.h"
 #include "UPrompter.h"
 #include "UXMLSolicitud.h"
+#include "common/VigilanteModal.h"
 
 #include <QAbstractButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -96,7 +106,10 @@ private:
     QAction* Accion(const QString& nombre) { return principal_->Accion(nombre); }
     // Runs the command as the road says.
     void Ejecutar(const QString& accion, const QString& camino, QWidget* foco);
-    QString Guardado(const QString& campo) const;
+    // Opens the applications manager over the windows and, in it, the
+    // application `otra`, which becomes the active window.
+    void AbrirDesdeGestor(const QString& otra);
+    QString Guardado(const QString& campo, const QString& solicitud = QStringLiteral("prova")) const;
 
     QScopedPointer<QTemporaryDir> dir_;
     QScopedPointer<TFPrincipal> principal_;
@@ -104,6 +117,15 @@ private:
     TPrompterEnPantalla prompter_;
     TVentanasFalsas ventanas_;
     TImpresionFalsa impresion_;
+    // The drivers answer message boxes (the prompter), the manager and the
+    // menus the keys open.
+    TVigilanteModal vigilante_{[](const QWidget* w) {
+        return qobject_cast<const QMessageBox*>(w) || qobject_cast<const TUPanel*>(w) || qobject_cast<const QMenu*>(w)
+            ? TVigilanteModal::Contestada
+            : TVigilanteModal::Ajena;
+    }};
+    // The session's end made the application leave its event loops.
+    bool salioDelBucle_ = false;
 };
 
 void TestCampoPendiente::initTestCase()
@@ -118,29 +140,60 @@ void TestCampoPendiente::init()
     prompter_ = TPrompterEnPantalla();
     ventanas_ = TVentanasFalsas();
     impresion_ = TImpresionFalsa();
+    // The program's own wiring: commands, manager, documents.
     QVERIFY(AbrirPrincipalPrueba(dir_, principal_, [](TFPrincipal& p) {
-        InstalarComandos(p);
-        InstalarEnvio(p);
+        InstalarGestorSolicitudes(p);
         p.resize(1600, 900);
     }));
     // The checks' messages come from the program's message library.
     QVERIFY(QFile::copy(UnirRuta(qEnvironmentVariable("ZOVAN_APP_DIR"), FicheroErroresCatalan()),
                         UnirRuta(dir_->path(), FicheroErroresCatalan())));
     TAlmacenSolicitudes::Crear(QStringLiteral("prova"));
+    TAlmacenSolicitudes::Crear(QStringLiteral("altra"));
     f_ = AbrirEnPrincipalPrueba(*principal_, QStringLiteral("prova"));
     QVERIFY(f_);
+    vigilante_.Iniciar();
 }
 
 void TestCampoPendiente::cleanup()
 {
+    vigilante_.Parar();
+    TVigilanteModal::CerrarAbiertas();
     f_ = nullptr;
     CerrarPrincipalPrueba(principal_);
+    if (salioDelBucle_) {
+        // As a program that ends would: the next rows' loops start afresh
+        // once one turn of the application's loop has ended.
+        salioDelBucle_ = false;
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
 }
 
-QString TestCampoPendiente::Guardado(const QString& campo) const
+QString TestCampoPendiente::Guardado(const QString& campo, const QString& solicitud) const
 {
-    const TDocumentoSolicitud d = TFicheroSolicitud::Leer(TAlmacenSolicitudes::RutaFichero(QStringLiteral("prova")));
+    const TDocumentoSolicitud d = TFicheroSolicitud::Leer(TAlmacenSolicitudes::RutaFichero(solicitud));
     return d.Getsolicitud().datos().campos().ValorDe(campo);
+}
+
+void TestCampoPendiente::AbrirDesdeGestor(const QString& otra)
+{
+    // The user, in the manager, chooses the other application and opens it.
+    bool abierta = false;
+    QTimer usuario;
+    connect(&usuario, &QTimer::timeout, this, [&] {
+        auto* panel = qobject_cast<TUPanel*>(QApplication::activeModalWidget());
+        if (!panel || abierta)
+            return;
+        abierta = true;
+        QVERIFY(panel->Seleccionar(otra));
+        panel->Obrir->trigger();
+    });
+    usuario.start(20);
+    Accion(QStringLiteral("Panel"))->trigger();
+    QVERIFY(abierta);
+    QCOMPARE(principal_->AreaMdi()->subWindowList().size(), 2);
+    QTRY_COMPARE(principal_->VentanaSolicitudActiva()->NombreSolicitud(), otra);
 }
 
 void TestCampoPendiente::Ejecutar(const QString& accion, const QString& camino, QWidget* foco)
@@ -163,6 +216,49 @@ void TestCampoPendiente::Ejecutar(const QString& accion, const QString& camino, 
         f_->SubVentana()->close();
         return;
     }
+    if (camino == "Ctrl+F4") {
+        QTest::keyClick(foco, Qt::Key_F4, Qt::ControlModifier);
+        return;
+    }
+    if (camino == "tancar principal") {
+        principal_->close();
+        return;
+    }
+    if (camino == "Alt+F4") {
+        // What the window manager does for Alt+F4 or the title bar's close
+        // button: the window system asks the window to close.
+        principal_->windowHandle()->close();
+        return;
+    }
+    if (camino == "fi de sessio") {
+        // The session manager first asks the program to keep its data; on
+        // this platform it gives no leave to ask, so nothing is asked and
+        // nothing saved then.
+        auto* sesion = qApp->findChild<QSessionManager*>();
+        QVERIFY2(sesion, "the application has its session manager");
+        emit qApp->commitDataRequest(*sesion);
+        QCOMPARE(prompter_.textos, QStringList{});
+        QVERIFY(principal_->isVisible());
+        // Then it ends the program: Qt turns the session's end into a quit
+        // event, which closes the windows.
+        QEvent fin(QEvent::Quit);
+        salioDelBucle_ = true;
+        QCoreApplication::sendEvent(qApp, &fin);
+        return;
+    }
+    if (camino == "fi de sessio amb permis") {
+        // What the session's request does when the session lets the
+        // program ask.
+        QVERIFY(principal_->CerrarPorFinSesion());
+        return;
+    }
+    if (camino == "gestor") {
+        AbrirDesdeGestor(QStringLiteral("altra"));
+        if (QTest::currentTestFailed())
+            return;
+        Accion(QStringLiteral("Salir"))->trigger();
+        return;
+    }
     // The menu by its keys, from the field: the menu's mnemonic, then the
     // entry's (Enter on an entry without one).
     const struct {
@@ -171,6 +267,7 @@ void TestCampoPendiente::Ejecutar(const QString& accion, const QString& camino, 
         Qt::Key entrada;
     } menus[] = {
         {"Guardar", Qt::Key_F, Qt::Key_D},
+        {"Salir", Qt::Key_F, Qt::Key_S},
         {"Validar", Qt::Key_S, Qt::Key_V},
         {"Imprimir", Qt::Key_S, Qt::Key_Return},
         {"Action1", Qt::Key_S, Qt::Key_M},
@@ -211,7 +308,12 @@ void TestCampoPendiente::comandos_data()
         {"Action1", {"barra d'eines", "menu", "accio"}},
         {"Enviar", {"accio"}},
         {"Editar", {"accio"}},
-        {"Tancar", {"tancar finestra"}},
+        // The roads that end a document window.
+        {"Tancar", {"tancar finestra", "Ctrl+F4"}},
+        // The roads that end the program.
+        {"Salir",
+         {"barra d'eines", "menu", "accio", "tancar principal", "Alt+F4", "fi de sessio", "fi de sessio amb permis",
+          "gestor"}},
     };
     QTest::addColumn<QString>("guardado"); // what the file holds before
 
@@ -265,6 +367,8 @@ void TestCampoPendiente::comandos()
     prompter_.respuestas << TPrompter::Si;
 
     Ejecutar(accion, camino, e);
+    if (QTest::currentTestFailed())
+        return;
     QTest::qWait(0);
 
     const QString pregunta = QStringLiteral("Desitja guardar les dades de prova?");
@@ -275,11 +379,21 @@ void TestCampoPendiente::comandos()
         QCOMPARE(e->text(), valor);
         return;
     }
-    if (accion == "Tancar") {
-        // The window closes as closing says: the refused value never
-        // reaches the file.
-        QCOMPARE(prompter_.textos, rechazado ? QStringList({mensaje, pregunta}) : QStringList{pregunta});
+    if (accion == "Tancar" || accion == "Salir") {
+        // The window closes as closing says, the program ends as ending
+        // says, each question answered Sí: the check told its refusal before
+        // the save question, and the refused value never reaches the file.
+        QStringList esperados;
+        if (accion == "Salir")
+            esperados << QStringLiteral("Desitja sortir?");
+        if (rechazado)
+            esperados << mensaje;
+        esperados << pregunta;
+        if (camino == "gestor")
+            esperados << QStringLiteral("Desitja guardar les dades de altra?");
         QTRY_VERIFY(principal_->AreaMdi()->subWindowList().isEmpty());
+        QCOMPARE(prompter_.textos, esperados);
+        QCOMPARE(principal_->isVisible(), accion != "Salir");
         QCOMPARE(Guardado(campo), rechazado ? QString() : valor);
         return;
     }

@@ -147,7 +147,7 @@ void TestComandos::init()
     principal_->PrimeraActivacion = false;
     InstalarComandos(*principal_);
     principal_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(principal_.get(), 30000));
     prompter_.Reiniciar();
     ventanas_ = TVentanasFalsas();
     shell_ = TShellFalso();

@@ -56,7 +56,7 @@ void TestErroresFlotantes::init()
         p.resize(1000, 700);
         p.move(100, 100);
     }));
-    QTRY_COMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::mouseButtons(), Qt::NoButton, 30000);
 }
 
 void TestErroresFlotantes::cleanup()
@@ -102,17 +102,17 @@ void TestErroresFlotantes::lejosDeLasBarras()
     TFErrores* lista = principal_->ListaErrores();
     lista->AnadirError("prova", "un error", nullptr);
     principal_->MostrarListaErrores();
-    QTRY_VERIFY(lista->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(lista->isVisible(), 30000);
     lista->setFloating(true);
-    QTRY_VERIFY(lista->isFloating() && lista->isWindow() && lista->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(lista));
+    QTRY_VERIFY_WITH_TIMEOUT(lista->isFloating() && lista->isWindow() && lista->isVisible(), 30000);
+    QVERIFY(QTest::qWaitForWindowExposed(lista, 30000));
 
     // Somewhere below the bars first, then brought over them.
-    QTRY_COMPARE(principal_->frameGeometry().topLeft(), QPoint(100, 100));
+    QTRY_COMPARE_WITH_TIMEOUT(principal_->frameGeometry().topLeft(), QPoint(100, 100), 30000);
     const QPoint abajo = principal_->mapToGlobal(QPoint(200, 300));
     lista->move(abajo);
-    QTRY_COMPARE_WITH_TIMEOUT(lista->frameGeometry().topLeft(), abajo, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(Tapadas().isEmpty(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(lista->frameGeometry().topLeft(), abajo, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(Tapadas().isEmpty(), 30000);
 
     const QList<QPair<QString, QRect>> barras = Barras();
     QVERIFY(barras.size() >= 2);
@@ -134,23 +134,23 @@ void TestErroresFlotantes::lejosDeLasBarras()
         const QPoint p = lista->frameGeometry().topLeft() - (eines.topLeft() - principal_->frameGeometry().topLeft())
             - QPoint(20, 0);
         principal_->move(p);
-        QTRY_COMPARE_WITH_TIMEOUT(principal_->frameGeometry().topLeft(), p, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(principal_->frameGeometry().topLeft(), p, 30000);
         break;
     }
     case FinestraEngrandida:
         // The list rests above the window; the window grows upwards to it.
         principal_->move(principal_->x(), 400);
-        QTRY_COMPARE(principal_->frameGeometry().top(), 400);
+        QTRY_COMPARE_WITH_TIMEOUT(principal_->frameGeometry().top(), 400, 30000);
         lista->move(principal_->frameGeometry().left() + 200, 20);
-        QTRY_VERIFY_WITH_TIMEOUT(lista->frameGeometry().top() == 20, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(lista->frameGeometry().top() == 20, 30000);
         principal_->setGeometry(principal_->geometry().adjusted(0, -principal_->frameGeometry().top(), 0, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(principal_->frameGeometry().top(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(principal_->frameGeometry().top(), 0, 30000);
         break;
     }
     // The list has left where it rested before (moved there, or away).
     if (camino == SobreElMenu || camino == SobreLesBarres)
-        QTRY_VERIFY_WITH_TIMEOUT(lista->frameGeometry().topLeft() != abajo, 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(Tapadas().isEmpty() && lista->pos() != QPoint(), qPrintable(Tapadas()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(lista->frameGeometry().topLeft() != abajo, 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(Tapadas().isEmpty() && lista->pos() != QPoint(), qPrintable(Tapadas()), 30000);
     // It stays afloat, and the bars get their clicks: the window system
     // finds each bar's first button there.
     QVERIFY(lista->isFloating() && lista->isVisible());

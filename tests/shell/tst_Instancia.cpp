@@ -55,8 +55,8 @@ QStringList Foto(const QString& carpeta)
 }
 
 // The lock entry itself (a link is not followed): its kind, its target or
-// contents, and its modification time.
-QString Entrada(const QString& ruta)
+// contents, and, unless `conHora` is false, its modification time.
+QString Entrada(const QString& ruta, bool conHora = true)
 {
     const QFileInfo fi(ruta);
     struct stat st {};
@@ -64,7 +64,7 @@ QString Entrada(const QString& ruta)
         return QStringLiteral("absent");
     const QString contenido = fi.isSymLink() ? QStringLiteral("link ") + fi.symLinkTarget()
                                              : QString::fromLatin1(Leer(ruta).toHex());
-    return contenido + QLatin1Char(' ') + QString::number(st.st_mtime);
+    return conHora ? contenido + QLatin1Char(' ') + QString::number(st.st_mtime) : contenido;
 }
 
 // Moves the entry's modification time (a link's own) a minute back, as if
@@ -74,6 +74,13 @@ bool Envejecer(const QString& ruta)
     const timespec antes{::time(nullptr) - 60, 0};
     const timespec tiempos[2] = {antes, antes};
     return ::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), tiempos, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Sets the entry's modification time (a link's own) to now, as a copy on
+// its way to writing its lock would have it.
+bool Rejuvenecer(const QString& ruta)
+{
+    return ::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), nullptr, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Whether another process holds a file lock (flock) on the file.
@@ -271,6 +278,7 @@ void TestInstancia::bloqueoDejado()
     if (viejo)
         QVERIFY(Envejecer(ruta));
     const QString antes = Entrada(ruta);
+    const QString contenidoAntes = Entrada(ruta, false);
 
     TProceso nueva;
     Arrancar(nueva.p);
@@ -281,11 +289,21 @@ void TestInstancia::bloqueoDejado()
         QVERIFY(!QFileInfo(ruta).isSymLink());
         QVERIFY(!QFileInfo::exists(dir_->filePath("no-hi-es")));
     } else {
-        QVERIFY(nueva.p.waitForFinished(60000));
+        // A lock made just now stays so for the whole start, however long
+        // a loaded machine makes it: its time is renewed until the copy has
+        // ended, and only its contents are compared afterwards.
+        const bool acabado = QTest::qWaitFor(
+            [&] {
+                if (!viejo)
+                    Rejuvenecer(ruta);
+                return nueva.p.state() == QProcess::NotRunning || PidDelBloqueo(carpeta_) == nueva.p.processId();
+            },
+            60000);
+        QVERIFY2(acabado && nueva.p.state() == QProcess::NotRunning, "the second copy took the lock, or never ended");
         QCOMPARE(nueva.p.exitCode(), 2);
         const QString error = QString::fromLocal8Bit(nueva.p.readAllStandardError());
         QVERIFY2(error.contains(QString::fromUtf8("El programa ja s'està executant sobre la carpeta ")), qPrintable(error));
-        QCOMPARE(Entrada(ruta), antes);
+        QCOMPARE(Entrada(ruta, viejo), viejo ? antes : contenidoAntes);
     }
 }
 

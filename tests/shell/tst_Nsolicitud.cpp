@@ -79,6 +79,15 @@ void TestNsolicitud::filtro_data()
         // nothing, other control characters nothing.
         QTest::addRow("%s pegado control", nombres[d]) << d << true << "Pro\tj|<" << "Pro j";
         QTest::addRow("%s pegado lineas", nombres[d]) << d << true << "Pro\r\nj\x01\u2028k\n" << "Pro j k";
+        // Nothing that makes a name read other than it is: direction
+        // overrides, embeddings, isolates and marks, zero-width characters.
+        QTest::addRow("%s pegado invertido", nombres[d]) << d << true << "ACME \u202EFDP.EXE" << "ACME FDP.EXE";
+        QTest::addRow("%s tecleado invertido", nombres[d]) << d << false << "ACME \u202EFDP.EXE" << "ACME FDP.EXE";
+        QTest::addRow("%s pegado direccion", nombres[d])
+            << d << true << "a\u202Ab\u202Bc\u202Cd\u202De\u2066f\u2067g\u2068h\u2069i\u200Ej\u200Fk\u061Cl" << "abcdefghijkl";
+        QTest::addRow("%s pegado invisibles", nombres[d]) << d << true << "a\u200Bb\u200Cc\u200Dd\uFEFFe\u2060f" << "abcdef";
+        // A character beyond U+FFFF is a character like any other.
+        QTest::addRow("%s pegado fuera del plano basico", nombres[d]) << d << true << "Pro\U0001F600j" << "Pro\U0001F600j";
     }
 }
 
@@ -100,7 +109,9 @@ void TestNsolicitud::filtro()
         else
             edit->insert(entrada);   // what paste does with the clipboard's text
     } else {
-        QTest::keyClicks(edit, entrada);
+        // One key press per character, whatever character it is.
+        for (QChar c : entrada)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QCOMPARE(edit->text(), esperado);
 }
@@ -295,14 +306,14 @@ void TestNsolicitud::selDirComencaACasa()
     {
         TSelDir d;
         d.show();
-        QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, ultima), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, ultima), 60000);
         d.cancelar2->trigger();
     }
     // Gone: home instead.
     QVERIFY(QDir(ultima).removeRecursively());
     TSelDir d;
     d.show();
-    QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, casa), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(MuestraCarpeta(d, casa), 60000);
     const QString capturas = qEnvironmentVariable("ZOVAN_CAPTURAS");
     if (!capturas.isEmpty() && QDir().mkpath(capturas))
         d.grab().save(capturas + "/selector_carpeta.png");

@@ -74,7 +74,15 @@ enum Caso {
     ExportarDentroDeSuCarpeta,
     RenombrarA,
     RenombrarSoloLectura,
+    ImportarOculto,
+    ImportarOcultoOtroNombre,
+    DuplicarOculto,
 };
+
+// A name that reads one way and is another: shown, it reads "ACME EXE.PDF".
+const QString NombreInvertido = QString::fromUtf8("ACME \u202EFDP.EXE");
+// A name given before such characters were refused.
+const QString NombreConInvisible = QString::fromUtf8("Vella\u200Bsol");
 
 } // namespace
 
@@ -383,7 +391,7 @@ void TestPanel::dialegsDeFitxers()
             const QModelIndex i = fila.siblingAtColumn(c);
             return cabecera->sectionSize(c) >= std::max(vista->sizeHintForIndex(i).width(), cabecera->sectionSizeHint(c));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(cabe(1) && cabe(2) && cabe(3), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(cabe(1) && cabe(2) && cabe(3), 30000);
         for (int c = 0; c < modelo->columnCount(); ++c) {
             columnas << modelo->data(fila.siblingAtColumn(c)).toString();
             if (c > 0 && !cabe(c))
@@ -788,6 +796,23 @@ void TestPanel::hostiles_data()
                                                  << nada;
     QTest::newRow("renombrar a ..") << int(RenombrarA) << ".." << QStringList({MotivoNombreNoValido("..")}) << nada;
     QTest::newRow("renombrar a a/b") << int(RenombrarA) << "a/b" << QStringList({MotivoNombreNoValido("a/b")}) << nada;
+    // The characters that make a name read other than it is: refused on
+    // every road that gives an application its name, and left out of a
+    // duplicate's name.
+    const QString oculto = U("El nom de la sol·licitud no pot contenir caràcters invisibles ni marques de direcció del text.");
+    QTest::newRow("importar nom invertit") << int(ImportarOculto) << "" << QStringList({oculto}) << nada;
+    QTest::newRow("importar nom invertit amb un altre nom")
+        << int(ImportarOcultoOtroNombre) << "" << QStringList({oculto}) << QStringList({U("+ prog/Sol·licituds/ACME.dlv")});
+    for (char16_t c : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067', u'\u2068',
+                       u'\u2069', u'\u200B', u'\u200C', u'\u200D', u'\uFEFF'}) {
+        const QString nombre = QStringLiteral("A") + QChar(c) + QStringLiteral("B");
+        QTest::addRow("crear amb U+%04X", nombre.at(1).unicode())
+            << int(CrearEnAlmacen) << nombre << QStringList({oculto}) << nada;
+        QTest::addRow("renombrar a nom amb U+%04X", nombre.at(1).unicode())
+            << int(RenombrarA) << nombre << QStringList({oculto}) << nada;
+    }
+    QTest::newRow("duplicar nom amb invisible") << int(DuplicarOculto) << "" << QStringList()
+                                                << QStringList({U("+ prog/Sol·licituds/Copia de Vellasol.dlv")});
     QTest::newRow("renombrar en carpeta de solo lectura") << int(RenombrarSoloLectura) << "Nou"
                                                           << QStringList({U("No s'ha pogut renombrar el fitxer. Comprovi que el fitxer existeix i té permisos d'accés.")})
                                                           << nada;
@@ -809,6 +834,8 @@ void TestPanel::hostiles()
     Arbol::Escribir(Fuera("./memoria.pdf"), "fora");
     Arbol::Escribir(Fuera("dest/Proj/valioso.txt"), "no tocar");
     Arbol::Escribir(Fuera("valioso.txt"), "no tocar");
+    Arbol::Solicitud(Fuera(NombreInvertido + ".dlv"));
+    Arbol::Solicitud(Ap(NombreConInvisible + ".dlv"));
     for (QString& m : mensajes)
         m.replace("@", dir_->filePath("fuera/"));
     const auto antes = Arbol::Foto(dir_->path());
@@ -876,6 +903,21 @@ void TestPanel::hostiles()
     case RenombrarA:
         dialogos_.nuevosNombres << texto;
         p->Renombrar->trigger();
+        break;
+    case ImportarOculto:
+        dialogos_.ficheros = QStringList({Fuera(NombreInvertido + ".dlv")});
+        dialogos_.nombres << std::nullopt;
+        p->Importar->trigger();
+        QCOMPARE(dialogos_.llamadas.last(), QString("Form4"));
+        break;
+    case ImportarOcultoOtroNombre:
+        dialogos_.ficheros = QStringList({Fuera(NombreInvertido + ".dlv")});
+        dialogos_.nombres << QString("ACME");
+        p->Importar->trigger();
+        break;
+    case DuplicarOculto:
+        QVERIFY(p->Seleccionar(NombreConInvisible));
+        p->Duplicar->trigger();
         break;
     case RenombrarSoloLectura: {
         dialogos_.nuevosNombres << texto;

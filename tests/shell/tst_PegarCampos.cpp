@@ -6,6 +6,10 @@
 // its lines; a field that takes one value (an amount, digits) takes a pasted
 // value whole or refuses it with its own message, leaving the field as it
 // was. Through the real main window, the real questionnaire and its fields.
+// A field's maximum length never cuts a character in two: a text whose last
+// character (beyond U+FFFF) straddles the limit leaves that character out
+// whole, in every kind of field with a maximum, and what the file holds
+// after saving is what the screen showed.
 
 #include "FakePrompter.h"
 #include "PrincipalPrueba.h"
@@ -13,12 +17,20 @@
 #include "UConstantes.h"
 #include "UControlesEx.h"
 #include "UErrores.h"
+#include "UFGridColaboracion.h"
 #include "UFPrincipal.h"
+#include "UNsolicitud.h"
 #include "UQTRVCoop.h"
+#include "UStringGrid.h"
 #include "common/Oraculo.h"
+#include "common/VigilanteModal.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QDomDocument>
+#include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
@@ -39,6 +51,8 @@ private slots:
     void cleanup();
     void pegar_data();
     void pegar();
+    void corte_data();
+    void corte();
 
 private:
     QWidget* Enfocar(const QString& nombre);
@@ -51,6 +65,10 @@ private:
     QScopedPointer<TFPrincipal> principal_;
     TFQTRVCoop* f_ = nullptr;
     TFakePrompter prompter_;
+    // The context menus are the only windows the drivers answer.
+    TVigilanteModal vigilante_{[](const QWidget* w) {
+        return qobject_cast<const QMenu*>(w) ? TVigilanteModal::Contestada : TVigilanteModal::Ajena;
+    }};
 };
 
 void TestPegarCampos::initTestCase()
@@ -70,10 +88,13 @@ void TestPegarCampos::init()
     f_ = CrearFormularioSolicitud();
     QVERIFY(f_->AbrirSolicitud(QStringLiteral("prova")));
     MostrarEnAreaMdi(principal_->AreaMdi(), f_);
+    vigilante_.Iniciar();
 }
 
 void TestPegarCampos::cleanup()
 {
+    vigilante_.Parar();
+    TVigilanteModal::CerrarAbiertas();
     f_ = nullptr;
     CerrarPrincipalPrueba(principal_);
 }
@@ -167,6 +188,11 @@ void TestPegarCampos::pegar_data()
         {"import amb punt decimal", "dadesfac", false, "", "12.5", "", importe, "125"},
         {"import angles", "dadesfac", false, "", "1,234.56", "", importe, "1,23456"},
         {"import amb espais", "dadesfac", false, "", "1 234,56", "", importe, QString()},
+        // Thousands points in groups of other than three digits make no
+        // amount: refused, never read as 1234 or 123,4.
+        {"import en grups de dos", "dadesfac", false, "", "12.34", "", importe, "1234"},
+        {"import amb grup de dos i decimals", "dadesfac", false, "", "1.23,4", "", importe, "123,4"},
+        {"import amb grup de quatre", "dadesfac", false, "", "1.2345,6", "", importe, "12345,6"},
         {"import en format", "dadesfac", false, "", "1.234.567,89", "1234567,89", "", QString()},
         {"import de full de calcul", "dadesfac", false, "", " 1.234,5\r\n", "1234,5", "", QString()},
         {"import sense format", "dadesfac", false, "", "1234,56", "1234,56", "", "1234,56"},
@@ -291,8 +317,177 @@ void TestPegarCampos::pegar()
         QTRY_COMPARE(prompter_.Textos(), QStringList{mensaje});
     QCOMPARE(TextoControl(e), queda);
     QCOMPARE(prompter_.Textos(), mensaje.isEmpty() ? QStringList{} : QStringList{mensaje});
-    // Still in the field, which keeps taking what it takes.
-    QVERIFY(e->hasFocus());
+    // Still in the field, which keeps taking what it takes: the window's
+    // focus stays there, and the keyboard comes back to it once the window
+    // system has given the window back its activation (a pop-up took it).
+    QCOMPARE(e->window()->focusWidget(), e);
+    QTRY_VERIFY(e->hasFocus());
+}
+
+namespace {
+
+// A text with half a character in it: a surrogate without its pair.
+bool TieneMitad(const QString& t)
+{
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t.at(i).isHighSurrogate() && (i + 1 >= t.size() || !t.at(i + 1).isLowSurrogate()))
+            return true;
+        if (t.at(i).isLowSurrogate() && (i == 0 || !t.at(i - 1).isHighSurrogate()))
+            return true;
+    }
+    return false;
+}
+
+// The plain document of an application's data file, read by the
+// independent reader.
+QDomDocument Almacenado(const QString& nombre)
+{
+    bool ok = false;
+    const QByteArray salida = Oraculo::Python(
+        "solicitud.py", {QString::fromLatin1(ZOVAN_FRASE_HEX), RutaSolicitudes() + nombre + ExtensionDatos()}, {}, &ok);
+    QDomDocument d;
+    if (ok)
+        d.setContent(QJsonDocument::fromJson(salida).object().value("xml").toString());
+    return d;
+}
+
+QString ValorAlmacenado(const QDomDocument& d, const QString& campo)
+{
+    const QDomNodeList campos = d.elementsByTagName("campo");
+    for (int i = 0; i < campos.size(); ++i) {
+        const QDomElement c = campos.at(i).toElement();
+        if (c.firstChildElement("nombre").text() == campo)
+            return c.firstChildElement("valor").text();
+    }
+    return QStringLiteral("<none>");
+}
+
+QStringList CeldasAlmacenadas(const QDomDocument& d, const QString& tabla)
+{
+    QStringList celdas;
+    const QDomNodeList tablas = d.elementsByTagName("tabla");
+    for (int i = 0; i < tablas.size(); ++i) {
+        const QDomElement t = tablas.at(i).toElement();
+        if (t.firstChildElement("id").text() != tabla)
+            continue;
+        const QDomNodeList columnas = t.elementsByTagName("columna");
+        for (int c = 0; c < columnas.size(); ++c)
+            celdas << columnas.at(c).toElement().text();
+    }
+    return celdas;
+}
+
+} // namespace
+
+// Each kind of field with a maximum length (the questionnaire's one-line
+// edit and memo, a row dialog's text, a name dialog) and each road a text
+// takes into it (paste, the input method's commit, a typed key): the
+// character beyond U+FFFF that would straddle the limit is left out whole.
+// The screen never shows half a character, and the file holds what the
+// screen shows.
+void TestPegarCampos::corte_data()
+{
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<int>("maximo");
+    QTest::addColumn<QString>("camino");
+    const struct {
+        const char* clase;
+        const char* campo;
+        int maximo;
+    } campos[] = {
+        {"edit", "solemp", 80},
+        {"memo", "altres_mesures", 4000},
+        {"fila", "Entidad", 50},
+        {"nom", "Edit1", 50},
+    };
+    for (const auto& c : campos)
+        for (const char* camino : {"Ctrl+V", "metode d'entrada", "tecla"})
+            QTest::addRow("%s %s, %s", c.clase, c.campo, camino) << c.clase << c.campo << c.maximo << camino;
+}
+
+void TestPegarCampos::corte()
+{
+    QFETCH(QString, clase);
+    QFETCH(QString, campo);
+    QFETCH(int, maximo);
+    QFETCH(QString, camino);
+    ZOVAN_REQUIERE_ORACULOS("python3");
+    const QString cara = QString::fromUcs4(U"\U0001F600");
+    QCOMPARE(cara.size(), 2);
+    // Upper case: the company's name is forced to it.
+    const QString letras = QString(maximo - 1, QLatin1Char('A'));
+
+    std::unique_ptr<TFGridColaboracion> fila;
+    std::unique_ptr<TNsolicitud> nueva;
+    QWidget* e = nullptr;
+    if (clase == "edit" || clase == "memo") {
+        e = Enfocar(campo);
+        QVERIFY(e);
+        if (auto* memo = qobject_cast<TMemoEx*>(e))
+            memo->setReadOnly(false);
+    } else if (clase == "fila") {
+        fila = std::make_unique<TFGridColaboracion>(f_);
+        fila->AsignarFormulario(f_);
+        fila->AsignarGrid(f_->Control<TStringAlignGrid>(QStringLiteral("dcd2")));
+        fila->AsignarModo(0);
+        fila->show();
+        QApplication::setActiveWindow(fila.get());
+        e = fila->findChild<TPBEditEx*>(campo);
+    } else {
+        nueva = std::make_unique<TNsolicitud>();
+        nueva->show();
+        QApplication::setActiveWindow(nueva.get());
+        e = nueva->findChild<QLineEdit*>(campo);
+    }
+    QVERIFY(e);
+    e->setFocus();
+    QTRY_VERIFY(e->hasFocus());
+    prompter_.Reiniciar();
+
+    if (camino == "Ctrl+V") {
+        QApplication::clipboard()->setText(letras + cara);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    } else if (camino == "metode d'entrada") {
+        QInputMethodEvent entrada;
+        entrada.setCommitString(letras + cara);
+        QApplication::sendEvent(e, &entrada);
+    } else {
+        // The text is there already (set as the program sets it), the caret
+        // at its end; the last key brings the character.
+        FijarTextoControl(e, letras);
+        if (auto* l = qobject_cast<QLineEdit*>(e))
+            l->end(false);
+        else
+            qobject_cast<QPlainTextEdit*>(e)->moveCursor(QTextCursor::End);
+        QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, cara, Qt::NoModifier);
+    }
+    const QString visto = TextoControl(e);
+    QVERIFY2(!TieneMitad(visto), qPrintable(QStringLiteral("half a character at %1").arg(visto.size())));
+    QCOMPARE(visto, letras);
+    QCOMPARE(prompter_.Textos(), QStringList{});
+
+    // Saved and read back: what the screen showed.
+    if (clase == "edit" || clase == "memo") {
+        f_->GuardarSolicitud();
+        QCOMPARE(ValorAlmacenado(Almacenado("prova"), campo), visto);
+    } else if (clase == "fila") {
+        fila->Actividad->setText(QStringLiteral("Assessorament"));
+        fila->Horas->setText(QStringLiteral("1"));
+        fila->Importe->setText(QStringLiteral("100"));
+        fila->Aceptar->trigger();
+        QCOMPARE(prompter_.Textos(), QStringList{});
+        QCOMPARE(f_->Control<TStringAlignGrid>(QStringLiteral("dcd2"))->Cells(0, 1), visto);
+        f_->GuardarSolicitud();
+        QVERIFY(CeldasAlmacenadas(Almacenado("prova"), "dcd2").contains(visto));
+    } else {
+        nueva->Accepta->trigger();
+        QCOMPARE(prompter_.Textos(), QStringList{});
+        QCOMPARE(nueva->NombreCreado(), visto);
+        // The data file is under the name shown, and it reads.
+        QVERIFY(QFileInfo(RutaSolicitudes() + visto + ExtensionDatos()).isFile());
+        QCOMPARE(Almacenado(visto).documentElement().tagName(), QStringLiteral("solicitud"));
+    }
 }
 
 QTEST_MAIN(TestPegarCampos)

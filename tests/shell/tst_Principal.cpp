@@ -259,15 +259,15 @@ void TestPrincipal::primeraActivacion()
     w.FijarManejador("Panel", [&] { ++paneles; });
     w.show();
     w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, 30000));
     QTRY_COMPARE_WITH_TIMEOUT(paneles, 1, 30000);
     QVERIFY(!w.PrimeraActivacion);
     QWidget otra;
     otra.show();
     otra.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&otra));
+    QVERIFY(QTest::qWaitForWindowActive(&otra, 30000));
     w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w, 30000));
     // Whatever the second activation set going has run.
     QVERIFY(EsperarColaVacia());
     QCOMPARE(paneles, 1);
@@ -337,9 +337,9 @@ void TestPrincipal::destruccionSinAvisos()
 {
     auto* w = new TFPrincipal;
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w, 30000));
     w->ListaErrores()->ShowDockable(true);
-    QTRY_VERIFY(w->ListaErrores()->DockableVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w->ListaErrores()->DockableVisible(), 30000);
     TDockHandler* handler = TDockHandler::GetDockHandler();
     QCOMPARE(handler->Owner(), w);
     int llamadas = 0;

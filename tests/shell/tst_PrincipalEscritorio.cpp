@@ -96,7 +96,7 @@ TPBEditEx* TestPrincipalEscritorio::Enfocar(TFQTRVCoop* f, const char* nombre)
     if (!campo)
         return nullptr;
     f->IrAControlPorNombre(campo->objectName());
-    if (!QTest::qWaitFor([campo] { return campo->hasFocus(); }, 10000))
+    if (!QTest::qWaitFor([campo] { return campo->hasFocus(); }, 30000))
         return nullptr;
     return campo;
 }
@@ -114,7 +114,7 @@ void TestPrincipalEscritorio::enganxarSegueixLesReglesDelCamp()
 
     const QString trozo = QString("empresa de prova ").repeated(3); // 51 characters
     QApplication::clipboard()->setText(trozo);
-    QTRY_VERIFY_WITH_TIMEOUT(Accion("EditPaste1")->isEnabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Accion("EditPaste1")->isEnabled(), 30000);
     campo->selectAll();
     Accion("EditPaste1")->trigger();
     QCOMPARE(campo->text(), trozo.toUpper());
@@ -131,7 +131,7 @@ void TestPrincipalEscritorio::enganxarSegueixLesReglesDelCamp()
     TPBEditEx* cp = Enfocar(f, "dadescp");
     QVERIFY(cp);
     QApplication::clipboard()->setText("08a01");
-    QTRY_VERIFY(Accion("EditPaste1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(Accion("EditPaste1")->isEnabled(), 30000);
     Accion("EditPaste1")->trigger();
     QVERIFY2(!cp->text().contains('a'), qPrintable(cp->text()));
     campo = Enfocar(f, "solemp");
@@ -139,10 +139,10 @@ void TestPrincipalEscritorio::enganxarSegueixLesReglesDelCamp()
 
     // Copy and cut need a selection; cut takes it away.
     campo->deselect();
-    QTRY_VERIFY(!Accion("EditCopy1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!Accion("EditCopy1")->isEnabled(), 30000);
     QVERIFY(!Accion("EditCut1")->isEnabled());
     campo->setSelection(0, 7);
-    QTRY_VERIFY(Accion("EditCopy1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(Accion("EditCopy1")->isEnabled(), 30000);
     QVERIFY(Accion("EditCut1")->isEnabled());
     Accion("EditCopy1")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QString("EMPRESA"));
@@ -167,12 +167,12 @@ void TestPrincipalEscritorio::campSolsLectura()
     const QList<QWidget*> controles = {campo, memo};
     for (QWidget* control : controles) {
         control->setFocus();
-        QTRY_VERIFY(control->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(control->hasFocus(), 30000);
         if (control == campo)
             campo->selectAll();
         else
             memo->selectAll();
-        QTRY_VERIFY(Accion("EditCopy1")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(Accion("EditCopy1")->isEnabled(), 30000);
         QVERIFY(!Accion("EditCut1")->isEnabled());
         QVERIFY(!Accion("EditPaste1")->isEnabled());
         for (const char* a : {"EditCut1", "EditPaste1"}) {
@@ -197,17 +197,17 @@ void TestPrincipalEscritorio::accionsSegueixenElFocus()
     QVERIFY(campo);
     campo->setText("ABC");
     campo->deselect();
-    QTRY_VERIFY(!Accion("EditPaste1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!Accion("EditPaste1")->isEnabled(), 30000);
     QVERIFY(!Accion("EditCopy1")->isEnabled());
     QApplication::clipboard()->setText("x");
-    QTRY_VERIFY(Accion("EditPaste1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(Accion("EditPaste1")->isEnabled(), 30000);
 
     // A check box takes none of them.
     auto* casilla = f->findChild<TCheckBoxEx*>("sol3");
     QVERIFY(casilla);
     f->IrAControlPorNombre(casilla->objectName());
-    QTRY_VERIFY(casilla->hasFocus());
-    QTRY_VERIFY(!Accion("EditPaste1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(casilla->hasFocus(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Accion("EditPaste1")->isEnabled(), 30000);
     QVERIFY(!Accion("EditCopy1")->isEnabled());
     QVERIFY(!Accion("EditCut1")->isEnabled());
 
@@ -216,14 +216,14 @@ void TestPrincipalEscritorio::accionsSegueixenElFocus()
     memo->SetMaxLength(10);
     principal_->AreaMdi()->addSubWindow(memo)->show();
     memo->setFocus();
-    QTRY_VERIFY(memo->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(memo->hasFocus(), 30000);
     QApplication::clipboard()->setText("abcdefghijklmnop");
-    QTRY_VERIFY(Accion("EditPaste1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(Accion("EditPaste1")->isEnabled(), 30000);
     QVERIFY(!Accion("EditCut1")->isEnabled());
     Accion("EditPaste1")->trigger();
     QCOMPARE(memo->toPlainText(), QString("abcdefghij"));
     memo->selectAll();
-    QTRY_VERIFY(Accion("EditCut1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(Accion("EditCut1")->isEnabled(), 30000);
 }
 
 void TestPrincipalEscritorio::mosaics_data()
@@ -253,7 +253,7 @@ void TestPrincipalEscritorio::mosaics()
         subs << s;
     }
     subs.first()->showMaximized();
-    QTRY_VERIFY(principal_->Accion(accion)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(principal_->Accion(accion)->isEnabled(), 30000);
     principal_->Accion(accion)->trigger();
 
     const QRect area = mdi->viewport()->rect();
@@ -304,7 +304,7 @@ void TestPrincipalEscritorio::panellsPermanents()
     for (int i = 0; i < 3; ++i)
         paneles << barra->findChild<QLabel*>(QString("panel%1").arg(i));
     for (QLabel* p : paneles)
-        QTRY_VERIFY(p && p->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(p && p->isVisible(), 30000);
     barra->showMessage(Accion("Validar")->statusTip());
     QCOMPARE(barra->currentMessage(), QString("Validar document"));
     for (QLabel* p : paneles)
@@ -330,7 +330,7 @@ void TestPrincipalEscritorio::llistaErrorsTornaAmbLaSevaAlcada()
     TFErrores* lista = principal_->ListaErrores();
     lista->AnadirError("prova", "un error", nullptr);
     principal_->MostrarListaErrores();
-    QTRY_VERIFY(lista->isVisible() && lista->height() >= 150);
+    QTRY_VERIFY_WITH_TIMEOUT(lista->isVisible() && lista->height() >= 150, 30000);
 
     // The user drags the separator above the list and lets go.
     principal_->resizeDocks({lista}, {alturaUsuari}, Qt::Vertical);
@@ -338,13 +338,13 @@ void TestPrincipalEscritorio::llistaErrorsTornaAmbLaSevaAlcada()
     QMouseEvent suelta(QEvent::MouseButtonRelease, QPointF(5, 5), principal_->mapToGlobal(QPointF(5, 5)),
                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(principal_.get(), &suelta);
-    QTRY_COMPARE(lista->height(), alturaUsuari);
+    QTRY_COMPARE_WITH_TIMEOUT(lista->height(), alturaUsuari, 30000);
     principal_->OcultarListaErrores();
-    QTRY_VERIFY(!lista->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!lista->isVisible(), 30000);
 
     principal_->MostrarListaErrores();
-    QTRY_VERIFY(lista->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(lista->height(), esperada, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(lista->isVisible(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(lista->height(), esperada, 30000);
     // It stays there once the pending layout has run.
     QVERIFY(EsperarColaVacia());
     QCOMPARE(lista->height(), esperada);
@@ -359,10 +359,10 @@ void TestPrincipalEscritorio::llistaErrorsFlotantCapALaPantalla()
     TFErrores* lista = principal_->ListaErrores();
     lista->AnadirError("prova", "un error", nullptr);
     principal_->MostrarListaErrores();
-    QTRY_VERIFY(lista->isVisible() && lista->width() > pantalla.width());
+    QTRY_VERIFY_WITH_TIMEOUT(lista->isVisible() && lista->width() > pantalla.width(), 30000);
 
     lista->setFloating(true);
-    QTRY_VERIFY_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(pantalla.contains(lista->frameGeometry()), 30000);
     QVERIFY(lista->isVisible());
     QVERIFY(lista->width() > 100 && lista->height() > 50);
 }

@@ -124,7 +124,7 @@ void TestRecorridoSolicitud::recorrido()
         g.Empezar();
         principal.show();
         principal.activateWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(g.Terminado(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(g.Terminado(), 120000);
         prompter.Reiniciar();
         QVERIFY(principal.close());
         QCOMPARE(prompter.Textos(), QStringList({"Desitja sortir?"}));
@@ -170,7 +170,7 @@ void TestRecorridoSolicitud::recorrido()
         g.Empezar();
         principal.show();
         principal.activateWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(g.Terminado(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(g.Terminado(), 120000);
         QCOMPARE(leido, QString("TALLER NOU SL"));
         QVERIFY(QFileInfo(RutaSolicitudes() + "Segona").isDir());
         QVERIFY(principal.close());

@@ -163,8 +163,8 @@ void TestVentanaActiva::editarSigueLaVentanaActiva()
 
     TFQTRVCoop* destino = aBloqueada ? bloqueada : editable;
     TFQTRVCoop* origen = aBloqueada ? editable : bloqueada;
-    QTRY_COMPARE(principal_->VentanaSolicitudActiva(), origen);
-    QTRY_COMPARE(editar->isEnabled(), origen->TieneCodigo());
+    QTRY_COMPARE_WITH_TIMEOUT(principal_->VentanaSolicitudActiva(), origen, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(editar->isEnabled(), origen->TieneCodigo(), 30000);
 
     if (camino == "setActiveSubWindow") {
         area->setActiveSubWindow(destino->SubVentana());
@@ -196,23 +196,23 @@ void TestVentanaActiva::editarSigueLaVentanaActiva()
         QWidget altra;
         altra.show();
         altra.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&altra));
+        QVERIFY(QTest::qWaitForWindowActive(&altra, 30000));
         principal_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+        QVERIFY(QTest::qWaitForWindowActive(principal_.get(), 30000));
     } else if (camino == "tancar l'ultima") {
         prompter_.respuestas << TPrompter::Si;
         QVERIFY(origen->SubVentana()->close());
         QVERIFY(destino->SubVentana()->close());
-        QTRY_VERIFY(area->subWindowList().isEmpty());
-        QTRY_VERIFY(!editar->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(area->subWindowList().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!editar->isEnabled(), 30000);
         editar->setEnabled(true);
         prompter_.Reiniciar();
         editar->trigger();
         QVERIFY(prompter_.mensajes.isEmpty());
         return;
     }
-    QTRY_COMPARE(principal_->VentanaSolicitudActiva(), destino);
-    QTRY_COMPARE(editar->isEnabled(), aBloqueada);
+    QTRY_COMPARE_WITH_TIMEOUT(principal_->VentanaSolicitudActiva(), destino, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(editar->isEnabled(), aBloqueada, 30000);
 
     // Run even when forced on: the editable window keeps what was typed
     // and its file is untouched; the locked one asks and is unlocked.
@@ -257,12 +257,12 @@ void TestVentanaActiva::edicionConMenuOBarra()
     auto* campo = f->Control<TPBEditEx>(QStringLiteral("solemp"));
     QVERIFY(campo);
     f->IrAControlPorNombre(campo->objectName());
-    QTRY_VERIFY(campo->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(campo->hasFocus(), 30000);
     // The field selects its text once the focus has arrived.
     QApplication::processEvents();
     QTest::keyClicks(campo, "EMPRESA DE PROVA");
     campo->setSelection(0, 7);
-    QTRY_VERIFY(Accion("EditCopy1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(Accion("EditCopy1")->isEnabled(), 30000);
     QVERIFY(Accion("EditCut1")->isEnabled());
 
     QMenu* menu = principal_->menuBar()->findChild<QMenu*>(QStringLiteral("MenuModificacio"));
@@ -275,7 +275,7 @@ void TestVentanaActiva::edicionConMenuOBarra()
             if (camino == "barra d'eines") {
                 // The tool bar takes the focus (keyboard navigation).
                 boton->setFocus(Qt::TabFocusReason);
-                QTRY_VERIFY(boton->hasFocus());
+                QTRY_VERIFY_WITH_TIMEOUT(boton->hasFocus(), 30000);
                 QCOMPARE(campo->selectedText(), QString("EMPRESA"));
             }
             QVERIFY(Accion(accion)->isEnabled());
@@ -287,7 +287,7 @@ void TestVentanaActiva::edicionConMenuOBarra()
         else
             QTest::mouseClick(principal_->menuBar(), Qt::LeftButton, {},
                               principal_->menuBar()->actionGeometry(menu->menuAction()).center());
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 30000);
         QCOMPARE(campo->selectedText(), QString("EMPRESA"));
         QAction* entrada = nullptr;
         for (QAction* a : menu->actions())
@@ -298,22 +298,22 @@ void TestVentanaActiva::edicionConMenuOBarra()
         QVERIFY(Accion("EditCut1")->isEnabled());
         QVERIFY(entrada->isEnabled());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entrada).center());
-        QTRY_VERIFY(!menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 30000);
     };
 
     usar("EditCopy1");
     if (QTest::currentTestFailed())
         return;
-    QTRY_COMPARE(QApplication::clipboard()->text(), QString("EMPRESA"));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QString("EMPRESA"), 30000);
     QCOMPARE(campo->text(), QString("EMPRESA DE PROVA"));
     campo->setFocus();
-    QTRY_VERIFY(campo->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(campo->hasFocus(), 30000);
     campo->setSelection(0, 7);
-    QTRY_VERIFY(Accion("EditCut1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(Accion("EditCut1")->isEnabled(), 30000);
     usar("EditCut1");
     if (QTest::currentTestFailed())
         return;
-    QTRY_COMPARE(campo->text(), QString(" DE PROVA"));
+    QTRY_COMPARE_WITH_TIMEOUT(campo->text(), QString(" DE PROVA"), 30000);
     QCOMPARE(QApplication::clipboard()->text(), QString("EMPRESA"));
 }
 

@@ -3,6 +3,7 @@
 // (the checker's process then ends, since its main returns when the window
 // does), a finished check shows its report, and the report's context menu
 // speaks Catalan. Every server here listens on 127.0.0.1.
+#include "RelojProcesador.h"
 #include "ServidorPrueba.h"
 #include "UComprobador.h"
 
@@ -119,10 +120,11 @@ private slots:
         const QString linea = QStringLiteral("inici ") + QString(100000, QLatin1Char('x')) + QStringLiteral(" final");
         TVentanaComprobacion ventana(nullptr, linea);
         ventana.resize(560, 260);
-        QElapsedTimer reloj;
-        reloj.start();
+        // Judged by processor time: on a loaded machine the clock runs on
+        // while the test waits for a processor.
+        TRelojProcesador reloj;
         ventana.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana, 30000));
         ventana.grab();
         QVERIFY2(reloj.elapsed() < 1000, qPrintable(QString::number(reloj.elapsed())));
         const QString mostrado = ventana.Resultado->toPlainText();

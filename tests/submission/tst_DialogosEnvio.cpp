@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(c.ayuda->document()->lastBlock().blockFormat().alignment(), Qt::AlignJustify);
         QCOMPARE(c.minimumSize(), c.maximumSize());
         c.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QVERIFY(QTest::qWaitForWindowExposed(&c, 30000));
         QVERIFY(!c.ayuda->verticalScrollBar()->isVisible());
         // ... and no more than its text.
         QVERIFY(c.ayuda->viewport()->height() - c.ayuda->document()->size().height() < 40);
@@ -213,7 +213,7 @@ private slots:
         p.hide();
         p.show();
         QCOMPARE(p.Parrafos().size(), 9);
-        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QVERIFY(QTest::qWaitForWindowExposed(&p, 30000));
         QVERIFY(!p.ayuda->verticalScrollBar()->isVisible());
     }
 

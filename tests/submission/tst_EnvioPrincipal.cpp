@@ -5,6 +5,7 @@
 // the failures that clear the code, save, and offer to print without it.
 
 #include "EntornoEnvio.h"
+#include "RelojProcesador.h"
 #include "UArranque.h"
 #include "UConUsuario.h"
 #include "UEnvioDatos.h"
@@ -92,7 +93,7 @@ private slots:
         impresiones_ = 0;
         principal_->FijarManejador("Imprimir", [this] { ++impresiones_; });
         principal_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(principal_.get(), 30000));
     }
     void cleanup()
     {
@@ -330,7 +331,7 @@ private slots:
         Confirmar(true);
         QString mostrado;
         qint64 alPintar = -1;
-        QElapsedTimer reloj;
+        TRelojProcesador reloj;
         guion_.guiones << [&](QDialog& d) {
             auto& p = static_cast<TFPresentar&>(d);
             // Laid out and painted whole, as the user sees it.
@@ -339,8 +340,10 @@ private slots:
             alPintar = reloj.elapsed();
             mostrado = p.Parrafos().value(2);
         };
-        // From the action to the window painted: two exchanges of a few
-        // megabytes on the loopback and the progress window's pauses.
+        // From the action to the window painted, in this process's processor
+        // time: two exchanges of a few megabytes on the loopback, the text
+        // cut, laid out and painted (the progress window's pauses and a
+        // loaded machine's waits do not count).
         reloj.start();
         Enviar();
         QCOMPARE(guion_.clases, QStringList({"TFConfirmacion", "TFPresentar"}));

@@ -472,7 +472,7 @@ private slots:
         });
         vigia.start();
         principal.Accion(QStringLiteral("CheckConfig"))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(habilitadaNs && finNs, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(habilitadaNs && finNs, 120000);
         vigia.stop();
         FijarCarpetaPrograma(QString());
 

@@ -179,7 +179,7 @@ QByteArray LeerFicheroHerramienta(const QString& ruta, const QString& que, qint6
         prefijo + QStringLiteral("%2"),
         prefijo + QStringLiteral("%2"),
         prefijo + QStringLiteral("%2"),
-        prefijo + QString::fromUtf8("és massa gran (més de %2 MB)"),
+        prefijo + QString::fromUtf8("és massa gran (més %2)"),
     };
     return LeerFicheroRegular(ruta, regla);
 }
@@ -232,8 +232,11 @@ bool RenombrarSobre(const QString& origen, const QString& destino, QString* moti
 
 bool EscribirAtomico(const QString& ruta, const QByteArray& bytes, QString* motivo)
 {
+    // A short name of the program's reserved kind, whatever the target is
+    // called: one built on the target's name would pass the length a file
+    // name may have when the target's comes near it.
     const QFileInfo info(ruta);
-    QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.zovan-desa-XXXXXX"));
     if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) {
         if (motivo)
             *motivo = tmp.errorString();

@@ -67,9 +67,10 @@ QDomElement HijoCreado(QDomElement padre, const QString& nombre);
 // The element's text replaced by the given one.
 void FijarTexto(QDomElement e, const QString& texto);
 
-// Writes the bytes to the path through a temporary file in the same folder,
-// which is then renamed over the path; an earlier file stays whole when
-// anything fails. False with the reason on failure.
+// Writes the bytes to the path through a temporary file in the same folder
+// (".zovan-desa-" and six letters or digits), which is then renamed over
+// the path; an earlier file stays whole when anything fails. False with the
+// reason on failure.
 bool EscribirAtomico(const QString& ruta, const QByteArray& bytes, QString* motivo);
 // Renames a finished file over the path (the rename replaces it in one
 // step). False with the reason on failure; the source is then removed.

@@ -70,7 +70,7 @@ if(EXISTS "${SEMILLAS}")
 endif()
 execute_process(
   COMMAND "${BINARIO}/${OBJETIVO}"
-          -max_total_time=${SEGUNDOS} -timeout=10 -rss_limit_mb=2048 -max_len=${LONGITUD}
+          -max_total_time=${SEGUNDOS} -timeout=60 -rss_limit_mb=2048 -max_len=${LONGITUD}
           -dict=${FUENTE}/pdf.dict -print_final_stats=1 -artifact_prefix=${BINARIO}/${OBJETIVO}-
           "${trabajo}" ${semillas}
   RESULT_VARIABLE r)

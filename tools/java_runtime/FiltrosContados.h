@@ -1,0 +1,45 @@
+#pragma once
+// The stream decoders of the attachment checker.
+//
+// libqpdf decodes a stream's filters through the decoder registered for
+// each filter's name, whoever asks for the data: the checker reading a
+// page's content or any other stream, and libqpdf itself reading
+// cross-reference and object streams. RegistrarFiltrosContados puts these
+// decoders in the place of libqpdf's own for every filter it decodes (Flate
+// and LZW with their predictors, ASCIIHex, ASCII85, RunLength and DCT), so
+// that what each stage of each stream yields is counted as it comes out:
+// compression nested several times may inflate to nothing in the end after
+// inflating to gigabytes on the way, and every stage is bounded, not only
+// the last.
+//
+// A stage that yields more than MaximoDecodificadoEtapa bytes, or all the
+// stages of the file together more than MaximoDecodificadoFichero, stops
+// the decoding (the stage throws, libqpdf reports the stream as unreadable)
+// and the limit passed is kept: LimiteExcedido() tells it afterwards,
+// whatever libqpdf made of the exception.
+//
+// Flate and DCT are libqpdf's own decoders (Pl_Flate, Pl_DCT) and
+// RunLength too (Pl_RunLength); LZW, the ASCII encodings and the predictors
+// are ours, since libqpdf does not publish its own. A predictor keeps no
+// more of a row than has arrived, so that a row declared gigabytes long
+// takes only the memory of the data that fills it.
+
+#include <QtGlobal>
+
+// The most one stage of a stream may yield: a full-page scan of the
+// largest paper at print resolution stays well below it.
+inline constexpr qint64 MaximoDecodificadoEtapa = 512LL * 1024 * 1024;
+// The most all the stages of one file may yield together: a report of at
+// most 15 MB holds a fraction of it.
+inline constexpr qint64 MaximoDecodificadoFichero = 2048LL * 1024 * 1024;
+
+// Registers the decoders with libqpdf for the whole process (again: no
+// effect) and starts the counts afresh.
+void RegistrarFiltrosContados();
+
+// The limit passed (MaximoDecodificadoEtapa or MaximoDecodificadoFichero);
+// 0 while none was.
+qint64 LimiteExcedido();
+
+// What every stage has yielded since the registration.
+qint64 TotalDecodificado();
