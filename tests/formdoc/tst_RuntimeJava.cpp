@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -30,6 +31,7 @@
 
 #include <csignal>
 #include <functional>
+#include <utility>
 
 extern char** environ;
 
@@ -313,6 +315,9 @@ TRespuesta Respuesta(const QString& ruta)
 class TestRuntimeJava : public QObject {
     Q_OBJECT
 private slots:
+    void lecturasAcotadas_data();
+    void lecturasAcotadas();
+    void fusionFormulario();
     void initTestCase();
     void init();
     void lineaDeOrdenes_data();
@@ -1076,6 +1081,245 @@ void TestRuntimeJava::cabecerasPiesCodigoConMarcas()
         QVERIFY2(texto.contains(QStringLiteral("Pàgina %1 de 5").arg(p)), qPrintable(texto));
         QVERIFY2(!texto.contains(QRegularExpression("ZOVAN \\d+-\\d+")), qPrintable(texto));
     }
+}
+
+namespace {
+
+// One run of a tool of the runtime as the program runs it, with whether it
+// ended within the limit, its exit status, its traces and the most memory
+// it held (its own peak resident size, as the system counts it for this one
+// child).
+struct TMedidaHerramienta {
+    bool acabado = false; // false: still running at the limit, then killed
+    int codigo = -1;
+    qint64 ms = 0;
+    qint64 memoriaKb = 0;
+    QString error;
+};
+
+TMedidaHerramienta MedirHerramienta(const QString& carpeta, const QString& clase, const QStringList& argumentos,
+                                    int limiteMs)
+{
+    QList<QByteArray> linea{QFile::encodeName(Runtime()), "-Djava.ext.dirs=" + QFile::encodeName(carpeta), "-Xmx384M",
+                            "-cp", ".;PaginaDOLVA.jar;XMLConv.jar", QFile::encodeName(clase)};
+    for (const QString& a : argumentos)
+        linea << QFile::encodeName(a);
+    QList<char*> argv;
+    for (QByteArray& a : linea)
+        argv << a.data();
+    argv << nullptr;
+    const QByteArray trazas = QFile::encodeName(carpeta + "/trazas.txt");
+    posix_spawn_file_actions_t acciones;
+    ::posix_spawn_file_actions_init(&acciones);
+    ::posix_spawn_file_actions_addopen(&acciones, 2, trazas.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const QByteArray dirTrabajo = QFile::encodeName(carpeta);
+    ::posix_spawn_file_actions_addchdir_np(&acciones, dirTrabajo.constData());
+    TMedidaHerramienta m;
+    QElapsedTimer reloj;
+    reloj.start();
+    pid_t pid = 0;
+    const int r0 = ::posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&acciones);
+    if (r0 != 0)
+        return m;
+    int estado = 0;
+    struct rusage uso {};
+    for (;;) {
+        const pid_t r = ::wait4(pid, &estado, WNOHANG, &uso);
+        if (r == pid) {
+            m.acabado = true;
+            break;
+        }
+        if (reloj.elapsed() > limiteMs) {
+            ::kill(pid, SIGKILL);
+            ::wait4(pid, &estado, 0, &uso);
+            break;
+        }
+        QTest::qWait(20);
+    }
+    m.ms = reloj.elapsed();
+    m.codigo = m.acabado && WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    m.memoriaKb = uso.ru_maxrss;
+    m.error = QString::fromLocal8Bit(Leer(carpeta + "/trazas.txt"));
+    return m;
+}
+
+// Writes a PDF of one A4 page that reads "PAGINA 7", its content padded
+// with blanks to exactly `tamano` bytes; the padding is written in pieces,
+// so that this process never holds the file.
+bool EscribirPdfDeTamano(const QString& ruta, qint64 tamano)
+{
+    // The PDF before and after its padding of `relleno` blanks.
+    const auto piezas = [](qint64 relleno) {
+        const QByteArray texto = "BT /F1 14 Tf 50 300 Td (PAGINA 7) Tj ET\n";
+        QByteArray cabeza = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
+        QList<qint64> posiciones;
+        const QList<QByteArray> objetos{
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
+            " /Resources << /Font << /F1 5 0 R >> >> >>",
+        };
+        for (qsizetype i = 0; i < objetos.size(); ++i) {
+            posiciones << cabeza.size();
+            cabeza += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+        }
+        posiciones << cabeza.size();
+        cabeza += "4 0 obj\n<< /Length " + QByteArray::number(texto.size() + relleno) + " >>\nstream\n" + texto;
+        QByteArray cola = "\nendstream\nendobj\n";
+        posiciones << cabeza.size() + relleno + cola.size();
+        cola += "5 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\n";
+        const qint64 xref = cabeza.size() + relleno + cola.size();
+        cola += "xref\n0 6\n0000000000 65535 f \n";
+        for (const qint64 p : std::as_const(posiciones))
+            cola += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+        cola += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        return std::pair{cabeza, cola};
+    };
+    qint64 relleno = 0;
+    for (int i = 0; i < 5; ++i) {
+        const auto [cabeza, cola] = piezas(relleno);
+        const qint64 falta = tamano - (cabeza.size() + relleno + cola.size());
+        if (falta == 0)
+            break;
+        relleno += falta;
+    }
+    const auto [cabeza, cola] = piezas(relleno);
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(cabeza) != cabeza.size())
+        return false;
+    const QByteArray blancos(1024 * 1024, ' ');
+    for (qint64 resto = relleno; resto > 0; resto -= blancos.size())
+        if (f.write(blancos.constData(), std::min<qint64>(resto, blancos.size())) < 0)
+            return false;
+    return f.write(cola) == cola.size() && f.size() == tamano;
+}
+
+} // namespace
+
+void TestRuntimeJava::lecturasAcotadas_data()
+{
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<qint64>("limite"); // the size cap of the file
+    QTest::addColumn<QString>("motivo"); // empty: the tool does its work
+    const qint64 mb = 1024 * 1024;
+    // The merger reads the second page PDF; the header-and-footer tool the
+    // merged document.
+    for (const auto& [clase, limite] : {std::pair{QStringLiteral("PdfMerge"), 32 * mb},
+                                        std::pair{QStringLiteral("PostProcesoCabsPies"), 128 * mb}}) {
+        const QString mida = QString::number(limite / mb);
+        QTest::addRow("%s, named pipe", qPrintable(clase)) << clase << "tuberia" << limite
+                                                           << QString::fromUtf8("és una canonada amb nom");
+        QTest::addRow("%s, link to /dev/zero", qPrintable(clase))
+            << clase << "cero" << limite << QString::fromUtf8("és un dispositiu");
+        QTest::addRow("%s, one byte past %s MB", qPrintable(clase), qPrintable(mida))
+            << clase << "grande" << limite << QString::fromUtf8("és massa gran (més de %1 MB)").arg(mida);
+        QTest::addRow("%s, exactly %s MB", qPrintable(clase), qPrintable(mida))
+            << clase << "justo" << limite << QString();
+    }
+}
+
+// The merger and the header-and-footer tool read their PDFs whole through
+// the file reader: a pipe, a device or a file past the size cap in place of
+// a PDF is refused at once, with little memory held, with a message naming
+// the file where the program reads the tool's reasons; a file of exactly
+// the cap is still taken.
+void TestRuntimeJava::lecturasAcotadas()
+{
+    QFETCH(QString, clase);
+    QFETCH(QString, caso);
+    QFETCH(qint64, limite);
+    QFETCH(QString, motivo);
+    const QString t = j_ + "/temporals/";
+    const bool fusion = clase == QLatin1String("PdfMerge");
+    const QString total = t + "AtempTotal.pdf";
+    const QString salida = j_ + "/A.pdf";
+    QString hostil = fusion ? t + "Atemp01.pdf" : total;
+    if (fusion)
+        PdfDePagina(t + "Atemp00.pdf", 0);
+    else
+        for (const QString c : {"ini_t.xtf", "par_t.xtf", "imp_t.xtf"})
+            Escribir(j_ + "/" + c, "<capsipeus><capcalera><dreta>ZOVAN 1</dreta></capcalera></capsipeus>");
+
+    if (caso == "tuberia") {
+        QCOMPARE(::mkfifo(QFile::encodeName(hostil).constData(), 0600), 0);
+    } else if (caso == "cero") {
+        QVERIFY(QFile::link("/dev/zero", hostil));
+    } else if (caso == "grande") {
+        QFile f(hostil);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(limite + 1)); // sparse
+    } else {
+        QVERIFY(EscribirPdfDeTamano(hostil, limite));
+        QCOMPARE(QFileInfo(hostil).size(), limite);
+    }
+
+    const QStringList argumentos = fusion ? QStringList{j_ + "/temporals", total}
+                                          : QStringList{"", "", "", "", "ini_t.xtf", "par_t.xtf", "imp_t.xtf", "2.5",
+                                                        "1", "0", total, salida, "/usr/share/fonts/"};
+    // What the tool holds when it fails before reading anything (no page,
+    // no document): the measure below counts this process's own peak as
+    // well, which the new process inherits.
+    const QStringList sinNada = fusion ? QStringList{j_, j_ + "/NadatempTotal.pdf"}
+                                       : QStringList{"", "", "", "", "ini_t.xtf", "par_t.xtf", "imp_t.xtf", "2.5", "1",
+                                                     "0", t + "NotempTotal.pdf", salida, "/usr/share/fonts/"};
+    const TMedidaHerramienta base = MedirHerramienta(j_, clase, sinNada, 120000);
+    QCOMPARE(base.codigo, 1);
+    QFile::remove(salida + ".txt");
+    // A pipe waited on until the program's limit, a device read without
+    // end: a generous bound for a loaded machine, far below either.
+    const TMedidaHerramienta m = MedirHerramienta(j_, clase, argumentos, 120000);
+    QVERIFY2(m.acabado, qPrintable(QString("still running after %1 ms").arg(m.ms)));
+
+    if (motivo.isEmpty()) {
+        QVERIFY2(m.codigo == 0, qPrintable(m.error));
+        const QString pdf = fusion ? total : salida;
+        QVERIFY(PdfCorrecto(pdf));
+        QCOMPARE(Paginas(pdf), fusion ? 2 : 1);
+        const QString texto = Texto(pdf);
+        QVERIFY2(texto.contains("PAGINA 7"), qPrintable(texto));
+        if (!fusion)
+            QVERIFY2(texto.contains("ZOVAN 1"), qPrintable(texto));
+        return;
+    }
+    QCOMPARE(m.codigo, 1);
+    // Nothing of the file was held.
+    QVERIFY2(m.memoriaKb < base.memoriaKb + 32 * 1024,
+             qPrintable(QString("%1 kB, %2 kB failing before any read").arg(m.memoriaKb).arg(base.memoriaKb)));
+    const QString esperado = (fusion ? QString::fromUtf8("No s'ha pogut llegir la pàgina '%1': ")
+                                     : QString::fromUtf8("No s'ha pogut llegir el document '%1': "))
+                                 .arg(hostil)
+        + motivo;
+    const QString texto = fusion ? m.error : QString::fromUtf8(Leer(salida + ".txt"));
+    QVERIFY2(texto.contains(esperado), qPrintable(texto));
+    QVERIFY(!QFileInfo::exists(fusion ? total : salida));
+    if (!fusion) {
+        const QStringList restos = QDir(j_).entryList({".A.pdf*"}, QDir::Files | QDir::Hidden);
+        QVERIFY2(restos.isEmpty(), qPrintable(restos.join(' ')));
+    }
+}
+
+// A page PDF with form fields keeps them in the total, their values shown
+// as qpdf's own page merge shows them.
+void TestRuntimeJava::fusionFormulario()
+{
+    const QDir corpus(qEnvironmentVariable("ZOVAN_SHARED_DIR") + "/corpus/pdf-qpdf/qtest");
+    ZOVAN_REQUIERE_CORPUS(corpus);
+    const QString t = j_ + "/temporals/";
+    PdfDePagina(t + "Atemp00.pdf", 0);
+    QVERIFY(QFile::copy(corpus.filePath("form-document-defaults.pdf"), t + "Atemp01.pdf"));
+    const TSalida s = Ejecutar(j_, "PdfMerge", {j_ + "/temporals", t + "AtempTotal.pdf"});
+    QVERIFY2(s.codigo == 0, qPrintable(s.error));
+    QVERIFY(PdfCorrecto(t + "AtempTotal.pdf"));
+    bool ok = false;
+    Oraculo::Ejecutar("qpdf", {"--empty", "--pages", t + "Atemp00.pdf", t + "Atemp01.pdf", "--", j_ + "/ref.pdf"}, {},
+                      &ok);
+    QVERIFY(ok);
+    QCOMPARE(Paginas(t + "AtempTotal.pdf"), Paginas(j_ + "/ref.pdf"));
+    const QString texto = Texto(t + "AtempTotal.pdf");
+    QVERIFY2(texto.contains("r1-a"), qPrintable(texto));
+    QCOMPARE(texto, Texto(j_ + "/ref.pdf"));
 }
 
 QTEST_MAIN(TestRuntimeJava)

@@ -37,6 +37,7 @@
 
 #include "Herramientas.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -50,15 +51,19 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <qpdf/PDFVersion.hh>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFJob.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -208,13 +213,35 @@ void DibujarMarcaAgua(QPainter& p, const QString& texto, const QSizeF& hoja)
     p.restore();
 }
 
+// A PDF held in memory, and libqpdf's document over those bytes (which must
+// stay as long as anything is copied or written from it).
+struct TPdfEnMemoria {
+    QByteArray bytes;
+    QPDF pdf;
+};
+
+// Reads the document the tool finishes through the file reader, a regular
+// file of at most kTamanoMaximoAnexoPdf bytes, and parses it.
+void LeerDocumento(const QString& ruta, TPdfEnMemoria& documento)
+{
+    try {
+        documento.bytes = LeerFicheroHerramienta(ruta, QStringLiteral("el document"), kTamanoMaximoAnexoPdf);
+    } catch (const EFicheroDatos& e) {
+        Fallar(e.Texto());
+    }
+    try {
+        documento.pdf.processMemoryFile(QFile::encodeName(ruta).constData(), documento.bytes.constData(),
+                                        size_t(documento.bytes.size()));
+    } catch (const std::exception& e) {
+        Fallar(QStringLiteral("No s'ha pogut llegir el document '%1': %2").arg(ruta, TextoExcepcion(e)));
+    }
+}
+
 // The displayed size of every page of the document, in points.
-QList<QSizeF> TamanosPaginas(const QString& ruta)
+QList<QSizeF> TamanosPaginas(QPDF& pdf, const QString& ruta)
 {
     QList<QSizeF> tamanos;
     try {
-        QPDF pdf;
-        pdf.processFile(QFile::encodeName(ruta).constData());
         for (QPDFPageObjectHelper& pagina : QPDFPageDocumentHelper(pdf).getAllPages()) {
             const QPDFObjectHandle::Rectangle r = pagina.getMediaBox().getArrayAsRectangle();
             QSizeF s(std::abs(r.urx - r.llx), std::abs(r.ury - r.lly));
@@ -229,6 +256,32 @@ QList<QSizeF> TamanosPaginas(const QString& ruta)
     if (tamanos.isEmpty())
         Fallar(QStringLiteral("El document '%1' no té cap pàgina.").arg(ruta));
     return tamanos;
+}
+
+// Draws each page of the layer over the page of the same number of the
+// document, as a form XObject fitted to the page's trim box, after the
+// page's own content (kept in its own graphics state).
+void Superponer(QPDF& documento, QPDF& capa)
+{
+    std::vector<QPDFPageObjectHelper> paginas = QPDFPageDocumentHelper(documento).getAllPages();
+    std::vector<QPDFPageObjectHelper> hojas = QPDFPageDocumentHelper(capa).getAllPages();
+    for (size_t i = 0; i < paginas.size() && i < hojas.size(); ++i) {
+        QPDFPageObjectHelper& pagina = paginas[i];
+        const QPDFObjectHandle forma = documento.copyForeignObject(hojas[i].getFormXObjectForPage());
+        QPDFObjectHandle recursos = pagina.getAttribute("/Resources", true);
+        if (!recursos.isDictionary())
+            recursos = pagina.getObjectHandle().replaceKeyAndGetNew("/Resources", QPDFObjectHandle::newDictionary());
+        int sufijo = 1;
+        const std::string nombre = recursos.getUniqueResourceName("/Fx", sufijo);
+        const std::string contenido =
+            pagina.placeFormXObject(forma, nombre, pagina.getTrimBox().getArrayAsRectangle());
+        if (contenido.empty())
+            continue;
+        recursos.mergeResources(QPDFObjectHandle::parse("<< /XObject << >> >>"));
+        recursos.getKey("/XObject").replaceKey(nombre, forma);
+        pagina.addPageContents(documento.newStream("q\n"), true);
+        pagina.addPageContents(documento.newStream("\nQ\n" + contenido), false);
+    }
 }
 
 void Finalizar(const QStringList& a)
@@ -246,7 +299,9 @@ void Finalizar(const QStringList& a)
 
     if (!QFileInfo::exists(total))
         Fallar(QStringLiteral("No existeix el document '%1'.").arg(total));
-    const QList<QSizeF> tamanos = TamanosPaginas(total);
+    TPdfEnMemoria documento;
+    LeerDocumento(total, documento);
+    const QList<QSizeF> tamanos = TamanosPaginas(documento.pdf, total);
 
     const TFuentePlantilla primera = LeerPlantilla(a[4]);
     const TFuentePlantilla pares = LeerPlantilla(a[5]);
@@ -256,15 +311,13 @@ void Finalizar(const QStringList& a)
         if (!a[i].isEmpty())
             todas.append(LeerPlantilla(a[i]));
 
-    // The headers and footers, one page for each page of the document; made
-    // beside the total file, in the caller's work folder, so that nothing of
-    // a run that is stopped stays anywhere else.
-    QTemporaryFile capa(QFileInfo(total).absolutePath() + QStringLiteral("/.cabspies-XXXXXX.pdf"));
-    if (!capa.open())
-        Fallar(QStringLiteral("No s'ha pogut crear un fitxer temporal: %1").arg(capa.errorString()));
-    capa.close();
+    // The headers and footers, one page for each page of the document, drawn
+    // in memory.
+    TPdfEnMemoria capa;
+    QBuffer salidaCapa(&capa.bytes);
+    salidaCapa.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(capa.fileName());
+        QPdfWriter pdf(&salidaCapa);
         pdf.setResolution(72);
         pdf.setCreator(QStringLiteral("PostProcesoCabsPies"));
         QPainter p;
@@ -275,7 +328,7 @@ void Finalizar(const QStringList& a)
                                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
             if (i == 0) {
                 if (!p.begin(&pdf))
-                    Fallar(QStringLiteral("No s'ha pogut escriure el fitxer temporal '%1'.").arg(capa.fileName()));
+                    Fallar(QStringLiteral("No s'han pogut dibuixar les capçaleres i els peus de '%1'.").arg(total));
             } else {
                 pdf.newPage();
             }
@@ -308,20 +361,13 @@ void Finalizar(const QStringList& a)
         Fallar(QStringLiteral("El proceso no tiene acceso al archivo '%1': %2").arg(salida, nuevo.errorString()));
     nuevo.close();
     try {
-        QPDFJob job;
-        job.setMessagePrefix("PostProcesoCabsPies");
-        const auto config = job.config();
-        config->inputFile(QFile::encodeName(total).toStdString())
-            ->outputFile(QFile::encodeName(nuevo.fileName()).toStdString())
-            ->overlay()
-            ->file(QFile::encodeName(capa.fileName()).toStdString())
-            ->endUnderlayOverlay()
-            ->checkConfiguration();
-        job.run();
-        if (job.getExitCode() == QPDFJob::EXIT_ERROR)
-            Fallar(QStringLiteral("No s'han pogut afegir les capçaleres i els peus a '%1'.").arg(total));
-    } catch (const TFallo&) {
-        throw;
+        capa.pdf.processMemoryFile("capçaleres i peus", capa.bytes.constData(), size_t(capa.bytes.size()));
+        Superponer(documento.pdf, capa.pdf);
+        PDFVersion version = documento.pdf.getVersionAsPDFVersion();
+        version.updateIfGreater(capa.pdf.getVersionAsPDFVersion());
+        QPDFWriter escritor(documento.pdf, QFile::encodeName(nuevo.fileName()).constData());
+        escritor.setMinimumPDFVersion(version);
+        escritor.write();
     } catch (const std::exception& e) {
         Fallar(QStringLiteral("No s'han pogut afegir les capçaleres i els peus a '%1': %2").arg(total, TextoExcepcion(e)));
     }

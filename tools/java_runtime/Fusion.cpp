@@ -6,7 +6,11 @@
 // total file is B "tempTotal.pdf"; they are joined in the order of NN (as
 // numbers: 9 before 10). A total file named otherwise takes every other PDF
 // of the folder, in the same order of their trailing numbers, then by name.
-// Exit status 1, with a trace, when there is no page or the join fails.
+// Each page is read whole through the file reader, a regular file of at
+// most kTamanoMaximoPaginaPdf bytes, the pages together at most
+// kTamanoMaximoAnexoPdf. Exit status 1, with a trace naming the file, when
+// there is no page, a page cannot be read or the join fails; no total is
+// then left.
 
 #include "Herramientas.h"
 
@@ -15,16 +19,28 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <qpdf/QPDFJob.hh>
+#include <qpdf/PDFVersion.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <exception>
+#include <list>
 
 namespace {
 
 struct TPaginaPdf {
     qint64 numero;
     QString nombre;
+};
+
+// A page PDF as read, and libqpdf's document over those bytes.
+struct TPaginaLeida {
+    QByteArray bytes;
+    QPDF pdf;
 };
 
 } // namespace
@@ -51,7 +67,10 @@ int EjecutarFusion(const QStringList& argumentos)
 
     QList<TPaginaPdf> paginas;
     const QFileInfo infoTotal(total);
-    for (const QFileInfo& fi : carpeta.entryInfoList(QDir::Files)) {
+    // Every entry named like a page is one, whatever it is: a pipe, a
+    // device or a dangling link in its place is refused by the reader
+    // below, never left out of the total without a word.
+    for (const QFileInfo& fi : carpeta.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (fi.absoluteFilePath() == infoTotal.absoluteFilePath())
             continue;
         const QRegularExpressionMatch m = patron.match(fi.fileName());
@@ -67,20 +86,43 @@ int EjecutarFusion(const QStringList& argumentos)
     }
 
     try {
-        QPDFJob job;
-        job.setMessagePrefix("PdfMerge");
-        // The configuration object must outlive the page list built on it.
-        const auto config = job.config();
-        auto paginasJob = config->emptyInput()->outputFile(QFile::encodeName(total).toStdString())->pages();
-        for (const TPaginaPdf& p : std::as_const(paginas))
-            paginasJob->pageSpec(QFile::encodeName(p.nombre).toStdString(), "1-z");
-        paginasJob->endPages()->checkConfiguration();
-        job.run();
-        if (job.getExitCode() == QPDFJob::EXIT_ERROR) {
-            QFile::remove(total);
-            Traza(QStringLiteral("No s'han pogut unir les pàgines a '%1'.").arg(total));
-            return SalidaError;
+        // The page PDFs stay in memory until the total is written: the
+        // pages copied from them read their streams there.
+        std::list<TPaginaLeida> leidas;
+        qint64 leido = 0;
+        QPDF unido;
+        unido.emptyPDF();
+        QPDFPageDocumentHelper destino(unido);
+        QPDFAcroFormDocumentHelper formulariosUnido(unido);
+        // The total keeps the highest version of its pages.
+        PDFVersion version;
+        for (const TPaginaPdf& p : std::as_const(paginas)) {
+            TPaginaLeida& l = leidas.emplace_back();
+            l.bytes = LeerFicheroHerramienta(p.nombre, QString::fromUtf8("la pàgina"), kTamanoMaximoPaginaPdf);
+            leido += l.bytes.size();
+            if (leido > kTamanoMaximoAnexoPdf)
+                throw EFicheroDatos(QString::fromUtf8("Les pàgines per unir a '%1' ocupen més de %2 MB.")
+                                        .arg(total)
+                                        .arg(kTamanoMaximoAnexoPdf / kMB));
+            l.pdf.processMemoryFile(QFile::encodeName(p.nombre).constData(), l.bytes.constData(), size_t(l.bytes.size()));
+            version.updateIfGreater(l.pdf.getVersionAsPDFVersion());
+            // A page's form fields come with its annotations, as its
+            // fields of the total.
+            QPDFAcroFormDocumentHelper formulariosPagina(l.pdf);
+            for (QPDFPageObjectHelper& pagina : QPDFPageDocumentHelper(l.pdf).getAllPages()) {
+                destino.addPage(pagina, false);
+                if (formulariosPagina.hasAcroForm())
+                    formulariosUnido.fixCopiedAnnotations(unido.getAllPages().back(), pagina.getObjectHandle(),
+                                                          formulariosPagina);
+            }
         }
+        QPDFWriter escritor(unido, QFile::encodeName(total).constData());
+        escritor.setMinimumPDFVersion(version);
+        escritor.write();
+    } catch (const EFicheroDatos& e) {
+        QFile::remove(total);
+        Traza(e.Texto());
+        return SalidaError;
     } catch (const std::exception& e) {
         QFile::remove(total);
         Traza(QStringLiteral("No s'han pogut unir les pàgines a '%1': %2").arg(total, TextoExcepcion(e)));

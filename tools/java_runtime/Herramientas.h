@@ -49,6 +49,14 @@ int EjecutarAdjuntador(const QStringList& argumentos);
 // EFicheroDatos with "No s'ha pogut llegir QUE 'RUTA': MOTIU".
 QByteArray LeerFicheroHerramienta(const QString& ruta, const QString& que, qint64 maximo);
 
+// The largest PDFs the tools hand on to each other. A page PDF is one page
+// of the e-forms document as the converter draws it, from a template of at
+// most kTamanoMaximoPlantilla whose pictures may take more room in the PDF;
+// the joined annex is at most four such pages (the attached project report
+// is no page and never reaches it).
+constexpr qint64 kTamanoMaximoPaginaPdf = 2 * kTamanoMaximoPlantilla;
+constexpr qint64 kTamanoMaximoAnexoPdf = 4 * kTamanoMaximoPaginaPdf;
+
 // Text of an XML file's bytes: windows-1252 when its declaration says so
 // (or ISO-8859-1), UTF-8 otherwise.
 QString TextoDeXml(const QByteArray& bytes);
