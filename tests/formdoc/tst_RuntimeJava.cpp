@@ -209,31 +209,46 @@ QByteArray ConActualizacion(const QByteArray& pdf)
     return r;
 }
 
-// One run of the attachment checker as the program runs it, with the
-// processor time it took and the most memory it held (its own peak
-// resident size, as the system counts it for this one child).
+// One run of a tool of the runtime as the program runs it, with whether it
+// ended within the limit, its exit status, the processor time it took and
+// the most memory it held (its own peak resident size, as the system counts
+// it for this one child). With `enCarpeta`, it runs in `carpeta` and its
+// traces (standard error) are kept.
 struct TMedida {
-    bool acabado = false; // false: still running after EsperaMaximaMs, then killed
+    bool acabado = false; // false: still running at the limit, then killed
     int codigo = -1;
     qint64 procesadorMs = 0;
+    qint64 ms = 0;
     qint64 memoriaKb = 0;
+    QString error;
 };
 
-TMedida MedirAdjuntador(const QString& carpeta, const QStringList& argumentos)
+TMedida MedirRuntime(const QString& carpeta, const QByteArray& clases, const QByteArray& clase,
+                     const QStringList& argumentos, qint64 limiteMs, bool enCarpeta)
 {
     QList<QByteArray> linea{QFile::encodeName(Runtime()), "-Djava.ext.dirs=" + QFile::encodeName(carpeta), "-Xmx384M",
-                            "-cp", ".;Adjuntador2.jar;", "cat.zovan.adjuntador.Adjuntador"};
+                            "-cp", clases, clase};
     for (const QString& a : argumentos)
         linea << QFile::encodeName(a);
     QList<char*> argv;
     for (QByteArray& a : linea)
         argv << a.data();
     argv << nullptr;
+    const QByteArray trazas = QFile::encodeName(carpeta + "/trazas.txt");
+    const QByteArray dirTrabajo = QFile::encodeName(carpeta);
+    posix_spawn_file_actions_t acciones;
+    ::posix_spawn_file_actions_init(&acciones);
+    if (enCarpeta) {
+        ::posix_spawn_file_actions_addopen(&acciones, 2, trazas.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::posix_spawn_file_actions_addchdir_np(&acciones, dirTrabajo.constData());
+    }
     TMedida m;
     QElapsedTimer reloj;
     reloj.start();
     pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int lanzado = ::posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&acciones);
+    if (lanzado != 0)
         return m;
     int estado = 0;
     struct rusage uso {};
@@ -244,18 +259,28 @@ TMedida MedirAdjuntador(const QString& carpeta, const QStringList& argumentos)
             m.acabado = true;
             break;
         }
-        if (reloj.elapsed() > EsperaMaximaMs) {
+        if (reloj.elapsed() > limiteMs) {
             ::kill(pid, SIGKILL);
             ::wait4(pid, &estado, 0, &uso);
             break;
         }
         QTest::qWait(20);
     }
+    m.ms = reloj.elapsed();
     m.procesadorMs = (qint64(uso.ru_utime.tv_sec) + uso.ru_stime.tv_sec) * 1000
         + (qint64(uso.ru_utime.tv_usec) + uso.ru_stime.tv_usec) / 1000;
     m.codigo = m.acabado && WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     m.memoriaKb = uso.ru_maxrss;
+    if (enCarpeta)
+        m.error = QString::fromLocal8Bit(Leer(carpeta + "/trazas.txt"));
     return m;
+}
+
+// The attachment checker.
+TMedida MedirAdjuntador(const QString& carpeta, const QStringList& argumentos)
+{
+    return MedirRuntime(carpeta, ".;Adjuntador2.jar;", "cat.zovan.adjuntador.Adjuntador", argumentos, EsperaMaximaMs,
+                        false);
 }
 
 // A PDF with a cross-reference stream, whose object 7 (named by the
@@ -1085,63 +1110,10 @@ void TestRuntimeJava::cabecerasPiesCodigoConMarcas()
 
 namespace {
 
-// One run of a tool of the runtime as the program runs it, with whether it
-// ended within the limit, its exit status, its traces and the most memory
-// it held (its own peak resident size, as the system counts it for this one
-// child).
-struct TMedidaHerramienta {
-    bool acabado = false; // false: still running at the limit, then killed
-    int codigo = -1;
-    qint64 ms = 0;
-    qint64 memoriaKb = 0;
-    QString error;
-};
-
-TMedidaHerramienta MedirHerramienta(const QString& carpeta, const QString& clase, const QStringList& argumentos,
-                                    int limiteMs)
+// A tool of the page converter's library, in its folder, with its traces.
+TMedida MedirHerramienta(const QString& carpeta, const QString& clase, const QStringList& argumentos, int limiteMs)
 {
-    QList<QByteArray> linea{QFile::encodeName(Runtime()), "-Djava.ext.dirs=" + QFile::encodeName(carpeta), "-Xmx384M",
-                            "-cp", ".;PaginaDOLVA.jar;XMLConv.jar", QFile::encodeName(clase)};
-    for (const QString& a : argumentos)
-        linea << QFile::encodeName(a);
-    QList<char*> argv;
-    for (QByteArray& a : linea)
-        argv << a.data();
-    argv << nullptr;
-    const QByteArray trazas = QFile::encodeName(carpeta + "/trazas.txt");
-    posix_spawn_file_actions_t acciones;
-    ::posix_spawn_file_actions_init(&acciones);
-    ::posix_spawn_file_actions_addopen(&acciones, 2, trazas.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const QByteArray dirTrabajo = QFile::encodeName(carpeta);
-    ::posix_spawn_file_actions_addchdir_np(&acciones, dirTrabajo.constData());
-    TMedidaHerramienta m;
-    QElapsedTimer reloj;
-    reloj.start();
-    pid_t pid = 0;
-    const int r0 = ::posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&acciones);
-    if (r0 != 0)
-        return m;
-    int estado = 0;
-    struct rusage uso {};
-    for (;;) {
-        const pid_t r = ::wait4(pid, &estado, WNOHANG, &uso);
-        if (r == pid) {
-            m.acabado = true;
-            break;
-        }
-        if (reloj.elapsed() > limiteMs) {
-            ::kill(pid, SIGKILL);
-            ::wait4(pid, &estado, 0, &uso);
-            break;
-        }
-        QTest::qWait(20);
-    }
-    m.ms = reloj.elapsed();
-    m.codigo = m.acabado && WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    m.memoriaKb = uso.ru_maxrss;
-    m.error = QString::fromLocal8Bit(Leer(carpeta + "/trazas.txt"));
-    return m;
+    return MedirRuntime(carpeta, ".;PaginaDOLVA.jar;XMLConv.jar", QFile::encodeName(clase), argumentos, limiteMs, true);
 }
 
 // Writes a PDF of one A4 page that reads "PAGINA 7", its content padded
@@ -1264,12 +1236,12 @@ void TestRuntimeJava::lecturasAcotadas()
     const QStringList sinNada = fusion ? QStringList{j_, j_ + "/NadatempTotal.pdf"}
                                        : QStringList{"", "", "", "", "ini_t.xtf", "par_t.xtf", "imp_t.xtf", "2.5", "1",
                                                      "0", t + "NotempTotal.pdf", salida, "/usr/share/fonts/"};
-    const TMedidaHerramienta base = MedirHerramienta(j_, clase, sinNada, 120000);
+    const TMedida base = MedirHerramienta(j_, clase, sinNada, 120000);
     QCOMPARE(base.codigo, 1);
     QFile::remove(salida + ".txt");
     // A pipe waited on until the program's limit, a device read without
     // end: a generous bound for a loaded machine, far below either.
-    const TMedidaHerramienta m = MedirHerramienta(j_, clase, argumentos, 120000);
+    const TMedida m = MedirHerramienta(j_, clase, argumentos, 120000);
     QVERIFY2(m.acabado, qPrintable(QString("still running after %1 ms").arg(m.ms)));
 
     if (motivo.isEmpty()) {
