@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -263,13 +265,20 @@ void TFQTRVCoop::DevolverFoco(QWidget* campo)
     // A field left because the user brought another page to the front is no
     // longer shown: its page comes back once that change is over (changing
     // pages in the middle of it would leave the tabs and the pages apart).
-    // Nothing happens when the user has left the window meanwhile.
+    // Nothing happens when the user has left the window meanwhile. While
+    // the program has no active window (the message's box has just gone and
+    // the window system has not yet given the activation back) the
+    // document area's current window tells where the user is.
     QPointer<QWidget> destino(campo);
     QTimer::singleShot(0, this, [this, destino] {
-        QWidget* foco = QApplication::focusWidget();
-        if (!destino || (destino->hasFocus() && destino->isVisible()) || !destino->isEnabled() || !foco
-            || (foco != destino && !isAncestorOf(foco)))
+        if (!destino || (destino->hasFocus() && destino->isVisible()) || !destino->isEnabled())
             return;
+        if (QWidget* foco = QApplication::focusWidget()) {
+            if (foco != destino && !isAncestorOf(foco))
+                return;
+        } else if (QMdiSubWindow* s = SubVentana(); s && s->mdiArea() && s->mdiArea()->currentSubWindow() != s) {
+            return;
+        }
         const bool antes = devolviendoFoco_;
         devolviendoFoco_ = true;
         TAlSalir fin([this, antes] { devolviendoFoco_ = antes; });

@@ -548,8 +548,13 @@ void TFSolicitud::FormActivate()
 void TFSolicitud::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (!e->spontaneous())
+    // Shown once, when it opens: the document area hides and shows the
+    // window again as another one is maximized in front of it and it comes
+    // back, and the user then finds the page and place they left.
+    if (!e->spontaneous() && !mostrada_) {
+        mostrada_ = true;
         FormShow();
+    }
 }
 
 bool TFSolicitud::event(QEvent* e)
@@ -569,10 +574,16 @@ void TFSolicitud::DejarCampoEnEdicion()
     // A field that has the focus now took it back from a check that refused
     // its value; one without it and still entered was not reached by the
     // move (a window that is not the active one takes the focus without
-    // telling its controls) and is left here.
+    // telling its controls) and is left here. So is any other field still
+    // entered: one the focus left for another window (which does not leave
+    // it) while this window's own focus moved elsewhere behind its back, as
+    // the document area does when it activates another document.
     for (QWidget* w = campo; w && w != this && isAncestorOf(w); w = w->parentWidget())
         if (!w->hasFocus() && DejarCampo(w))
             break;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->hasFocus())
+            DejarCampo(w);
 }
 
 bool TFSolicitud::FormClose()

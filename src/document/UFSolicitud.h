@@ -165,4 +165,5 @@ private:
     QString nombreSolicitud_;
     QList<TCampoRegistrado> campos_;
     bool cerrando_ = false;
+    bool mostrada_ = false;
 };

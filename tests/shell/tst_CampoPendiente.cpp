@@ -8,7 +8,10 @@
 // session, the document window's close, Ctrl+F4, the manager opened over
 // the windows) runs the field's check, and shows its message, before
 // anything is saved, whatever window is active then: answered Sí to every
-// question, the file holds no refused value. Through the real main window,
+// question, the file holds no refused value. So is a field the focus left
+// for another window of the program while its own window's focus moved on
+// (the floating list of errors going to another field, another application
+// opened behind a dialog). Through the real main window,
 // its real actions (tool bar, menu keys, the action itself), the real
 // questionnaire and manager and real message boxes, which a user closes as
 // they come.
@@ -23,10 +26,12 @@
 #include "UPanel.h"
 #include "UPlataforma.h"
 #include "UPrompter.h"
+#include "UStringGrid.h"
 #include "UXMLSolicitud.h"
 #include "common/VigilanteModal.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -252,6 +257,55 @@ void TestCampoPendiente::Ejecutar(const QString& accion, const QString& camino, 
         QVERIFY(principal_->CerrarPorFinSesion());
         return;
     }
+    if (camino == "altra darrere un dialeg") {
+        // Another window of the program has the activation (which does not
+        // leave the field) while the other application opens in the
+        // document area, which hides this window behind it. The user comes
+        // back and runs the command.
+        QDialog dialogo(principal_.get());
+        dialogo.show();
+        dialogo.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &dialogo);
+        QVERIFY(AbrirEnPrincipalPrueba(*principal_, QStringLiteral("altra")));
+        QTRY_COMPARE(principal_->VentanaSolicitudActiva()->NombreSolicitud(), QStringLiteral("altra"));
+        QVERIFY(!f_->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(prompter_.textos, QStringList{});
+        dialogo.close();
+        principal_->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), principal_.get());
+        if (accion != "Salir") {
+            // Back in this application, by its window.
+            principal_->AreaMdi()->setActiveSubWindow(f_->SubVentana());
+            QTRY_COMPARE(principal_->VentanaSolicitudActiva(), f_);
+        }
+        Accion(accion)->trigger();
+        return;
+    }
+    if (camino == "llista d'errors flotant") {
+        // The user goes to the floating list of errors (the field is not
+        // left by that) and double-clicks a row of another field, which
+        // takes this window's focus there without telling the field; then
+        // closes the list, comes back to the main window and runs the
+        // command.
+        TFErrores* lista = principal_->ListaErrores();
+        lista->AnadirErrorNombre(QStringLiteral("prova"), QStringLiteral("un error"), QStringLiteral("solemp"));
+        principal_->MostrarListaErrores();
+        QTRY_VERIFY(lista->isVisible());
+        lista->setFloating(true);
+        QTRY_VERIFY(lista->isFloating() && lista->isWindow() && lista->isVisible());
+        lista->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), lista);
+        TStringAlignGrid* grid = lista->grid();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->RectCelda(0, 0).center());
+        QTRY_COMPARE(f_->focusWidget(), f_->Control(QStringLiteral("solemp")));
+        QCOMPARE(prompter_.textos, QStringList{});
+        lista->hide();
+        lista->LimpiarErrores();
+        principal_->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), principal_.get());
+        Accion(accion)->trigger();
+        return;
+    }
     if (camino == "gestor") {
         AbrirDesdeGestor(QStringLiteral("altra"));
         if (QTest::currentTestFailed())
@@ -302,8 +356,8 @@ void TestCampoPendiente::comandos_data()
         const char* accion;
         std::initializer_list<const char*> caminos;
     } comandos[] = {
-        {"Guardar", {"barra d'eines", "menu", "accio"}},
-        {"Validar", {"barra d'eines", "menu", "accio"}},
+        {"Guardar", {"barra d'eines", "menu", "accio", "altra darrere un dialeg", "llista d'errors flotant"}},
+        {"Validar", {"barra d'eines", "menu", "accio", "altra darrere un dialeg", "llista d'errors flotant"}},
         {"Imprimir", {"barra d'eines", "menu", "accio"}},
         {"Action1", {"barra d'eines", "menu", "accio"}},
         {"Enviar", {"accio"}},
@@ -313,7 +367,7 @@ void TestCampoPendiente::comandos_data()
         // The roads that end the program.
         {"Salir",
          {"barra d'eines", "menu", "accio", "tancar principal", "Alt+F4", "fi de sessio", "fi de sessio amb permis",
-          "gestor"}},
+          "gestor", "altra darrere un dialeg", "llista d'errors flotant"}},
     };
     QTest::addColumn<QString>("guardado"); // what the file holds before
 
@@ -389,7 +443,7 @@ void TestCampoPendiente::comandos()
         if (rechazado)
             esperados << mensaje;
         esperados << pregunta;
-        if (camino == "gestor")
+        if (camino == "gestor" || camino == "altra darrere un dialeg")
             esperados << QStringLiteral("Desitja guardar les dades de altra?");
         QTRY_VERIFY(principal_->AreaMdi()->subWindowList().isEmpty());
         QCOMPARE(prompter_.textos, esperados);

@@ -1,5 +1,6 @@
 // The main window's commands follow the active document window and the
-// field the user is in, whichever road brought them there: "Editar" is on
+// field the user is in, whichever road brought them there, and the window
+// comes back at the page and place the user left it: "Editar" is on
 // only for a locked application (one that shows its code) and never reads
 // an editable one again from its file; the edit commands keep acting on the
 // field while a menu or the tool bar is in use.
@@ -23,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -145,15 +148,25 @@ void TestVentanaActiva::editarSigueLaVentanaActiva()
     TAlmacenSolicitudes::Crear("editable");
     // The destination is opened first, so that the other one is the active
     // window when the road starts.
+    // The user leaves it on a later page, scrolled down, before opening the
+    // other one.
     TFQTRVCoop* bloqueada = nullptr;
     TFQTRVCoop* editable = nullptr;
-    if (aBloqueada) {
-        QVERIFY(bloqueada = Abrir("bloquejada"));
+    TFQTRVCoop*& primera = aBloqueada ? bloqueada : editable;
+    QVERIFY(primera = Abrir(aBloqueada ? "bloquejada" : "editable"));
+    principal_->resize(1024, 600);
+    QTabWidget* paginas = primera->ControlPaginas();
+    QWidget* pagina = primera->Pagina(QStringLiteral("pagina2"));
+    paginas->setCurrentWidget(pagina);
+    QScrollBar* barra = primera->ScrollDePagina(QStringLiteral("pagina2"))->verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(barra->maximum() > 0, 30000);
+    barra->setValue(barra->maximum() / 2);
+    const int posicion = barra->value();
+    QVERIFY(posicion > 0);
+    if (aBloqueada)
         QVERIFY(editable = Abrir("editable"));
-    } else {
-        QVERIFY(editable = Abrir("editable"));
+    else
         QVERIFY(bloqueada = Abrir("bloquejada"));
-    }
     QVERIFY(bloqueada->TieneCodigo());
     QVERIFY(!editable->TieneCodigo());
     auto* campo = editable->Control<TPBEditEx>(QStringLiteral("solemp"));
@@ -213,6 +226,11 @@ void TestVentanaActiva::editarSigueLaVentanaActiva()
     }
     QTRY_COMPARE_WITH_TIMEOUT(principal_->VentanaSolicitudActiva(), destino, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(editar->isEnabled(), aBloqueada, 30000);
+    // It is found as it was left, unless the road itself goes to a field.
+    if (camino != "llista d'errors") {
+        QCOMPARE(paginas->currentWidget(), pagina);
+        QCOMPARE(barra->value(), posicion);
+    }
 
     // Run even when forced on: the editable window keeps what was typed
     // and its file is untouched; the locked one asks and is unlocked.
