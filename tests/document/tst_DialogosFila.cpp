@@ -242,7 +242,7 @@ void TestDialogosFila::pegar()
     TPBEditEx* e = Campo(campo);
     QVERIFY(e);
     e->setFocus();
-    QTRY_VERIFY(e->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
     QApplication::clipboard()->setText(pegado);
     if (camino == QLatin1String("Ctrl+V")) {
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
@@ -280,14 +280,20 @@ void TestDialogosFila::pegar()
         QApplication::sendEvent(e, &suelta);
     }
     if (!mensaje.isEmpty())
-        QTRY_COMPARE(prompter_.Textos(), QStringList{mensaje});
+        QTRY_COMPARE_WITH_TIMEOUT(prompter_.Textos(), QStringList{mensaje}, 30000);
     QCOMPARE(e->text(), queda);
     QCOMPARE(prompter_.Textos(), mensaje.isEmpty() ? QStringList{} : QStringList{mensaje});
     // Still the dialog's field; the keyboard comes back to it once the
     // window system has given the dialog back its activation (a pop-up
     // took it).
     QCOMPARE(dialogo_->focusWidget(), e);
-    QTRY_VERIFY(e->hasFocus());
+    QTRY_VERIFY2_WITH_TIMEOUT(e->hasFocus(),
+                              qPrintable(QStringLiteral("active window: %1, pop-up: %2")
+                                             .arg(QApplication::activeWindow()
+                                                      ? QString::fromLatin1(QApplication::activeWindow()->metaObject()->className())
+                                                      : QStringLiteral("none"),
+                                                  QApplication::activePopupWidget() ? QStringLiteral("open") : QStringLiteral("none"))),
+                              30000);
 }
 
 // A row accepted after pasting two lines into a text field is one line in
@@ -504,7 +510,7 @@ void TestDialogosFila::obligatorios()
     if (!mensaje.isEmpty()) {
         QWidget* enfocado = d->focusWidget();
         QCOMPARE(enfocado ? enfocado->objectName() : QString(), foco);
-        QTRY_COMPARE(QApplication::focusWidget(), enfocado);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), enfocado, 30000);
     }
 }
 

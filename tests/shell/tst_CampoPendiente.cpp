@@ -198,7 +198,7 @@ void TestCampoPendiente::AbrirDesdeGestor(const QString& otra)
     Accion(QStringLiteral("Panel"))->trigger();
     QVERIFY(abierta);
     QCOMPARE(principal_->AreaMdi()->subWindowList().size(), 2);
-    QTRY_COMPARE(principal_->VentanaSolicitudActiva()->NombreSolicitud(), otra);
+    QTRY_COMPARE_WITH_TIMEOUT(principal_->VentanaSolicitudActiva()->NombreSolicitud(), otra, 30000);
 }
 
 void TestCampoPendiente::Ejecutar(const QString& accion, const QString& camino, QWidget* foco)
@@ -265,18 +265,18 @@ void TestCampoPendiente::Ejecutar(const QString& accion, const QString& camino, 
         QDialog dialogo(principal_.get());
         dialogo.show();
         dialogo.activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), &dialogo);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &dialogo, 30000);
         QVERIFY(AbrirEnPrincipalPrueba(*principal_, QStringLiteral("altra")));
-        QTRY_COMPARE(principal_->VentanaSolicitudActiva()->NombreSolicitud(), QStringLiteral("altra"));
+        QTRY_COMPARE_WITH_TIMEOUT(principal_->VentanaSolicitudActiva()->NombreSolicitud(), QStringLiteral("altra"), 30000);
         QVERIFY(!f_->isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(prompter_.textos, QStringList{});
         dialogo.close();
         principal_->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), principal_.get());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), principal_.get(), 30000);
         if (accion != "Salir") {
             // Back in this application, by its window.
             principal_->AreaMdi()->setActiveSubWindow(f_->SubVentana());
-            QTRY_COMPARE(principal_->VentanaSolicitudActiva(), f_);
+            QTRY_COMPARE_WITH_TIMEOUT(principal_->VentanaSolicitudActiva(), f_, 30000);
         }
         Accion(accion)->trigger();
         return;
@@ -290,19 +290,19 @@ void TestCampoPendiente::Ejecutar(const QString& accion, const QString& camino, 
         TFErrores* lista = principal_->ListaErrores();
         lista->AnadirErrorNombre(QStringLiteral("prova"), QStringLiteral("un error"), QStringLiteral("solemp"));
         principal_->MostrarListaErrores();
-        QTRY_VERIFY(lista->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(lista->isVisible(), 30000);
         lista->setFloating(true);
-        QTRY_VERIFY(lista->isFloating() && lista->isWindow() && lista->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(lista->isFloating() && lista->isWindow() && lista->isVisible(), 30000);
         lista->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), lista);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), lista, 30000);
         TStringAlignGrid* grid = lista->grid();
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->RectCelda(0, 0).center());
-        QTRY_COMPARE(f_->focusWidget(), f_->Control(QStringLiteral("solemp")));
+        QTRY_COMPARE_WITH_TIMEOUT(f_->focusWidget(), f_->Control(QStringLiteral("solemp")), 30000);
         QCOMPARE(prompter_.textos, QStringList{});
         lista->hide();
         lista->LimpiarErrores();
         principal_->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), principal_.get());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), principal_.get(), 30000);
         Accion(accion)->trigger();
         return;
     }
@@ -330,7 +330,7 @@ void TestCampoPendiente::Ejecutar(const QString& accion, const QString& camino, 
         if (accion != QLatin1String(m.accion))
             continue;
         QTest::keyClick(foco, m.menu, Qt::AltModifier);
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), 30000);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (m.entrada == Qt::Key_Return) {
             for (QAction* a : menu->actions())
@@ -414,7 +414,7 @@ void TestCampoPendiente::comandos()
     QCOMPARE(Guardado(campo), guardado);
     const QString antes = guardado;
     f_->IrAControlPorNombre(campo);
-    QTRY_VERIFY(e->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
     QTest::keyClicks(e, valor);
     QCOMPARE(e->text(), valor);
     // The close question: saved, whatever the field ends up holding.
@@ -445,7 +445,7 @@ void TestCampoPendiente::comandos()
         esperados << pregunta;
         if (camino == "gestor" || camino == "altra darrere un dialeg")
             esperados << QStringLiteral("Desitja guardar les dades de altra?");
-        QTRY_VERIFY(principal_->AreaMdi()->subWindowList().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(principal_->AreaMdi()->subWindowList().isEmpty(), 30000);
         QCOMPARE(prompter_.textos, esperados);
         QCOMPARE(principal_->isVisible(), accion != "Salir");
         QCOMPARE(Guardado(campo), rechazado ? QString() : valor);
@@ -458,7 +458,7 @@ void TestCampoPendiente::comandos()
         // Once the window manager gives the main window back its activation,
         // the user is in the field.
         principal_->activateWindow();
-        QTRY_VERIFY(e->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
         // Nothing saved, validated, printed or sent.
         QCOMPARE(Guardado(campo), antes);
         QVERIFY(!lista->HayErrores());

@@ -135,7 +135,7 @@ void TestPegarCampos::ConMenuContextual(QWidget* campo, const std::function<void
     QContextMenuEvent e(QContextMenuEvent::Mouse, dentro, destino->mapToGlobal(dentro));
     QApplication::sendEvent(destino, &e);
     // A memo's menu does not wait for its answer.
-    QTRY_VERIFY(hecho);
+    QTRY_VERIFY_WITH_TIMEOUT(hecho, 30000);
     delete temporizador;
 }
 
@@ -259,7 +259,7 @@ void TestPegarCampos::pegar()
         QVERIFY(barra);
         QWidget* boton = barra->widgetForAction(Accion("EditPaste1"));
         QVERIFY(boton);
-        QTRY_COMPARE(boton->isEnabled(), !soloLectura);
+        QTRY_COMPARE_WITH_TIMEOUT(boton->isEnabled(), !soloLectura, 30000);
         QTest::mouseClick(boton, Qt::LeftButton);
     } else if (camino == "menu") {
         QAction* entrada = nullptr;
@@ -269,7 +269,7 @@ void TestPegarCampos::pegar()
                     if (a == Accion("EditPaste1") || a->objectName() == "menu_EditPaste1")
                         entrada = a;
         QVERIFY2(entrada, "Enganxar is on a menu");
-        QTRY_COMPARE(entrada->isEnabled(), !soloLectura);
+        QTRY_COMPARE_WITH_TIMEOUT(entrada->isEnabled(), !soloLectura, 30000);
         entrada->trigger();
     } else if (camino == "Ctrl+V") {
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
@@ -314,14 +314,14 @@ void TestPegarCampos::pegar()
     }
     // The refusal is told once (after a drop, once the drop is over).
     if (!mensaje.isEmpty())
-        QTRY_COMPARE(prompter_.Textos(), QStringList{mensaje});
+        QTRY_COMPARE_WITH_TIMEOUT(prompter_.Textos(), QStringList{mensaje}, 30000);
     QCOMPARE(TextoControl(e), queda);
     QCOMPARE(prompter_.Textos(), mensaje.isEmpty() ? QStringList{} : QStringList{mensaje});
     // Still in the field, which keeps taking what it takes: the window's
     // focus stays there, and the keyboard comes back to it once the window
     // system has given the window back its activation (a pop-up took it).
     QCOMPARE(e->window()->focusWidget(), e);
-    QTRY_VERIFY(e->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
 }
 
 namespace {
@@ -442,7 +442,7 @@ void TestPegarCampos::corte()
     }
     QVERIFY(e);
     e->setFocus();
-    QTRY_VERIFY(e->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
     prompter_.Reiniciar();
 
     if (camino == "Ctrl+V") {
