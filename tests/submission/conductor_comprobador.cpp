@@ -14,8 +14,9 @@
 //   boton | esc | cierre
 //            once the window has shown for ZOVAN_CONDUCTOR_ESPERA_MS
 //            milliseconds (500), whatever it says by then, writes
-//            "CERRADA ns" (the CLOCK_MONOTONIC time, comparable between
-//            processes) to the file ZOVAN_CONDUCTOR_SALIDA, then closes the
+//            "CERRADA ns pid" (the CLOCK_MONOTONIC time, comparable
+//            between processes, and the checker's process id) to the file
+//            ZOVAN_CONDUCTOR_SALIDA, then closes the
 //            window: its "Tancar" button, the Esc key, or its close box.
 #include "MedidaBucle.h"
 
@@ -125,7 +126,7 @@ private:
         sondeo_.stop();
         QFile f(salida_);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.write("CERRADA " + QByteArray::number(AhoraNs()) + "\n");
+            f.write("CERRADA " + QByteArray::number(AhoraNs()) + ' ' + QByteArray::number(qint64(::getpid())) + "\n");
             f.close();
         }
         if (modo_ == QLatin1String("boton")) {

@@ -458,8 +458,14 @@ private slots:
                 QFile f(salida);
                 if (f.open(QIODevice::ReadOnly)) {
                     const QByteArray l = f.readAll();
-                    if (l.startsWith("CERRADA ") && l.endsWith('\n'))
-                        cerradaNs = l.mid(8).trimmed().toLongLong();
+                    const QList<QByteArray> partes = l.mid(8).trimmed().split(' ');
+                    if (l.startsWith("CERRADA ") && l.endsWith('\n') && partes.size() == 2) {
+                        cerradaNs = partes[0].toLongLong();
+                        // The checker names itself: under a heavy load its
+                        // whole run may pass between two looks for it.
+                        if (!pid)
+                            pid = partes[1].toLongLong();
+                    }
                 }
                 if (pid && !cerradaNs)
                     deshabilitada = deshabilitada && !principal.isEnabled();
