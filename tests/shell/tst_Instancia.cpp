@@ -285,7 +285,11 @@ void TestInstancia::bloqueoDejado()
     if (tomado) {
         QTRY_VERIFY_WITH_TIMEOUT(PidDelBloqueo(carpeta_) == nueva.p.processId()
                                      || nueva.p.state() == QProcess::NotRunning, 60000);
-        QVERIFY2(nueva.p.state() == QProcess::Running, nueva.p.readAllStandardError().constData());
+        QVERIFY2(nueva.p.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("ended (%1 %2): %3")
+                                .arg(nueva.p.exitStatus() == QProcess::CrashExit ? "signal" : "code")
+                                .arg(nueva.p.exitCode())
+                                .arg(QString::fromLocal8Bit(nueva.p.readAllStandardError()))));
         QVERIFY(!QFileInfo(ruta).isSymLink());
         QVERIFY(!QFileInfo::exists(dir_->filePath("no-hi-es")));
     } else {
