@@ -566,21 +566,16 @@ bool TFSolicitud::event(QEvent* e)
 
 void TFSolicitud::DejarCampoEnEdicion()
 {
-    // This window's own focus child: the field being edited here, also
-    // while the activation is elsewhere.
-    QPointer<QWidget> campo = focusWidget();
+    // The focus moves off the field being edited here.
     if (QWidget* paginas = ControlDePaginas())
         paginas->setFocus(Qt::OtherFocusReason);
     // A field that has the focus now took it back from a check that refused
-    // its value; one without it and still entered was not reached by the
-    // move (a window that is not the active one takes the focus without
-    // telling its controls) and is left here. So is any other field still
-    // entered: one the focus left for another window (which does not leave
-    // it) while this window's own focus moved elsewhere behind its back, as
-    // the document area does when it activates another document.
-    for (QWidget* w = campo; w && w != this && isAncestorOf(w); w = w->parentWidget())
-        if (!w->hasFocus() && DejarCampo(w))
-            break;
+    // its value. Any other field still entered was not reached by the move
+    // and is left here: a window that is not the active one takes the focus
+    // without telling its controls, and a field the focus left for another
+    // window (which does not leave it) stays entered when its own window's
+    // focus then moves elsewhere behind its back, as the document area does
+    // when it activates another document.
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->hasFocus())
             DejarCampo(w);
