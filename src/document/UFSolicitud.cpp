@@ -7,10 +7,12 @@
 #include "UPrompter.h"
 #include "UStringGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -561,7 +563,30 @@ bool TFSolicitud::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
         Protegido([this] { FormActivate(); });
+    if (e->type() == QEvent::ParentChange)
+        CerrarConCtrlF4();
     return QWidget::event(e);
+}
+
+void TFSolicitud::CerrarConCtrlF4()
+{
+    // A document window closes by Ctrl+F4 on every desktop, and by the
+    // desktop's own close key too: the window's own close command (its
+    // system menu's) takes both, so that one key never has two owners.
+    QMdiSubWindow* s = SubVentana();
+    if (!s || !s->systemMenu())
+        return;
+    const QList<QKeySequence> teclasCerrar = QKeySequence::keyBindings(QKeySequence::Close);
+    const QKeySequence ctrlF4(Qt::ControlModifier | Qt::Key_F4);
+    // The close command is the menu's last one, and it takes the desktop's
+    // close key.
+    QAction* cerrar = nullptr;
+    for (QAction* a : s->systemMenu()->actions())
+        if (!a->isSeparator())
+            cerrar = a;
+    if (!cerrar || cerrar->shortcuts() != teclasCerrar || teclasCerrar.contains(ctrlF4))
+        return;
+    cerrar->setShortcuts(QList<QKeySequence>{ctrlF4} + teclasCerrar);
 }
 
 void TFSolicitud::DejarCampoEnEdicion()
@@ -592,16 +617,25 @@ bool TFSolicitud::FormClose()
     // The field being edited is left: its exit check runs (and tells its
     // refusal) before anything is saved.
     QWidget* paginas = ControlDePaginas();
+    cierreVuelto_ = false;
     DejarCampoEnEdicion();
 
     if (SinCambios()) {
         principal.FijarCierreRechazado(false);
         return true;
     }
-    if (Prompter().PreguntarSiNo(pregunta)) {
+    const TPrompter::Boton respuesta = Prompter().PreguntarSiNoOVolver(pregunta);
+    if (respuesta == TPrompter::Si) {
         GuardarSolicitud();
         principal.FijarCierreRechazado(false);
         return true;
+    }
+    if (respuesta != TPrompter::No) {
+        // The user went back (Escape, the box closed): No would lose the
+        // changes, so the window stays as it is, and so does the program.
+        cierreVuelto_ = true;
+        principal.FijarCierreRechazado(true);
+        return false;
     }
     QWidget* foco = QApplication::focusWidget();
     // A tab widget hands its focus on to its tab bar (its focus proxy): the

@@ -135,6 +135,11 @@ public:
     // The window agreed to close: it is going, and nothing in it is to be
     // checked any more.
     bool Cerrando() const { return cerrando_; }
+    // The last request to close this window ended with the user going back
+    // at the save question (Escape, or the box closed): the window stays
+    // with its data, nothing saved, and whatever asked it to close (the
+    // program's exit) stops too.
+    bool CierreVuelto() const { return cierreVuelto_; }
 
     void FormShow();
     void FormActivate();
@@ -160,10 +165,14 @@ private:
     void ReconstruirDatos(const TDocumentoSolicitud& documento);
     // The close question and its answer: true when the window may close.
     bool FormClose();
+    // Gives the close command of the window's frame Ctrl+F4 besides the
+    // desktop's close key.
+    void CerrarConCtrlF4();
     void AnadirError(const QString& mensaje, QWidget* control);
 
     QString nombreSolicitud_;
     QList<TCampoRegistrado> campos_;
     bool cerrando_ = false;
+    bool cierreVuelto_ = false;
     bool mostrada_ = false;
 };

@@ -741,8 +741,12 @@ void TFPrincipal::CerrarSolicitudes()
 {
     const QList<QMdiSubWindow*> ventanas = mdi_->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow* v : ventanas) {
-        if (v)
-            v->close();
+        if (!v || v->close())
+            continue;
+        // The user went back at a window's save question: the exit ends
+        // there, and the windows after it are not asked.
+        if (auto* s = qobject_cast<TFSolicitud*>(v->widget()); s && s->CierreVuelto())
+            break;
     }
 }
 

@@ -84,7 +84,8 @@ public:
     // Handlers of actions that other windows provide. Unset ones do nothing.
     void FijarManejador(const QString& accion, std::function<void()> manejador);
 
-    // Asks every document window to close, in the order of the MDI list.
+    // Asks every document window to close, in the order of the MDI list;
+    // stops at a window where the user went back at the save question.
     void CerrarSolicitudes();
 
     // The desktop session is ending (log-out, shut-down) and asks the

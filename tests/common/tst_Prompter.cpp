@@ -1,6 +1,7 @@
 // The program's real message boxes: captions, buttons and answers, and the
 // text always shown as it is, never read as markup (a file or application
-// name may hold "<" and "&").
+// name may hold "<" and "&"). A box left by Escape or closed answers No only
+// where No loses nothing; where No throws the user's work away it goes back.
 
 #include "UPrompter.h"
 
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 class TestPrompter : public QObject {
@@ -19,6 +21,8 @@ private slots:
     void textoPlano();
     void botonPorDefecto_data();
     void botonPorDefecto();
+    void escapeYCierre_data();
+    void escapeYCierre();
 };
 
 void TestPrompter::textoPlano_data()
@@ -123,6 +127,87 @@ void TestPrompter::botonPorDefecto()
     t.stop();
     QCOMPARE(mostrado, boton);
     QCOMPARE(int(r), defecto);
+}
+
+void TestPrompter::escapeYCierre_data()
+{
+    QTest::addColumn<QString>("pregunta");
+    QTest::addColumn<QString>("gesto");
+    QTest::addColumn<int>("respuesta");
+    // "guardar": the save question before a window closes (No loses the
+    // changes); "sortir": Sí / No where No keeps everything; "cancel·la": a
+    // box that offers Cancel·la.
+    const struct {
+        const char* pregunta;
+        TPrompter::Boton respuesta;
+    } preguntas[] = {
+        {"guardar", TPrompter::Cancelar},
+        {"sortir", TPrompter::No},
+        {"cancel·la", TPrompter::Cancelar},
+    };
+    for (const auto& p : preguntas)
+        for (const char* gesto : {"Escape", "boto de tancar", "Alt+F4"})
+            QTest::addRow("%s, %s", p.pregunta, gesto) << QString::fromUtf8(p.pregunta) << gesto << int(p.respuesta);
+}
+
+// Escape, the box's close button and the window system's close (Alt+F4)
+// press none of the box's buttons: the save question answers Cancelar (go
+// back) and still shows only Sí and No; a question whose No loses nothing
+// answers No.
+void TestPrompter::escapeYCierre()
+{
+    QFETCH(QString, pregunta);
+    QFETCH(QString, gesto);
+    QFETCH(int, respuesta);
+
+    QStringList etiquetas;
+    bool hecho = false;
+    QTimer t;
+    connect(&t, &QTimer::timeout, this, [&] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caja || !caja->isVisible() || hecho)
+            return;
+        hecho = true;
+        for (QAbstractButton* b : caja->buttons())
+            if (b->isVisible())
+                etiquetas << b->text();
+        if (gesto == "Escape") {
+            QTest::keyClick(caja, Qt::Key_Escape);
+        } else if (gesto == "boto de tancar") {
+            // The box's own close: the widget is asked to close.
+            caja->close();
+        } else {
+            // Alt+F4 is the window manager's: on a desktop it asks the
+            // window, through the window system, to close; so does this.
+            caja->windowHandle()->close();
+        }
+        // A box that stays up is answered Sí, so that the row ends and
+        // shows the wrong answer.
+        QTimer::singleShot(0, caja, [caja] {
+            if (caja->isVisible())
+                caja->buttons().constFirst()->click();
+        });
+    });
+    t.start(20);
+
+    TPrompterQt prompter;
+    TPrompter::Boton r = TPrompter::Ninguno;
+    if (pregunta == "guardar")
+        r = prompter.PreguntarSiNoOVolver("Desitja guardar les dades de Proj?");
+    else if (pregunta == "sortir")
+        r = prompter.Mensaje(TPrompter::Confirmacion, "Desitja sortir?", TPrompter::Botones(TPrompter::Si) | TPrompter::No);
+    else
+        r = prompter.Mensaje(TPrompter::Confirmacion, "Vol continuar?",
+                             TPrompter::Botones(TPrompter::Si) | TPrompter::No | TPrompter::Cancelar);
+    t.stop();
+    QVERIFY(hecho);
+    QStringList botones{QString::fromUtf8("&Sí"), "&No"};
+    if (pregunta == QString::fromUtf8("cancel·la"))
+        botones << QString::fromUtf8("Cancel·la");
+    etiquetas.sort();
+    botones.sort();
+    QCOMPARE(etiquetas, botones);
+    QCOMPARE(int(r), respuesta);
 }
 
 QTEST_MAIN(TestPrompter)

@@ -373,14 +373,18 @@ void TestFSolicitud::cerrar_data()
     QTest::addColumn<int>("respuesta");
     QTest::addColumn<bool>("preguntado");
     QTest::addColumn<bool>("guardado");
-    QTest::newRow("sense canvis") << false << "" << int(TPrompter::No) << false << false;
-    QTest::newRow("canvis, si") << true << "" << int(TPrompter::Si) << true << true;
-    QTest::newRow("canvis, no") << true << "" << int(TPrompter::No) << true << false;
-    QTest::newRow("presentada") << true << "PresentadaM" << int(TPrompter::No) << false << false;
+    QTest::addColumn<bool>("tanca");
+    QTest::newRow("sense canvis") << false << "" << int(TPrompter::No) << false << false << true;
+    QTest::newRow("canvis, si") << true << "" << int(TPrompter::Si) << true << true << true;
+    QTest::newRow("canvis, no") << true << "" << int(TPrompter::No) << true << false << true;
+    QTest::newRow("canvis, torna") << true << "" << int(TPrompter::Cancelar) << true << false << false;
+    QTest::newRow("presentada") << true << "PresentadaM" << int(TPrompter::No) << false << false << true;
 }
 
 // The close question: asked only with changes; Yes saves; the error list is
-// hidden in every case; the window closes.
+// hidden in every case; the window closes, unless the user went back
+// (Cancelar: Escape or the box closed), which keeps it as it was, not
+// minimised, and stops the program's exit.
 void TestFSolicitud::cerrar()
 {
     QFETCH(bool, cambiar);
@@ -388,6 +392,7 @@ void TestFSolicitud::cerrar()
     QFETCH(int, respuesta);
     QFETCH(bool, preguntado);
     QFETCH(bool, guardado);
+    QFETCH(bool, tanca);
     QMdiArea area;
     auto* f = new TFormaPrueba;
     f->AbrirSolicitud("prova");
@@ -402,12 +407,20 @@ void TestFSolicitud::cerrar()
         f->nombre->setText("nou");
     prompter_.respuestas << TPrompter::Boton(respuesta);
     const int antes = principal_.ocultaciones;
-    QVERIFY(sub->close());
+    QCOMPARE(sub->close(), tanca);
     QCOMPARE(prompter_.mensajes.size(), preguntado ? 1 : 0);
-    if (preguntado)
+    if (preguntado) {
         QCOMPARE(prompter_.mensajes[0].texto, QString("Desitja guardar les dades de prova?"));
+        // Escape and the box's close go back, never answer No.
+        QVERIFY(prompter_.mensajes[0].botones.testFlag(TPrompter::EscapeVuelve));
+    }
     QCOMPARE(principal_.ocultaciones, antes + 1);
-    QVERIFY(!principal_.rechazado);
+    QCOMPARE(principal_.rechazado, !tanca);
+    QCOMPARE(f->CierreVuelto(), !tanca);
+    if (!tanca) {
+        QVERIFY(sub->isVisible() && !sub->isMinimized());
+        QCOMPARE(f->nombre->text(), QString("nou"));
+    }
     const TDocumentoSolicitud d = TFicheroSolicitud::Leer(Ruta("prova"));
     QCOMPARE(d.Getsolicitud().datos().campos().ValorDe("nombre"), QString(guardado ? "nou" : "base"));
 }

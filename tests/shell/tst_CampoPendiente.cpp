@@ -49,18 +49,46 @@ class TPrompterEnPantalla : public TPrompter {
 public:
     QStringList textos;
     QList<Boton> respuestas;
+    // Questions the user leaves without a button, before the scripted
+    // answers: "Escape", "boto de tancar" (the box's close button) or
+    // "Alt+F4" (the window system's close).
+    QStringList gestos;
+    // What each box answered.
+    QList<Boton> devueltas;
 
     Boton Mensaje(Tipo tipo, const QString& texto, Botones botones, Boton defecto = Ninguno) override
     {
         textos << texto;
         // The script answers questions; a message is acknowledged.
-        const Boton respuesta = !botones.testFlag(Si) ? Aceptar : !respuestas.isEmpty() ? respuestas.takeFirst() : Si;
+        const QString gesto = botones.testFlag(Si) && !gestos.isEmpty() ? gestos.takeFirst() : QString();
+        const Boton respuesta = !botones.testFlag(Si) ? Aceptar
+            : !gesto.isEmpty()                        ? Ninguno
+            : !respuestas.isEmpty()                   ? respuestas.takeFirst()
+                                                      : Si;
         QTimer usuario;
         QObject::connect(&usuario, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* caja = qobject_cast<QMessageBox*>(w);
                 if (!caja || !caja->isVisible() || caja->text() != texto)
                     continue;
+                if (!gesto.isEmpty()) {
+                    usuario.stop();
+                    if (gesto == "Escape")
+                        QTest::keyClick(caja, Qt::Key_Escape);
+                    else if (gesto == "boto de tancar")
+                        caja->close();
+                    else
+                        // Alt+F4 on a desktop: the window manager asks the
+                        // box, through the window system, to close.
+                        caja->windowHandle()->close();
+                    // A box the gesture left up is answered Sí: the row
+                    // ends, and shows it.
+                    QTimer::singleShot(0, caja, [caja] {
+                        if (caja->isVisible())
+                            caja->buttons().constFirst()->click();
+                    });
+                    return;
+                }
                 for (QAbstractButton* b : caja->buttons()) {
                     if (b->text() == TextoBoton(respuesta)) {
                         usuario.stop();
@@ -71,12 +99,20 @@ public:
             }
         });
         usuario.start(20);
-        return real_.Mensaje(tipo, texto, botones, defecto);
+        const Boton r = real_.Mensaje(tipo, texto, botones, defecto);
+        devueltas << r;
+        return r;
     }
 
 private:
     TPrompterQt real_;
 };
+
+QByteArray LeerBytes(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class TVentanasFalsas : public TVentanasComandos {
 public:
@@ -106,6 +142,8 @@ private slots:
     void cleanup();
     void comandos_data();
     void comandos();
+    void volverAlGuardar_data();
+    void volverAlGuardar();
 
 private:
     QAction* Accion(const QString& nombre) { return principal_->Accion(nombre); }
@@ -476,6 +514,93 @@ void TestCampoPendiente::comandos()
         QCOMPARE(lista->DockableVisible(), accion != "Action1");
         QCOMPARE(impresion_.impresos, accion == "Action1" ? 1 : 0);
     }
+}
+
+void TestCampoPendiente::volverAlGuardar_data()
+{
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("gesto");
+    const struct {
+        const char* accion;
+        std::initializer_list<const char*> caminos;
+    } comandos[] = {
+        {"Tancar", {"tancar finestra", "Ctrl+F4", "Ctrl+W"}},
+        {"Salir", {"barra d'eines", "menu", "tancar principal", "Alt+F4", "fi de sessio amb permis"}},
+    };
+    for (const auto& c : comandos)
+        for (const char* camino : c.caminos)
+            for (const char* gesto : {"Escape", "boto de tancar", "Alt+F4"})
+                QTest::addRow("%s, %s, %s a la pregunta", c.accion, camino, gesto) << c.accion << camino << gesto;
+}
+
+// At "Desitja guardar les dades de ...?" the user neither saves nor
+// discards: Escape, the box's close button or Alt+F4 on the box go back.
+// The window stays open with what was typed, the file is not touched, the
+// program goes on (and asks no other window), and a later "Desa" stores the
+// changes. Through the real boxes.
+void TestCampoPendiente::volverAlGuardar()
+{
+    QFETCH(QString, accion);
+    QFETCH(QString, camino);
+    QFETCH(QString, gesto);
+
+    auto* e = f_->Control<TPBEditEx>(QStringLiteral("soldni"));
+    QVERIFY(e);
+    e->setText(QStringLiteral("X1234567L"));
+    f_->GuardarSolicitud();
+    // Another application with changes of its own, after this one in the
+    // exit's order.
+    TFQTRVCoop* altra = nullptr;
+    if (accion == "Salir") {
+        altra = AbrirEnPrincipalPrueba(*principal_, QStringLiteral("altra"));
+        QVERIFY(altra);
+        altra->Control<TPBEditEx>(QStringLiteral("soldni"))->setText(QStringLiteral("B12345674"));
+        principal_->AreaMdi()->setActiveSubWindow(f_->SubVentana());
+        QTRY_COMPARE_WITH_TIMEOUT(principal_->VentanaSolicitudActiva(), f_, 30000);
+    }
+    const QByteArray antes = LeerBytes(TAlmacenSolicitudes::RutaFichero(QStringLiteral("prova")));
+    const QByteArray antesAltra = LeerBytes(TAlmacenSolicitudes::RutaFichero(QStringLiteral("altra")));
+    QVERIFY(!antes.isEmpty());
+    f_->IrAControlPorNombre(QStringLiteral("soldni"));
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("12345678Z"));
+    QCOMPARE(e->text(), QStringLiteral("12345678Z"));
+    prompter_.gestos << gesto;
+
+    QPointer<QMdiSubWindow> sub = f_->SubVentana();
+    if (camino == "Ctrl+W")
+        QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier);
+    else
+        Ejecutar(accion, camino, e);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::qWait(0);
+
+    QStringList esperados;
+    if (accion == "Salir")
+        esperados << QStringLiteral("Desitja sortir?");
+    esperados << QStringLiteral("Desitja guardar les dades de prova?");
+    QCOMPARE(prompter_.textos, esperados);
+    QCOMPARE(prompter_.devueltas.constLast(), TPrompter::Cancelar);
+    // Everything stays as it was: the window, not minimised, with the
+    // value typed; the other application, not asked; the program; the
+    // files, byte for byte.
+    QVERIFY(sub && sub->isVisible() && !sub->isMinimized());
+    QCOMPARE(principal_->AreaMdi()->subWindowList().size(), accion == "Salir" ? 2 : 1);
+    QCOMPARE(e->text(), QStringLiteral("12345678Z"));
+    QVERIFY(principal_->isVisible());
+    QVERIFY(!principal_->CierreRechazado);
+    QCOMPARE(LeerBytes(TAlmacenSolicitudes::RutaFichero(QStringLiteral("prova"))), antes);
+    QCOMPARE(LeerBytes(TAlmacenSolicitudes::RutaFichero(QStringLiteral("altra"))), antesAltra);
+
+    // "Desa" then stores what was typed; the file read again holds it.
+    principal_->AreaMdi()->setActiveSubWindow(sub);
+    QTRY_COMPARE_WITH_TIMEOUT(principal_->VentanaSolicitudActiva(), f_, 30000);
+    Accion(QStringLiteral("Guardar"))->trigger();
+    QCOMPARE(Guardado(QStringLiteral("soldni")), QStringLiteral("12345678Z"));
+    QVERIFY(f_->SinCambios());
 }
 
 QTEST_MAIN(TestCampoPendiente)
