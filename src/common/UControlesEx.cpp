@@ -177,35 +177,6 @@ QString TextoDeVariasLineas(const QString& texto, bool conTabuladores)
     return CambiarSaltos(texto, QLatin1Char('\n'), conTabuladores ? QLatin1Char('\t') : QLatin1Char(' '));
 }
 
-QString PrincipioSinPartir(const QString& texto, qsizetype maximo)
-{
-    qsizetype n = std::clamp<qsizetype>(maximo, 0, texto.size());
-    if (n > 0 && n < texto.size() && texto.at(n - 1).isHighSurrogate() && texto.at(n).isLowSurrogate())
-        --n;
-    return texto.left(n);
-}
-
-void RecortarInsercion(QString& texto, int& pos, int limite)
-{
-    limite = std::max(0, limite);
-    const int sobra = int(texto.size()) - limite;
-    if (sobra <= 0)
-        return;
-    pos = std::clamp(pos, 0, int(texto.size()));
-    int desde = std::max(0, pos - sobra);
-    // The cut starts where a character starts: the second half of a pair
-    // goes with its first.
-    if (desde > 0 && texto.at(desde).isLowSurrogate() && texto.at(desde - 1).isHighSurrogate())
-        --desde;
-    texto.remove(desde, pos - desde);
-    pos = desde;
-    // An insertion shorter than what is over (the text was longer before)
-    // leaves the rest to the end of the text.
-    if (texto.size() > limite)
-        texto = PrincipioSinPartir(texto, limite);
-    pos = std::min(pos, int(texto.size()));
-}
-
 bool EsCaracterOculto(QChar c)
 {
     const char16_t u = c.unicode();
@@ -441,13 +412,16 @@ public:
     {
         texto = edit_->AplicarCaracteres(texto);
         const int max = edit_->maxLength_;
+        if (!edit_->edicionUsuario_ || max <= 0)
+            return Acceptable;
         const int antes = edit_->longitudConfirmada_;
+        const qsizetype longitud = LongitudEnCaracteres(texto);
         // What was just typed or pasted ends at the caret: as much of it as
-        // goes beyond the limit is dropped, whole characters only. A value
+        // goes beyond the limit is dropped, whole graphemes only. A value
         // the program set longer than the limit is not cut by typing into
         // it.
-        if (edit_->edicionUsuario_ && max > 0 && texto.size() > max && texto.size() > antes)
-            RecortarInsercion(texto, pos, std::max(max, antes));
+        if (longitud > max && longitud > antes)
+            RecortarInsercion(texto, pos, std::max(max, antes), edit_->textoConfirmado_);
         return Acceptable;
     }
 
@@ -467,7 +441,10 @@ TPBEditEx::TPBEditEx(QWidget* parent) : QLineEdit(parent)
     // Qt's own limit (32,767 characters by default) would cut a longer
     // value the program sets; MaxLength limits typing instead.
     QLineEdit::setMaxLength(std::numeric_limits<int>::max());
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { longitudConfirmada_ = int(t.size()); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        textoConfirmado_ = t;
+        longitudConfirmada_ = int(LongitudEnCaracteres(t));
+    });
 }
 
 void TPBEditEx::SetCodPuntos(TCodPuntos* c)
@@ -609,7 +586,7 @@ std::optional<QString> TPBEditEx::TextoEntrante(const QString& entrante, int des
     if (valor.isEmpty())
         return std::nullopt;
     const QString tecleado = valorPegado_.Tecleado ? valorPegado_.Tecleado(valor) : valor;
-    const bool cabe = maxLength_ <= 0 || base.size() + tecleado.size() <= maxLength_;
+    const bool cabe = maxLength_ <= 0 || LongitudEnCaracteres(base) + LongitudEnCaracteres(tecleado) <= maxLength_;
     if (tecleado.isEmpty() || !cabe || FiltrarInsercion(tecleado, base) != tecleado) {
         mensaje = valorPegado_.Mensaje(valor);
         return std::nullopt;
@@ -945,21 +922,28 @@ int TMemoEx::Cabida() const
     if (maxLength_ <= 0)
         return INT_MAX;
     const QTextCursor c = textCursor();
-    const int seleccion = c.selectionEnd() - c.selectionStart();
-    return std::max(0, maxLength_ - (int(toPlainText().size()) - seleccion));
+    const qsizetype seleccion = LongitudEnCaracteres(c.selectedText());
+    return int(std::max<qsizetype>(0, maxLength_ - (LongitudEnCaracteres(toPlainText()) - seleccion)));
+}
+
+QString TMemoEx::TextoAntesDelCursor() const
+{
+    // Positions in the document count one per line break, as the plain
+    // text does.
+    return toPlainText().left(textCursor().selectionStart());
 }
 
 void TMemoEx::keyPressEvent(QKeyEvent* e)
 {
     if (maxLength_ > 0 && !isReadOnly()) {
         const QString t = e->text();
-        // A character beyond U+FFFF comes as two units: judged whole.
+        // What one key types goes in whole or not at all.
         const QList<uint> caracteres = t.toUcs4();
         const bool escribe = !caracteres.isEmpty()
             && (QChar::isPrint(char32_t(caracteres.first())) || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
                 || t.at(0) == QLatin1Char('\t'));
         if (escribe && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && t.size() > Cabida()) {
+            && LongitudEnCaracteres(t) > Cabida()) {
             e->accept();
             return;
         }
@@ -969,7 +953,8 @@ void TMemoEx::keyPressEvent(QKeyEvent* e)
 
 void TMemoEx::inputMethodEvent(QInputMethodEvent* e)
 {
-    const QString entra = PrincipioSinPartir(TextoDeVariasLineas(e->commitString(), !tabChangesFocus()), Cabida());
+    const QString entra = InsercionQueCabe(TextoAntesDelCursor(), TextoDeVariasLineas(e->commitString(), !tabChangesFocus()),
+                                           Cabida());
     if (entra != e->commitString()) {
         QInputMethodEvent recortado(e->preeditString(), e->attributes());
         recortado.setCommitString(entra, e->replacementStart(), e->replacementLength());
@@ -988,7 +973,8 @@ void TMemoEx::insertFromMimeData(const QMimeData* source)
     }
     // Every paste, drop and middle click: the lines as typed, within the
     // maximum length.
-    textCursor().insertText(PrincipioSinPartir(TextoDeVariasLineas(source->text(), !tabChangesFocus()), Cabida()));
+    textCursor().insertText(
+        InsercionQueCabe(TextoAntesDelCursor(), TextoDeVariasLineas(source->text(), !tabChangesFocus()), Cabida()));
     ensureCursorVisible();
 }
 

@@ -21,7 +21,10 @@
 // form in creation order, so that a group lists its check boxes in form order.
 //
 // Maximum lengths (`MaxLength`, 0 = none) limit what the user types or
-// pastes; text the program sets is never cut. An edit's character filter
+// pastes; text the program sets is never cut. They count characters (code
+// points), and a text is cut only where what the reader sees as one
+// character ends: the one that does not fit whole is left out whole
+// (LongitudEnCaracteres, RecortarInsercion). An edit's character filter
 // (SetFiltroCaracteres) holds for every way the user puts text into it:
 // typing, pasting by key, context menu, middle click or the main window's
 // command, and dropping. Whatever the road, a field holds only what typing
@@ -43,6 +46,9 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QString>
+
+#include "UTextoPantalla.h"
+
 #include <functional>
 #include <optional>
 
@@ -86,16 +92,9 @@ QString TextoDeUnaLinea(const QString& texto);
 // other control characters are dropped.
 QString TextoDeVariasLineas(const QString& texto, bool conTabuladores);
 
-// The first `maximo` UTF-16 units of the text, one fewer when the last of
-// them would be the first half of a character beyond U+FFFF (two units): a
-// cut never splits a character, it leaves the whole of it out.
-QString PrincipioSinPartir(const QString& texto, qsizetype maximo);
-
-// Keeps a text that has just had something typed or pasted into it within
-// `limite` UTF-16 units: as much of the insertion, which ends at `pos`, as
-// goes beyond the limit is dropped, whole characters only (a character
-// beyond U+FFFF goes whole or not at all), and `pos` follows.
-void RecortarInsercion(QString& texto, int& pos, int limite);
+// Maximum lengths count characters and cut whole graphemes
+// (PrincipioSinPartir, InsercionQueCabe and RecortarInsercion of
+// UTextoPantalla.h).
 
 // The characters that make a text read other than it is, none of which
 // shows: the bidirectional embeddings, overrides, isolates and marks
@@ -236,7 +235,8 @@ private:
     void SetColorActivo(bool si) { foco_.ColorActivo = si; } \
     QColor Color() const { return ColorFondoControl(this); } \
     void SetColor(const QColor& c) { FijarColorFondoControl(this, c); }
-// Typing stops at MaxLength characters (0: no limit).
+// Typing stops at MaxLength characters, counted as LongitudEnCaracteres
+// counts them (0: no limit).
 #define ZOVAN_PROPIEDADES_LONGITUD Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
 #define ZOVAN_MIEMBROS_LONGITUD \
     int MaxLength() const { return maxLength_; } \
@@ -366,7 +366,8 @@ private:
     TTipoCaracter caracteres_ = tcNormal;
     QColor textDisabled_ = Qt::black;
     int maxLength_ = 0;
-    int longitudConfirmada_ = 0;
+    QString textoConfirmado_;   // the text as last shown
+    int longitudConfirmada_ = 0; // its length in characters
     bool edicionUsuario_ = false;
     TFiltroCaracter filtro_;
     TValorPegado valorPegado_;
@@ -407,6 +408,9 @@ protected:
 private:
     // How many characters may still be typed in place of the selection.
     int Cabida() const;
+    // The text before the selection (or the cursor): where an insertion
+    // goes.
+    QString TextoAntesDelCursor() const;
     QPointer<QWidget> obligadoSi_;
     QPointer<TCodPuntos> codPuntos_;
     TColorFoco foco_;

@@ -23,9 +23,11 @@ QValidator::State TFiltroNombre::validate(QString& texto, int& posicion) const
     const QString antes = Filtrar(texto.left(posicion));
     texto = Filtrar(texto);
     posicion = int(antes.size());
-    // What was just typed or pasted ends at the cursor.
+    // What was just typed or pasted ends at the cursor. The length is that
+    // of the filtered name: a joiner dropped between two emoji leaves them
+    // apart, each one counted as shown.
     if (maximo_ > 0)
-        RecortarInsercion(texto, posicion, maximo_);
+        RecortarInsercion(texto, posicion, maximo_, anterior_);
     return Acceptable;
 }
 
@@ -38,9 +40,13 @@ void TFiltroNombre::fixup(QString& texto) const
 
 void PrepararEditNombre(QLineEdit* edit, int longitud, QAction* aceptar)
 {
-    // The filter keeps the length: the edit's own maximum would cut a
-    // character beyond U+FFFF in two.
-    edit->setValidator(new TFiltroNombre(longitud, edit));
+    // The filter keeps the length: the edit's own maximum counts UTF-16
+    // units and would cut a character beyond U+FFFF, or a letter and its
+    // accent, in two.
+    auto* filtro = new TFiltroNombre(longitud, edit);
+    filtro->Confirmar(edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, filtro, [filtro](const QString& t) { filtro->Confirmar(t); });
+    edit->setValidator(filtro);
     aceptar->setEnabled(!edit->text().isEmpty());
     QObject::connect(edit, &QLineEdit::textChanged, aceptar, [edit, aceptar] {
         aceptar->setEnabled(!edit->text().isEmpty());

@@ -4,7 +4,9 @@
 // rule of the questionnaire's fields, TextoDeUnaLinea: a line break or a tab
 // is a blank), nor the characters that make a name read other than it is
 // (EsCaracterOculto), whether typed or pasted; what goes beyond its maximum
-// length is left out whole characters at a time; Enter runs the accept
+// length is left out whole graphemes at a time, the length counted on the
+// name as it stands once filtered, which is the name shown and the name of
+// the file (LongitudEnCaracteres); Enter runs the accept
 // action while the edit holds text; the accept action is enabled exactly
 // while the edit is not empty.
 
@@ -16,7 +18,7 @@ class QLineEdit;
 class TFiltroNombre : public QValidator {
     Q_OBJECT
 public:
-    // `maximo`: the most UTF-16 units the name may have (0: no limit).
+    // `maximo`: the most characters the name may have (0: no limit).
     explicit TFiltroNombre(int maximo = 0, QObject* parent = nullptr) : QValidator(parent), maximo_(maximo) {}
     State validate(QString& texto, int& posicion) const override;
     void fixup(QString& texto) const override;
@@ -24,8 +26,12 @@ public:
     // The text without the refused characters.
     static QString Filtrar(const QString& texto);
 
+    // The edit's text as last shown (what an insertion goes into).
+    void Confirmar(const QString& texto) { anterior_ = texto; }
+
 private:
     int maximo_ = 0;
+    QString anterior_;
 };
 
 // Sets up `edit` as a name edit of at most `longitud` characters driving

@@ -1,13 +1,18 @@
 // The questionnaire's field controls: focus colour, forced case with the
 // caret kept, maximum lengths that limit typing only, Enter and Escape kept
 // from the dialog, disabled painting, the by-name fix-up of references with
-// groups in form order, and the sum rule.
+// groups in form order, and the sum rule. A maximum length counts
+// characters (code points) and never leaves part of what the reader sees as
+// one character (a letter and its accent, a joined emoji sequence, a flag);
+// nor does a cut made for the screen.
 
 #include "UControlesEx.h"
+#include "UTextoPantalla.h"
 #include "UUtilidades.h"
 
 #include <QClipboard>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -25,6 +30,11 @@ private slots:
     void mayusculasConservanCursor();
     void longitudMaximaSoloAlTeclear();
     void memoLongitudMaxima();
+    void longitudEnGrafemas_data();
+    void longitudEnGrafemas();
+    void acentoTecleadoEnElLimite();
+    void cortesDePantalla_data();
+    void cortesDePantalla();
     void enterYEscapeNoLleganAlDialogo();
     void pinturaDeshabilitada();
     void textoDeshabilitadoCentrado_data();
@@ -228,6 +238,150 @@ void tst_ControlesEx::memoLongitudMaxima()
     QGuiApplication::clipboard()->setText(QStringLiteral("xy\r\nzw"));
     m->paste();
     QCOMPARE(m->Text(), QStringLiteral("xy\nz"));
+}
+
+namespace {
+
+// What the reader sees as one character, in its code points.
+struct Grafema {
+    const char* nombre;
+    QString texto;
+    int caracteres;
+};
+
+QList<Grafema> Grafemas()
+{
+    return {
+        {"emoji", QString::fromUcs4(U"\U0001F600"), 1},
+        {"e i accent", QString::fromUtf8("e\u0301"), 2},
+        {"familia", QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"), 5},
+        {"bandera", QString::fromUcs4(U"\U0001F1EA\U0001F1F8"), 2},
+    };
+}
+
+} // namespace
+
+// Each road into an edit and a memo with a maximum of 6: a character made
+// of several code points that ends exactly at the limit goes in whole; one
+// that would end one past it is left out whole (nothing of it stays: no
+// bare letter without its accent, no joiner, no half flag).
+void tst_ControlesEx::longitudEnGrafemas_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("previo");
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("queda");
+    const int maximo = 6;
+    for (const char* control : {"edit", "memo"})
+        for (const char* camino : {"Ctrl+V", "metode d'entrada", "tecla"})
+            for (const Grafema& g : Grafemas()) {
+                const QString justo(maximo - g.caracteres, QLatin1Char('a'));
+                const QString pasa(maximo - g.caracteres + 1, QLatin1Char('a'));
+                QTest::addRow("%s, %s, %s al limit", control, camino, g.nombre)
+                    << control << camino << justo << g.texto << justo + g.texto;
+                QTest::addRow("%s, %s, %s un de mes", control, camino, g.nombre)
+                    << control << camino << pasa << g.texto << pasa;
+                // Pasted with text before it: what fits goes in, the
+                // character that straddles the limit does not.
+                if (QByteArray(camino) != "tecla")
+                    QTest::addRow("%s, %s, %s darrere de text", control, camino, g.nombre)
+                        << control << camino << QString() << pasa + g.texto + QStringLiteral("zz") << pasa;
+            }
+}
+
+void tst_ControlesEx::longitudEnGrafemas()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, camino);
+    QFETCH(QString, previo);
+    QFETCH(QString, entrada);
+    QFETCH(QString, queda);
+    QWidget* w = nullptr;
+    if (control == QLatin1String("edit")) {
+        auto* e = new TPBEditEx;
+        e->SetMaxLength(6);
+        w = e;
+    } else {
+        auto* m = new TMemoEx;
+        m->SetMaxLength(6);
+        w = m;
+    }
+    Ventana v(w);
+    QVERIFY(QTest::qWaitForWindowActive(&v.w, 30000));
+    w->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(w->hasFocus(), 30000);
+    // The text there already, set as the program sets it, the caret at its
+    // end.
+    FijarTextoControl(w, previo);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->end(false);
+    else
+        qobject_cast<QPlainTextEdit*>(w)->moveCursor(QTextCursor::End);
+    QCOMPARE(TextoControl(w), previo);
+
+    if (camino == QLatin1String("Ctrl+V")) {
+        QGuiApplication::clipboard()->setText(entrada);
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    } else if (camino == QLatin1String("metode d'entrada")) {
+        QInputMethodEvent e;
+        e.setCommitString(entrada);
+        QApplication::sendEvent(w, &e);
+    } else {
+        // One key that types the whole character (an emoji picker, a
+        // compose sequence).
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, entrada, Qt::NoModifier);
+    }
+    QCOMPARE(TextoControl(w), queda);
+    QVERIFY(LongitudEnCaracteres(TextoControl(w)) <= 6);
+}
+
+// An accent typed on its own after a letter that already reached the limit
+// is refused: the letter the user typed before stays as it was.
+void tst_ControlesEx::acentoTecleadoEnElLimite()
+{
+    auto* e = new TPBEditEx;
+    e->SetMaxLength(4);
+    Ventana v(e);
+    QVERIFY(QTest::qWaitForWindowActive(&v.w, 30000));
+    e->setFocus();
+    Teclear(e, QStringLiteral("abce"));
+    QCOMPARE(e->text(), QStringLiteral("abce"));
+    QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(QChar(0x0301)), Qt::NoModifier);
+    QCOMPARE(e->text(), QStringLiteral("abce"));
+    // With room, the accent joins its letter.
+    QTest::keyClick(e, Qt::Key_Backspace);
+    Teclear(e, QString::fromUtf8("e\u0301"));
+    QCOMPARE(e->text(), QString::fromUtf8("abce\u0301"));
+}
+
+// A text cut for the screen (a grid cell, a list, a message, a disabled
+// edit) keeps whole characters on both sides of the cut.
+void tst_ControlesEx::cortesDePantalla_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("visible");
+    for (const Grafema& g : Grafemas()) {
+        // With 31 units shown: the first 20 units, "…", the last 10; both
+        // cuts fall inside the character.
+        const qsizetype cola = 11 - g.texto.size();
+        const QString texto = QString(19, QLatin1Char('a')) + g.texto + QString(30, QLatin1Char('c')) + g.texto
+            + QString(cola, QLatin1Char('b'));
+        QTest::addRow("%s", g.nombre) << texto << QString(19, QLatin1Char('a')) + QChar(0x2026) + QString(cola, QLatin1Char('b'));
+    }
+}
+
+void tst_ControlesEx::cortesDePantalla()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, visible);
+    QCOMPARE(TextoVisible(texto, 31), visible);
+    // The disabled edit's beginning that fits: one pixel wider than the
+    // letters before the character.
+    const TPBEditEx e;
+    const QFontMetrics fm(e.font());
+    const QString cabe = PrincipioQueCabe(texto, fm, fm.horizontalAdvance(QString(19, QLatin1Char('a'))) + 1);
+    QCOMPARE(cabe, QString(19, QLatin1Char('a')));
 }
 
 void tst_ControlesEx::enterYEscapeNoLleganAlDialogo()

@@ -3,9 +3,12 @@
 // or refused with the field's message), how they rewrite an amount for editing, the
 // checks run on leaving a field (amounts, shares, dates), the mandatory
 // fields on accepting, keys that move, accept and cancel, the fisheries
-// captions and the help shown on entering the first row.
+// captions and the help shown on entering the first row; the maximum length
+// of a text field, counted in characters and cut between whole graphemes,
+// with the table's cell, saved and read back, what the field showed.
 
 #include "FakePrompter.h"
+#include "UAlmacenSolicitudes.h"
 #include "GuionModal.h"
 #include "UConstantes.h"
 #include "UControlesEx.h"
@@ -24,6 +27,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -57,6 +61,8 @@ private slots:
     void pegar_data();
     void pegar();
     void filaDeUnaLinea();
+    void longitud_data();
+    void longitud();
     void entrada();
     void salida_data();
     void salida();
@@ -312,6 +318,94 @@ void TestDialogosFila::filaDeUnaLinea()
     QVERIFY(prompter_.mensajes.isEmpty());
     auto* g = formulario_->Control<TStringAlignGrid>(QStringLiteral("dcd2"));
     QCOMPARE(g->Cells(0, 1), QString::fromUtf8("Entitat Segona línia"));
+}
+
+// A text field of the collaborations dialog (Entidad: 50 characters,
+// Actividad: 80) on each road a text takes into it: a character made of
+// several code points (an emoji beyond U+FFFF, a letter and its combining
+// accent, an emoji sequence joined by U+200D, a flag) goes in whole when it
+// ends exactly at the limit and is left out whole one past it. The row's
+// cell holds what the field showed, and so does the file once saved and
+// opened again.
+void TestDialogosFila::longitud_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("queda");
+    const struct {
+        const char* nombre;
+        int maximo;
+    } campos[] = {{"Entidad", 50}, {"Actividad", 80}};
+    const struct {
+        const char* nombre;
+        QString texto;
+        int caracteres;
+    } grafemas[] = {
+        {"emoji", QString::fromUcs4(U"\U0001F600"), 1},
+        {"e i accent", QString::fromUtf8("e\u0301"), 2},
+        {"familia", QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"), 5},
+        {"bandera", QString::fromUcs4(U"\U0001F1EA\U0001F1F8"), 2},
+    };
+    for (const auto& c : campos)
+        for (const char* camino : {"Ctrl+V", "deixar anar", "metode d'entrada"})
+            for (const auto& g : grafemas) {
+                const QString justo(c.maximo - g.caracteres, QLatin1Char('x'));
+                const QString pasa(c.maximo - g.caracteres + 1, QLatin1Char('x'));
+                QTest::addRow("%s, %s, %s al limit", c.nombre, camino, g.nombre)
+                    << c.nombre << camino << justo + g.texto << justo + g.texto;
+                QTest::addRow("%s, %s, %s un de mes", c.nombre, camino, g.nombre)
+                    << c.nombre << camino << pasa + g.texto << pasa;
+            }
+}
+
+void TestDialogosFila::longitud()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, camino);
+    QFETCH(QString, entrada);
+    QFETCH(QString, queda);
+    TAlmacenSolicitudes::Crear(QStringLiteral("prova"));
+    QVERIFY(formulario_->AbrirSolicitud(QStringLiteral("prova")));
+    Dialogo(QStringLiteral("colaboracion"));
+    TPBEditEx* e = Campo(campo);
+    QVERIFY(e);
+    e->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+    if (camino == QLatin1String("Ctrl+V")) {
+        QApplication::clipboard()->setText(entrada);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    } else if (camino == QLatin1String("metode d'entrada")) {
+        QInputMethodEvent im;
+        im.setCommitString(entrada);
+        QApplication::sendEvent(e, &im);
+    } else {
+        QMimeData datos;
+        datos.setText(entrada);
+        const QPoint punto(e->width() / 2, e->height() / 2);
+        QDragEnterEvent entra(punto, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &entra);
+        QDragMoveEvent mueve(punto, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &mueve);
+        QDropEvent suelta(QPointF(punto), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e, &suelta);
+    }
+    QCOMPARE(e->text(), queda);
+    QCOMPARE(prompter_.Textos(), QStringList());
+
+    // The row accepted, saved, and the application opened again.
+    const QString otro = campo == QLatin1String("Entidad") ? QStringLiteral("Actividad") : QStringLiteral("Entidad");
+    Campo(otro)->setText(QStringLiteral("Assessorament"));
+    Campo(QStringLiteral("Horas"))->setText(QStringLiteral("1"));
+    Campo(QStringLiteral("Importe"))->setText(QStringLiteral("100"));
+    dialogo_->Aceptar->trigger();
+    QCOMPARE(prompter_.Textos(), QStringList());
+    const int columna = campo == QLatin1String("Entidad") ? 0 : 1;
+    QCOMPARE(formulario_->Control<TStringAlignGrid>(QStringLiteral("dcd2"))->Cells(columna, 1), queda);
+    formulario_->GuardarSolicitud();
+    TFQTRVCoop leido;
+    QVERIFY(leido.AbrirSolicitud(QStringLiteral("prova")));
+    QCOMPARE(leido.Control<TStringAlignGrid>(QStringLiteral("dcd2"))->Cells(columna, 1), queda);
 }
 
 // On entering an amount its thousands marks and a ",00" go, for editing.

@@ -1,4 +1,5 @@
-// The naming dialogs: the name filter (typed and pasted), the accept
+// The naming dialogs: the name filter (typed and pasted), the maximum
+// length counted in characters and cut between whole graphemes, the accept
 // action, the new-application dialog, the name prompt, the rename dialog and
 // the folder chooser.
 
@@ -32,6 +33,8 @@ private slots:
 
     void filtro_data();
     void filtro();
+    void longitud_data();
+    void longitud();
     void aceptarSoloConTexto();
     void nueva();
     void nuevaRechazada_data();
@@ -114,6 +117,105 @@ void TestNsolicitud::filtro()
             QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QCOMPARE(edit->text(), esperado);
+}
+
+// Each name edit at its maximum (50, 40 for the import's prompt, 50), typed
+// or pasted: a character made of several code points (an emoji beyond
+// U+FFFF, a letter and its combining accent, a flag) goes in whole when it
+// ends exactly at the limit and is left out whole one past it. A joined
+// emoji sequence loses its joiners (a name holds none) and is counted as
+// the emoji left, as shown: one past the limit as typed, it fits. The name
+// shown is the name the data file gets.
+void TestNsolicitud::longitud_data()
+{
+    QTest::addColumn<int>("dialogo");
+    QTest::addColumn<bool>("pegado");
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("esperado");
+    const char* nombres[] = {"nova", "form4", "renombra"};
+    const int maximos[] = {50, 40, 50};
+    const struct {
+        const char* nombre;
+        QString texto;
+        int caracteres;
+        QString mostrado;
+    } grafemas[] = {
+        {"emoji", QString::fromUcs4(U"\U0001F600"), 1, QString::fromUcs4(U"\U0001F600")},
+        {"e i accent", QString::fromUtf8("e\u0301"), 2, QString::fromUtf8("e\u0301")},
+        {"familia", QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"), 5,
+         QString::fromUcs4(U"\U0001F468\U0001F469\U0001F467")},
+        {"bandera", QString::fromUcs4(U"\U0001F1EA\U0001F1F8"), 2, QString::fromUcs4(U"\U0001F1EA\U0001F1F8")},
+    };
+    for (int d = 0; d < 3; ++d)
+        for (bool pegado : {true, false})
+            for (const auto& g : grafemas) {
+                const char* como = pegado ? "pegado" : "tecleado";
+                const QString justo(maximos[d] - g.caracteres, QLatin1Char('N'));
+                const QString pasa(maximos[d] - g.caracteres + 1, QLatin1Char('N'));
+                QTest::addRow("%s %s, %s al limite", nombres[d], como, g.nombre)
+                    << d << pegado << justo + g.texto << justo + g.mostrado;
+                const bool cabe = g.mostrado != g.texto;
+                QTest::addRow("%s %s, %s uno de mas", nombres[d], como, g.nombre)
+                    << d << pegado << pasa + g.texto << (cabe ? pasa + g.mostrado : pasa);
+            }
+}
+
+void TestNsolicitud::longitud()
+{
+    QFETCH(int, dialogo);
+    QFETCH(bool, pegado);
+    QFETCH(QString, entrada);
+    QFETCH(QString, esperado);
+    ZOVAN_REQUIERE_ORACULOS("python3");
+    Arbol::Solicitud(Apps() + "Vell.dlv");
+    TNsolicitud nova;
+    TForm4 form4;
+    TFRenombre renombra;
+    renombra.NombreAnterior = "Vell";
+    QDialog* dialogo = dialogo == 0 ? static_cast<QDialog*>(&nova) : dialogo == 1 ? static_cast<QDialog*>(&form4) : &renombra;
+    dialogo->show();
+    QLineEdit* edit = dialogo == &nova ? nova.Edit1 : dialogo == &form4 ? form4.Edit1 : renombra.nombre;
+    if (pegado) {
+        QGuiApplication::clipboard()->setText(entrada);
+        if (QGuiApplication::clipboard()->text() == entrada)
+            edit->paste();
+        else
+            edit->insert(entrada);   // what paste does with the clipboard's text
+    } else {
+        // The letters one key each, then one key (an emoji picker, a
+        // compose sequence) for the whole character.
+        const QString letras = entrada.left(entrada.lastIndexOf(QLatin1Char('N')) + 1);
+        for (QChar c : letras)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, entrada.mid(letras.size()), Qt::NoModifier);
+    }
+    QCOMPARE(edit->text(), esperado);
+
+    // Accepted, the data file has the name shown, and it reads.
+    QString creado;
+    if (dialogo == &nova) {
+        nova.Accepta->trigger();
+        QCOMPARE(prompter_.Textos(), QStringList());
+        QCOMPARE(nova.NombreCreado(), esperado);
+        creado = esperado;
+    } else if (dialogo == &form4) {
+        form4.Accepta->trigger();
+        QCOMPARE(form4.Cancelado, false);
+        QCOMPARE(form4.Edit1->text(), esperado);
+        return;
+    } else {
+        renombra.Accepta->trigger();
+        QCOMPARE(prompter_.Textos(), QStringList());
+        QCOMPARE(renombra.Aceptado, true);
+        TAlmacenSolicitudes::Renombrar("Vell", renombra.nombre->text());
+        creado = esperado;
+    }
+    QVERIFY(QFileInfo(Apps() + creado + ".dlv").isFile());
+    bool ok = false;
+    const QByteArray salida = Oraculo::Python("solicitud.py", {QString::fromLatin1(ZOVAN_FRASE_HEX), Apps() + creado + ".dlv"}, {}, &ok);
+    QVERIFY(ok);
+    QVERIFY(QJsonDocument::fromJson(salida).object().value("xml").toString().contains("<solicitud>"));
+    QVERIFY(QDir(Apps()).entryList({"*.dlv"}, QDir::Files).contains(creado + ".dlv"));
 }
 
 // The accept action follows the edit; Enter accepts only with text.

@@ -382,15 +382,21 @@ QStringList CeldasAlmacenadas(const QDomDocument& d, const QString& tabla)
 // Each kind of field with a maximum length (the questionnaire's one-line
 // edit and memo, a row dialog's text, a name dialog) and each road a text
 // takes into it (paste, the input method's commit, a typed key): the
-// character beyond U+FFFF that would straddle the limit is left out whole.
-// The screen never shows half a character, and the file holds what the
-// screen shows.
+// maximum counts characters (code points), and what the reader sees as one
+// character (an emoji beyond U+FFFF, a letter and its combining accent, an
+// emoji sequence joined by U+200D, a flag of two regional indicators) goes
+// in whole when it ends exactly at the limit and is left out whole when it
+// would end one past it. The screen never shows part of one, and the file
+// holds what the screen shows.
 void TestPegarCampos::corte_data()
 {
     QTest::addColumn<QString>("clase");
     QTest::addColumn<QString>("campo");
     QTest::addColumn<int>("maximo");
     QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("grafema");
+    QTest::addColumn<int>("letras");   // letters before it
+    QTest::addColumn<bool>("entra");
     const struct {
         const char* clase;
         const char* campo;
@@ -401,9 +407,28 @@ void TestPegarCampos::corte_data()
         {"fila", "Entidad", 50},
         {"nom", "Edit1", 50},
     };
+    const struct {
+        const char* nombre;
+        QString texto;
+        int caracteres;
+    } grafemas[] = {
+        {"emoji", QString::fromUcs4(U"\U0001F600"), 1},
+        {"e i accent", QString::fromUtf8("e\u0301"), 2},
+        {"familia", QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"), 5},
+        {"bandera", QString::fromUcs4(U"\U0001F1EA\U0001F1F8"), 2},
+    };
     for (const auto& c : campos)
         for (const char* camino : {"Ctrl+V", "metode d'entrada", "tecla"})
-            QTest::addRow("%s %s, %s", c.clase, c.campo, camino) << c.clase << c.campo << c.maximo << camino;
+            for (const auto& g : grafemas) {
+                QTest::addRow("%s %s, %s, %s al limit", c.clase, c.campo, camino, g.nombre)
+                    << c.clase << c.campo << c.maximo << camino << g.texto << c.maximo - g.caracteres << true;
+                // A name drops the joiners (the family becomes three
+                // emoji, three characters), and is counted as it is shown:
+                // one past the limit as pasted, it fits once they are gone.
+                const bool entra = QByteArray(c.clase) == "nom" && g.texto.contains(QChar(0x200D));
+                QTest::addRow("%s %s, %s, %s un de mes", c.clase, c.campo, camino, g.nombre)
+                    << c.clase << c.campo << c.maximo << camino << g.texto << c.maximo - g.caracteres + 1 << entra;
+            }
 }
 
 void TestPegarCampos::corte()
@@ -412,11 +437,19 @@ void TestPegarCampos::corte()
     QFETCH(QString, campo);
     QFETCH(int, maximo);
     QFETCH(QString, camino);
+    QFETCH(QString, grafema);
+    QFETCH(int, letras);
+    QFETCH(bool, entra);
     ZOVAN_REQUIERE_ORACULOS("python3");
-    const QString cara = QString::fromUcs4(U"\U0001F600");
-    QCOMPARE(cara.size(), 2);
     // Upper case: the company's name is forced to it.
-    const QString letras = QString(maximo - 1, QLatin1Char('A'));
+    const QString previo = QString(letras, QLatin1Char('A'));
+    // What the field shows of the character: the company's name in upper
+    // case, a name without its joiners.
+    QString mostrado = clase == "edit" ? grafema.toUpper() : grafema;
+    if (clase == "nom")
+        mostrado.remove(QChar(0x200D));
+    const QString esperado = entra ? previo + mostrado : previo;
+    QVERIFY(LongitudEnCaracteres(esperado) <= maximo);
 
     std::unique_ptr<TFGridColaboracion> fila;
     std::unique_ptr<TNsolicitud> nueva;
@@ -446,25 +479,26 @@ void TestPegarCampos::corte()
     prompter_.Reiniciar();
 
     if (camino == "Ctrl+V") {
-        QApplication::clipboard()->setText(letras + cara);
+        QApplication::clipboard()->setText(previo + grafema);
         QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
     } else if (camino == "metode d'entrada") {
         QInputMethodEvent entrada;
-        entrada.setCommitString(letras + cara);
+        entrada.setCommitString(previo + grafema);
         QApplication::sendEvent(e, &entrada);
     } else {
         // The text is there already (set as the program sets it), the caret
-        // at its end; the last key brings the character.
-        FijarTextoControl(e, letras);
+        // at its end; the last key (an emoji picker, a compose sequence)
+        // brings the whole character.
+        FijarTextoControl(e, previo);
         if (auto* l = qobject_cast<QLineEdit*>(e))
             l->end(false);
         else
             qobject_cast<QPlainTextEdit*>(e)->moveCursor(QTextCursor::End);
-        QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, cara, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, grafema, Qt::NoModifier);
     }
     const QString visto = TextoControl(e);
     QVERIFY2(!TieneMitad(visto), qPrintable(QStringLiteral("half a character at %1").arg(visto.size())));
-    QCOMPARE(visto, letras);
+    QCOMPARE(visto, esperado);
     QCOMPARE(prompter_.Textos(), QStringList{});
 
     // Saved and read back: what the screen showed.
