@@ -7,13 +7,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Whether an entry modified at `hora` is old enough to be judged (a time in
+// the future counts as old: it was not written just now either).
+bool Viejo(time_t hora)
+{
+    const auto edad = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(hora);
+    return edad >= kEdadBloqueoIlegible || edad <= -kEdadBloqueoIlegible;
+}
+
+} // namespace
+
 bool EsBloqueoIlegible(const QString& ruta)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
-        return false;
-    const auto edad = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(st.st_mtime);
-    if (edad < kEdadBloqueoIlegible && edad > -kEdadBloqueoIlegible)
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0 || !Viejo(st.st_mtime))
         return false;
     // No program makes its lock a link, and a dangling one cannot even be
     // opened.
@@ -44,5 +53,28 @@ bool QuitarBloqueoIlegible(const QString& ruta)
     const bool quitado = ::unlink(nombre.constData()) == 0;
     if (fd >= 0)
         ::close(fd);
+    return quitado;
+}
+
+bool QuitarExclusionIlegible(const QString& ruta)
+{
+    const QString exclusion = ruta + QStringLiteral(".rmlock");
+    if (!EsBloqueoIlegible(exclusion))
+        return false;
+    const QByteArray nombre = QFile::encodeName(exclusion);
+    const int fd = ::open(nombre.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // A link, old as judged above: removed itself.
+        struct stat st {};
+        return ::lstat(nombre.constData(), &st) == 0 && S_ISLNK(st.st_mode) && Viejo(st.st_mtime)
+            && ::unlink(nombre.constData()) == 0;
+    }
+    // Judged again on the file opened, with its file lock held: a program
+    // that made a new one in its place meanwhile has it young (or holds
+    // it), and one written meanwhile is readable.
+    struct stat st {};
+    const bool quitado = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && Viejo(st.st_mtime)
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && EsBloqueoIlegible(exclusion) && ::unlink(nombre.constData()) == 0;
+    ::close(fd);
     return quitado;
 }

@@ -23,3 +23,11 @@ bool EsBloqueoIlegible(const QString& ruta);
 // writing it). A link is removed itself, never what it points to. Returns
 // whether it was removed.
 bool QuitarBloqueoIlegible(const QString& ruta);
+
+// Removes that exclusion itself (`ruta` + ".rmlock") when nobody can read it
+// and it is older than kEdadBloqueoIlegible, and nobody holds a file lock
+// on it. QLockFile creates it and then writes it while it takes over a
+// dead program's lock: one killed in between leaves it empty, and
+// QLockFile would keep it for its default stale time (30 s), every start
+// meanwhile finding the folder taken. Returns whether it was removed.
+bool QuitarExclusionIlegible(const QString& ruta);

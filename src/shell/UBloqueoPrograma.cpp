@@ -14,8 +14,13 @@ TBloqueoPrograma::TBloqueoPrograma(const QString& carpeta)
 
 TResultadoBloqueo TBloqueoPrograma::Tomar()
 {
-    if (!bloqueo_.tryLock(0) && bloqueo_.error() == QLockFile::LockFailedError && QuitarBloqueoIlegible(ruta_))
-        bloqueo_.tryLock(0);
+    if (!bloqueo_.tryLock(0) && bloqueo_.error() == QLockFile::LockFailedError) {
+        // The removal's exclusion first: an old one nobody can read blocks
+        // the take-over of a dead copy's lock as well as of an unreadable one.
+        const bool exclusionQuitada = QuitarExclusionIlegible(ruta_);
+        if (QuitarBloqueoIlegible(ruta_) || exclusionQuitada)
+            bloqueo_.tryLock(0);
+    }
     if (bloqueo_.isLocked())
         return TResultadoBloqueo::Tomado;
     return bloqueo_.error() == QLockFile::LockFailedError ? TResultadoBloqueo::OtraCopia

@@ -10,7 +10,8 @@ enum class TResultadoBloqueo { Tomado, OtraCopia, SinPermiso };
 
 // The lock of a program folder, held from Tomar() until destruction. A lock
 // whose owner is gone, or whose process is another program, is taken over at
-// once; one nobody can read, once older than kEdadBloqueoIlegible. The lock of
+// once; one nobody can read, once older than kEdadBloqueoIlegible, and so is
+// the exclusion of its removal (".rmlock") that nobody can read. The lock of
 // a live copy is respected however old it is.
 class TBloqueoPrograma {
 public:

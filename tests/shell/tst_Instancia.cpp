@@ -67,11 +67,11 @@ QString Entrada(const QString& ruta, bool conHora = true)
     return conHora ? contenido + QLatin1Char(' ') + QString::number(st.st_mtime) : contenido;
 }
 
-// Moves the entry's modification time (a link's own) a minute back, as if
+// Moves the entry's modification time (a link's own) `segundos` back, as if
 // the lock had been left there a while ago.
-bool Envejecer(const QString& ruta)
+bool Envejecer(const QString& ruta, int segundos = 60)
 {
-    const timespec antes{::time(nullptr) - 60, 0};
+    const timespec antes{::time(nullptr) - segundos, 0};
     const timespec tiempos[2] = {antes, antes};
     return ::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), tiempos, AT_SYMLINK_NOFOLLOW) == 0;
 }
@@ -218,32 +218,46 @@ void TestInstancia::bloqueoAbandonado()
 // What a start finds in place of the lock, through the real program's
 // start-up: a lock nobody can read is taken over once it is old (never while
 // it may be a copy writing it), one naming a dead process or another program
-// at once, and a live copy's lock never, however old.
+// at once, and a live copy's lock never, however old. The same for the
+// exclusion a copy takes while it removes a dead copy's lock (".rmlock"):
+// one killed between creating it and writing it leaves it empty, and it is
+// taken over once a few seconds old (younger than QLockFile's own stale
+// time), never while it may be a copy on its way or one that holds it.
 void TestInstancia::bloqueoDejado_data()
 {
     QTest::addColumn<QString>("estado");
     QTest::addColumn<bool>("viejo");
+    QTest::addColumn<QString>("exclusion"); // the removal's exclusion left beside it
     QTest::addColumn<bool>("tomado");
-    QTest::newRow("buit, vell") << "buit" << true << true;
-    QTest::newRow("buit, acabat de crear") << "buit" << false << false;
+    QTest::newRow("buit, vell") << "buit" << true << "" << true;
+    QTest::newRow("buit, acabat de crear") << "buit" << false << "" << false;
     // A copy between creating its lock and writing it holds a file lock on
     // it: however old the file looks (a shared folder whose clock is off),
     // it is that copy's.
-    QTest::newRow("buit, vell, amb bloqueig de fitxer") << "flock" << true << false;
-    QTest::newRow("brossa, vell") << "brossa" << true << true;
-    QTest::newRow("enllaç penjant, vell") << "enllac" << true << true;
-    QTest::newRow("procés mort") << "mort" << false << true;
-    QTest::newRow("procés d'un altre programa") << "alie" << false << true;
-    QTest::newRow("còpia viva, vell") << "viva" << true << false;
+    QTest::newRow("buit, vell, amb bloqueig de fitxer") << "flock" << true << "" << false;
+    QTest::newRow("brossa, vell") << "brossa" << true << "" << true;
+    QTest::newRow("enllaç penjant, vell") << "enllac" << true << "" << true;
+    QTest::newRow("procés mort") << "mort" << false << "" << true;
+    QTest::newRow("procés d'un altre programa") << "alie" << false << "" << true;
+    QTest::newRow("còpia viva, vell") << "viva" << true << "" << false;
+    QTest::newRow("procés mort, exclusió buida de fa uns segons") << "mort" << false << "buida vella" << true;
+    QTest::newRow("procés mort, exclusió brossa de fa uns segons") << "mort" << false << "brossa vella" << true;
+    QTest::newRow("buit, vell, exclusió buida de fa uns segons") << "buit" << true << "buida vella" << true;
+    QTest::newRow("procés mort, exclusió buida acabada de crear") << "mort" << false << "buida nova" << false;
+    QTest::newRow("procés mort, exclusió buida amb bloqueig de fitxer") << "mort" << false << "flock" << false;
+    QTest::newRow("còpia viva, exclusió buida de fa uns segons") << "viva" << true << "buida vella" << false;
 }
 
 void TestInstancia::bloqueoDejado()
 {
     QFETCH(QString, estado);
     QFETCH(bool, viejo);
+    QFETCH(QString, exclusion);
     QFETCH(bool, tomado);
     const QString ruta = carpeta_ + "/" + kBloqueo;
+    const QString rutaExclusion = ruta + ".rmlock";
     TProceso otro;
+    TProceso retieneExclusion;
     if (estado == "buit") {
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -277,8 +291,27 @@ void TestInstancia::bloqueoDejado()
     }
     if (viejo)
         QVERIFY(Envejecer(ruta));
+    if (!exclusion.isEmpty()) {
+        QFile f(rutaExclusion);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (exclusion.startsWith("brossa"))
+            f.write("\x7f\x01zz\n\x02");
+        f.close();
+        if (exclusion == "flock") {
+            retieneExclusion.p.start("flock", {rutaExclusion, "sleep", "600"});
+            QVERIFY(retieneExclusion.p.waitForStarted(30000));
+            QTRY_VERIFY_WITH_TIMEOUT(BloqueadoPorOtro(rutaExclusion)
+                                         || retieneExclusion.p.state() == QProcess::NotRunning, 30000);
+            QVERIFY(BloqueadoPorOtro(rutaExclusion));
+        }
+        // A few seconds: past the age an unreadable lock is judged at,
+        // short of QLockFile's own stale time. Held, it looks old too.
+        if (exclusion != "buida nova")
+            QVERIFY(Envejecer(rutaExclusion, 10));
+    }
     const QString antes = Entrada(ruta);
     const QString contenidoAntes = Entrada(ruta, false);
+    const QString exclusionAntes = Entrada(rutaExclusion, false);
 
     TProceso nueva;
     Arrancar(nueva.p);
@@ -292,6 +325,7 @@ void TestInstancia::bloqueoDejado()
                                 .arg(QString::fromLocal8Bit(nueva.p.readAllStandardError()))));
         QVERIFY(!QFileInfo(ruta).isSymLink());
         QVERIFY(!QFileInfo::exists(dir_->filePath("no-hi-es")));
+        QCOMPARE(Entrada(rutaExclusion), QStringLiteral("absent"));
     } else {
         // A lock made just now stays so for the whole start, however long
         // a loaded machine makes it: its time is renewed until the copy has
@@ -300,6 +334,8 @@ void TestInstancia::bloqueoDejado()
             [&] {
                 if (!viejo)
                     Rejuvenecer(ruta);
+                if (exclusion == "buida nova")
+                    Rejuvenecer(rutaExclusion);
                 return nueva.p.state() == QProcess::NotRunning || PidDelBloqueo(carpeta_) == nueva.p.processId();
             },
             60000);
@@ -308,6 +344,9 @@ void TestInstancia::bloqueoDejado()
         const QString error = QString::fromLocal8Bit(nueva.p.readAllStandardError());
         QVERIFY2(error.contains(QString::fromUtf8("El programa ja s'està executant sobre la carpeta ")), qPrintable(error));
         QCOMPARE(Entrada(ruta, viejo), viejo ? antes : contenidoAntes);
+        // An exclusion that may be a copy's on its way stays.
+        if (exclusion == "buida nova" || exclusion == "flock")
+            QCOMPARE(Entrada(rutaExclusion, false), exclusionAntes);
     }
 }
 

@@ -28,6 +28,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QTimer>
+#include <csignal>
 
 namespace {
 
@@ -79,6 +80,10 @@ bool Leer(const QString& ruta, TComprobacion& c, QString& error)
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit the system sets fails with EFBIG,
+    // which the write's own error handling reports, instead of ending the
+    // tool at once.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     InstalarTraduccionQt();
     QStringList args = app.arguments().mid(1);

@@ -26,10 +26,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <exception>
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit the system sets fails with EFBIG,
+    // which the write's own error handling reports, instead of ending the
+    // tool at once.
+    std::signal(SIGXFSZ, SIG_IGN);
     QStringList linea;
     for (int i = 1; i < argc; ++i)
         linea.append(QString::fromLocal8Bit(argv[i]));
