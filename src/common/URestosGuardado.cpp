@@ -178,6 +178,84 @@ bool QuitarCarpetaLibre(const TCarpetaPropia& contenedor, const QString& nombre,
 
 } // namespace
 
+TCarpetaAbierta::~TCarpetaAbierta()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+TCarpetaAbierta::TCarpetaAbierta(TCarpetaAbierta&& otra) noexcept : fd_(otra.fd_), ruta_(std::move(otra.ruta_))
+{
+    otra.fd_ = -1;
+}
+
+TCarpetaAbierta& TCarpetaAbierta::operator=(TCarpetaAbierta&& otra) noexcept
+{
+    if (this != &otra) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = otra.fd_;
+        ruta_ = std::move(otra.ruta_);
+        otra.fd_ = -1;
+    }
+    return *this;
+}
+
+QStringList TCarpetaAbierta::Entradas() const
+{
+    QStringList r;
+    if (fd_ >= 0)
+        for (const QByteArray& n : Nombres(fd_))
+            r.append(QFile::decodeName(n));
+    return r;
+}
+
+bool TCarpetaAbierta::Estado(const QString& nombre, struct stat& st) const
+{
+    const QByteArray n = QFile::encodeName(nombre);
+    return fd_ >= 0 && NombreSimple(n) && ::fstatat(fd_, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+QString TCarpetaAbierta::RutaEntrada(const QString& nombre) const
+{
+    return QStringLiteral("/proc/self/fd/%1/").arg(fd_) + nombre;
+}
+
+TCarpetaAbierta TCarpetaAbierta::Abierta(const QString& nombre) const
+{
+    TCarpetaAbierta r;
+    const QByteArray n = QFile::encodeName(nombre);
+    if (fd_ < 0 || !NombreSimple(n))
+        return r;
+    r.fd_ = AbrirCarpeta(fd_, n, false);
+    if (r.fd_ >= 0)
+        r.ruta_ = ruta_ + QLatin1Char('/') + nombre;
+    return r;
+}
+
+TCarpetaAbierta TCarpetaAbierta::TrasEnlace(const TCarpetaAbierta& padre, const QString& nombre)
+{
+    TCarpetaAbierta r;
+    const QByteArray n = QFile::encodeName(nombre);
+    struct stat enlace {};
+    if (!padre.EsValida() || !NombreSimple(n) || ::fstatat(padre.Fd(), n.constData(), &enlace, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISLNK(enlace.st_mode))
+        return r;
+    // The link is followed here, once; what it leads to must be a folder of
+    // this user.
+    const int fd = ::openat(padre.Fd(), n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return r;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return r;
+    }
+    r.fd_ = fd;
+    r.ruta_ = padre.Ruta() + QLatin1Char('/') + nombre;
+    return r;
+}
+
 TCarpetaPropia::TCarpetaPropia(const QString& ruta, TDueno dueno)
 {
     // Without a final "/", which would follow a link at the end.
@@ -200,29 +278,6 @@ TCarpetaPropia::TCarpetaPropia(const QString& ruta, TDueno dueno)
     ruta_ = limpia;
 }
 
-TCarpetaPropia::~TCarpetaPropia()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-TCarpetaPropia::TCarpetaPropia(TCarpetaPropia&& otra) noexcept : fd_(otra.fd_), ruta_(std::move(otra.ruta_))
-{
-    otra.fd_ = -1;
-}
-
-TCarpetaPropia& TCarpetaPropia::operator=(TCarpetaPropia&& otra) noexcept
-{
-    if (this != &otra) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = otra.fd_;
-        ruta_ = std::move(otra.ruta_);
-        otra.fd_ = -1;
-    }
-    return *this;
-}
-
 TCarpetaPropia TCarpetaPropia::Sub(const QString& nombre) const
 {
     TCarpetaPropia r;
@@ -235,27 +290,7 @@ TCarpetaPropia TCarpetaPropia::Sub(const QString& nombre) const
     return r;
 }
 
-QStringList TCarpetaPropia::Entradas() const
-{
-    QStringList r;
-    if (fd_ >= 0)
-        for (const QByteArray& n : Nombres(fd_))
-            r.append(QFile::decodeName(n));
-    return r;
-}
-
-bool TCarpetaPropia::Estado(const QString& nombre, struct stat& st) const
-{
-    const QByteArray n = QFile::encodeName(nombre);
-    return fd_ >= 0 && NombreSimple(n) && ::fstatat(fd_, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-QString TCarpetaPropia::RutaEntrada(const QString& nombre) const
-{
-    return QStringLiteral("/proc/self/fd/%1/").arg(fd_) + nombre;
-}
-
-QList<TResto> Restos(const TCarpetaPropia& carpeta, const char* prefijo, bool conObjeto)
+QList<TResto> Restos(const TCarpetaAbierta& carpeta, const char* prefijo, bool conObjeto)
 {
     QList<TResto> r;
     for (const QString& e : carpeta.Entradas()) {

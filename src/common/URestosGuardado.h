@@ -24,32 +24,22 @@
 
 #include <sys/stat.h>
 
-// A folder a clean-up may work in, opened once (lstat, then open with
-// O_NOFOLLOW | O_DIRECTORY) and reached through its descriptor from then on:
-// a link, even to a folder, is no such folder, so nothing a link points to
-// is ever reached, and a folder swapped for a link meanwhile is not
-// followed either. A folder of the program (Propia) must be this user's; the
-// temporary folder (Compartida) may be anyone's, and there only this user's
-// entries are ever touched.
-class TCarpetaPropia {
+// A folder opened once and reached through its descriptor from then on:
+// its entries are listed and judged relative to it, never through a link.
+// It offers no removal: only a TCarpetaPropia is cleaned.
+class TCarpetaAbierta {
 public:
-    enum TDueno { Propia, Compartida };
-
-    TCarpetaPropia() = default;
-    explicit TCarpetaPropia(const QString& ruta, TDueno dueno = Propia);
-    ~TCarpetaPropia();
-    TCarpetaPropia(TCarpetaPropia&& otra) noexcept;
-    TCarpetaPropia& operator=(TCarpetaPropia&& otra) noexcept;
-    TCarpetaPropia(const TCarpetaPropia&) = delete;
-    TCarpetaPropia& operator=(const TCarpetaPropia&) = delete;
+    TCarpetaAbierta() = default;
+    ~TCarpetaAbierta();
+    TCarpetaAbierta(TCarpetaAbierta&& otra) noexcept;
+    TCarpetaAbierta& operator=(TCarpetaAbierta&& otra) noexcept;
+    TCarpetaAbierta(const TCarpetaAbierta&) = delete;
+    TCarpetaAbierta& operator=(const TCarpetaAbierta&) = delete;
 
     bool EsValida() const { return fd_ >= 0; }
     int Fd() const { return fd_; }
     // The path it was opened by (for messages).
     QString Ruta() const { return ruta_; }
-    // The folder `nombre` directly inside this one, under the same checks
-    // (this user's, never a link). Invalid when this one is.
-    TCarpetaPropia Sub(const QString& nombre) const;
     // The names of its entries.
     QStringList Entradas() const;
     // The entry `nombre` itself (a link is not followed); false when absent.
@@ -57,10 +47,38 @@ public:
     // A path to the entry `nombre` that goes through this open folder, for
     // what only takes a path (a lock file).
     QString RutaEntrada(const QString& nombre) const;
+    // The folder `nombre` directly inside this one when it is a real folder
+    // of this user (never a link). Invalid when this one is.
+    TCarpetaAbierta Abierta(const QString& nombre) const;
 
-private:
+    // The folder the entry `nombre` of `padre` leads to when that entry is
+    // a link to a folder of this user (a folder the user keeps elsewhere,
+    // linked into the program folder): the one link is followed, and
+    // nothing below that folder ever is. Invalid otherwise.
+    static TCarpetaAbierta TrasEnlace(const TCarpetaAbierta& padre, const QString& nombre);
+
+protected:
     int fd_ = -1;
     QString ruta_;
+};
+
+// A folder a clean-up may work in, opened once (lstat, then open with
+// O_NOFOLLOW | O_DIRECTORY) and reached through its descriptor from then on:
+// a link, even to a folder, is no such folder, so nothing a link points to
+// is ever reached, and a folder swapped for a link meanwhile is not
+// followed either. A folder of the program (Propia) must be this user's; the
+// temporary folder (Compartida) may be anyone's, and there only this user's
+// entries are ever touched.
+class TCarpetaPropia : public TCarpetaAbierta {
+public:
+    enum TDueno { Propia, Compartida };
+
+    TCarpetaPropia() = default;
+    explicit TCarpetaPropia(const QString& ruta, TDueno dueno = Propia);
+
+    // The folder `nombre` directly inside this one, under the same checks
+    // (this user's, never a link). Invalid when this one is.
+    TCarpetaPropia Sub(const QString& nombre) const;
 };
 
 // An entry the name rule gives to a prefix: its name, and the application
@@ -73,7 +91,7 @@ struct TResto {
 // The entries of `carpeta` whose names the rule gives to `prefijo`
 // (EsNombreTemporal), with the application name each carries when
 // `conObjeto`.
-QList<TResto> Restos(const TCarpetaPropia& carpeta, const char* prefijo, bool conObjeto = false);
+QList<TResto> Restos(const TCarpetaAbierta& carpeta, const char* prefijo, bool conObjeto = false);
 
 // Removes the entry `nombre` of `carpeta` when it is this user's: a file or
 // a link itself, a folder with everything in it, never following a link.

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -253,7 +254,10 @@ bool EsCarpetaReal(const QString& ruta) { return !ruta.isEmpty() && Tipo(ruta) =
 // it the old folder). Each of these names is made by the one routine of
 // the program's temporary names and told by its one rule
 // (UEscrituraAtomica.h); the clean-up works only in a real applications
-// folder of the program, never through a link (URestosGuardado.h).
+// folder of the program, never through a link (URestosGuardado.h). Where
+// the applications folder is a link to a folder of the user's, the pairs
+// are still finished there (the data file out, an aside folder back), and
+// nothing is deleted: what a kill left under the program's names stays.
 //
 // An export puts its copy beside the file the user chose in the same way,
 // but no clean-up reaches the user's export folder: an export removes there
@@ -332,31 +336,91 @@ std::runtime_error FalloMover(const QString& ruta, int error)
     return Fallo(Texto("No s'ha pogut moure %1: %2.").arg(QDir::toNativeSeparators(ruta), TextoError(ruta, error)));
 }
 
-// What a killed operation left in the real applications folder `apps`
-// (start-up only): an aside folder goes back when its place is empty and
-// is deleted otherwise; staging folders are deleted. Only folders of the
+// Whether `apps` holds an entry of the name of `nombre`'s data file (its
+// extension in any case).
+bool TieneFicheroDatos(const TCarpetaAbierta& apps, const QString& nombre)
+{
+    const QString fichero = nombre + ExtensionDatos();
+    for (const QString& e : apps.Entradas())
+        if (e.size() == fichero.size() && e.compare(fichero, Qt::CaseInsensitive) == 0 && e.startsWith(nombre))
+            return true;
+    return false;
+}
+
+// Finishes the pair moves a kill interrupted in the applications folder
+// `apps` (start-up only), by the names the program reserved for them: a
+// companion folder in place that still carries its data file gives it out
+// (the pair was complete when the kill came), and an old folder moved
+// aside goes back where its place is empty. Nothing is deleted: the only
+// copy of anything is restored, never removed. Entries are judged and moved
+// relative to `apps`, never through a link inside it: a companion folder
+// that is a link, or a carried data file that is no regular file of this
+// user, is left as it is. In a folder the program does not own (`propia`
+// false: an applications folder that is a link to a folder of the user's),
+// an aside folder goes back only for an application whose data file is
+// there, the pair it belongs to.
+void CompletarPares(const TCarpetaAbierta& apps, bool propia)
+{
+    for (const QString& c : apps.Entradas()) {
+        if (!NombreValido(c) || c.startsWith(QLatin1String(kPrefijoReservado)))
+            continue;
+        const TCarpetaAbierta carpeta = apps.Abierta(c);
+        struct stat st;
+        if (!carpeta.Estado(QLatin1String(kFicheroPendiente), st) || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        const QString destino = c + ExtensionDatos();
+        if (const int error = RenombrarEntradaEn(carpeta.Fd(), QLatin1String(kFicheroPendiente), apps.Fd(), destino, 0)) {
+            qWarning("An application's data file stays inside its folder: %s", std::strerror(error));
+            continue;
+        }
+        // Other spellings of its extension give way to it, in a folder of
+        // the program's (elsewhere nothing is removed; the exact spelling is
+        // the one opened).
+        if (propia)
+            for (const QString& e : apps.Entradas())
+                if (e != destino && e.compare(destino, Qt::CaseInsensitive) == 0 && e.startsWith(c)
+                    && apps.Estado(e, st) && S_ISREG(st.st_mode))
+                    ::unlinkat(apps.Fd(), QFile::encodeName(e).constData(), 0);
+    }
+    // For each empty place, the folder moved aside last: an older one is
+    // what an earlier move left (through a link nothing is deleted).
+    QMap<QString, QPair<QString, struct timespec>> ultimas;
+    for (const TResto& r : Restos(apps, kPrefijoApartada, true)) {
+        struct stat st;
+        if (!apps.Estado(r.nombre, st) || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || !NombreValido(r.objeto)
+            || TieneFicheroDatos(apps, r.nombre))
+            continue;
+        struct stat lugar;
+        if (apps.Estado(r.objeto, lugar) || (!propia && !TieneFicheroDatos(apps, r.objeto)))
+            continue;
+        const auto previa = ultimas.constFind(r.objeto);
+        if (previa == ultimas.cend() || st.st_ctim.tv_sec > previa->second.tv_sec
+            || (st.st_ctim.tv_sec == previa->second.tv_sec && st.st_ctim.tv_nsec > previa->second.tv_nsec))
+            ultimas.insert(r.objeto, {r.nombre, st.st_ctim});
+    }
+    for (auto it = ultimas.cbegin(); it != ultimas.cend(); ++it)
+        if (const int error = MoverEn(apps.Fd(), it->first, apps.Fd(), it.key()))
+            qWarning("An old companion folder could not be put back: %s", std::strerror(error));
+}
+
+// What a killed operation left in the real applications folder `apps` once
+// its pairs are complete (CompletarPares): old folders moved aside whose
+// place is taken (a new folder is there), and staging folders, are deleted. Only folders of the
 // program's names (the one rule); an entry of such a name with a data file
-// beside it is an application's own folder, however unlikely the name
-// (an older version let such names in), and is left alone.
+// beside it is an application's own folder, however unlikely the name (an
+// older version let such names in), and is left alone.
 void RecuperarRestos(const TCarpetaPropia& apps)
 {
     for (const char* prefijo : {kPrefijoApartada, kPrefijoCopia}) {
-        const bool apartada = prefijo == kPrefijoApartada;
         for (const TResto& r : Restos(apps, prefijo, true)) {
             struct stat st;
-            if (!apps.Estado(r.nombre, st) || !S_ISDIR(st.st_mode))
+            if (!apps.Estado(r.nombre, st) || !S_ISDIR(st.st_mode) || TieneFicheroDatos(apps, r.nombre))
                 continue;
-            bool esApp = false;
-            for (const QString& e : apps.Entradas())
-                esApp = esApp || e.compare(r.nombre + ExtensionDatos(), Qt::CaseInsensitive) == 0;
-            if (esApp)
-                continue;
+            // An aside folder whose place is still empty (it could not be
+            // put back) is the only copy: it stays.
             struct stat lugar;
-            if (apartada && NombreValido(r.objeto) && !apps.Estado(r.objeto, lugar)) {
-                if (const int error = MoverEn(apps.Fd(), r.nombre, apps.Fd(), r.objeto))
-                    qWarning("An old companion folder could not be put back: %s", std::strerror(error));
+            if (prefijo == kPrefijoApartada && NombreValido(r.objeto) && !apps.Estado(r.objeto, lugar))
                 continue;
-            }
             if (!QuitarEntrada(apps, r.nombre))
                 qWarning("A staging folder of the applications folder stays until the next start");
         }
@@ -954,34 +1018,24 @@ bool CopiarCarpeta(const QString& origen, const QString& destino, const QString&
 
 void LimpiarCopiasInterrumpidas()
 {
-    // The applications folder, only when it is the program's own: one that
-    // is a link (to a folder of the user's) is never cleaned through.
-    const TCarpetaPropia apps = TCarpetaPropia(CarpetaPrograma()).Sub(DirSolicitudes().chopped(1));
-    if (!apps.EsValida())
-        return;
+    const QString nombre = DirSolicitudes().chopped(1);
+    const TCarpetaPropia programa(CarpetaPrograma());
+    const TCarpetaPropia apps = programa.Sub(nombre);
     try {
-        // A companion folder in place that still carries its data file: the
-        // pair was complete when the kill came, and the data file comes out.
-        // Only real companion folders of the program's.
-        for (const QString& c : apps.Entradas()) {
-            if (!NombreValido(c) || c.startsWith(QLatin1String(kPrefijoReservado)))
-                continue;
-            const TCarpetaPropia carpeta = apps.Sub(c);
-            struct stat st;
-            if (!carpeta.Estado(QLatin1String(kFicheroPendiente), st) || !S_ISREG(st.st_mode))
-                continue;
-            const QString destino = c + ExtensionDatos();
-            if (const int error = RenombrarEntradaEn(carpeta.Fd(), QLatin1String(kFicheroPendiente), apps.Fd(), destino, 0)) {
-                qWarning("An application's data file stays inside its folder: %s", std::strerror(error));
-                continue;
-            }
-            // Other spellings of its extension give way to it.
-            for (const QString& e : apps.Entradas())
-                if (e != destino && e.compare(destino, Qt::CaseInsensitive) == 0 && e.startsWith(c)
-                    && apps.Estado(e, st) && S_ISREG(st.st_mode))
-                    ::unlinkat(apps.Fd(), QFile::encodeName(e).constData(), 0);
+        if (!apps.EsValida()) {
+            // An applications folder that is a link to a folder of the
+            // user's is never cleaned through: only the program's own pair
+            // moves are finished there, so that no application stays hidden
+            // inside its folder.
+            const TCarpetaAbierta enlazada = TCarpetaAbierta::TrasEnlace(programa, nombre);
+            if (enlazada.EsValida())
+                CompletarPares(enlazada, false);
+            return;
         }
-        // Aside folders back or away, staging folders away.
+        // The pairs first: a data file comes out of its folder, an aside
+        // folder goes back where its place is empty.
+        CompletarPares(apps, true);
+        // Aside folders whose place is taken, and staging folders, away.
         RecuperarRestos(apps);
         // The temporary files of writes cut short, among the applications
         // and in their companion folders (a report being attached, a data

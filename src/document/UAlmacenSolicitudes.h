@@ -184,10 +184,15 @@ bool BorrarCarpeta(const QString& ruta, const QString& contenedor);
 // one is there; staging folders are deleted; and the temporary files of
 // writes cut short (PrefijoEscritura in UEscrituraAtomica.h, regular files)
 // are removed from the folder and from the companion folders directly in
-// it. Through the one clean-up (URestosGuardado.h): only the program's own
-// names, only in real folders of the program, never through a link: an
-// applications folder or a companion folder that is a link is left as it
-// is, and a user's "NAME.dlv.backup" is the user's.
+// it. The removals go through the one clean-up (URestosGuardado.h): only
+// the program's own names, only in real folders of the program, never
+// through a link, and a user's "NAME.dlv.backup" is the user's. An
+// applications folder that is a link to a folder of the user's is never
+// cleaned: there only the pair moves are finished, by the names the
+// program reserved for them and without removing anything (a data file out
+// of its real companion folder, an aside folder back beside its
+// application's data file), so that no application stays hidden; a
+// companion folder that is a link is left as it is.
 void LimpiarCopiasInterrumpidas();
 
 // The system call that renames, exchanges (RENAME_EXCHANGE) and moves

@@ -24,6 +24,8 @@
 // (killsyscall.c), the driver arms its count for the operation only.
 //
 // It reports on standard output, one line each, flushed at once:
+//   KILL FILA n   the applications manager lists the application n (one
+//                 line per row, before LISTO)
 //   KILL LISTO    the program is up and its applications manager is shown
 //   KILL INICI    the operation's action is about to be triggered
 //   KILL FI       the action has returned
@@ -234,6 +236,11 @@ private:
         switch (estado_) {
         case EsperarPanel:
             if (m && m->objectName() == QLatin1String("UPanel") && m->isVisible()) {
+                // What the manager lists, as the user sees it.
+                if (auto* cuadro = m->findChild<QTableWidget*>(QStringLiteral("cuadro")))
+                    for (int i = 0; i < cuadro->rowCount(); ++i)
+                        if (QTableWidgetItem* it = cuadro->item(i, 0))
+                            Emitir(QStringLiteral("FILA ") + it->text());
                 Emitir(QStringLiteral("LISTO"));
                 estado_ = Elegir;
             }

@@ -54,7 +54,17 @@ and in both modes, after the uncut run and after every kill and restart:
      java/temporals/ are links to folders of the user's holding the user's
      files and entries of exactly the shape of the program's own leftovers
      (which no clean-up may touch through a link), and the temporary and
-     export folders hold the user's files too
+     export folders hold the user's files too; in the "enllac" rounds the
+     applications folder itself is a link to a folder of the user's, holding
+     the user's files, folders and links named like the program's work
+     entries and a companion folder of the user's files
+  7  the restarted program's applications manager lists every application
+     whose data file is in the folder, and nothing else: no application is
+     left hidden inside its companion folder
+
+With --crides only the kill points whose call matches are taken (the calls
+of a pair move that put its folder and its data file in place, say), so
+that a few rounds reach the moments that matter.
 """
 import argparse
 import atexit
@@ -120,6 +130,11 @@ CATALOGO = {
     "exportar-sobre": Operacion("exportar", exportada=True, sustituye=True),
     "arranque": Operacion("arranque", base="restos"),
     "guardar-gran": Operacion("guardar", GRAN, base="gran"),
+    # The applications folder a link to a folder of the user's (see
+    # Harness.enlazar_solicitudes): the pair moves there.
+    "renombrar-enllac": Operacion("renombrar", base="enllac"),
+    "duplicar-enllac": Operacion("duplicar", base="enllac"),
+    "importar-enllac": Operacion("importar", "Importada", base="enllac", sustituye=True),
     "duplicar-gran": Operacion("duplicar", GRAN, base="gran"),
     "exportar-gran": Operacion("exportar", GRAN, base="gran"),
 }
@@ -149,6 +164,35 @@ RESERVADOS_USUARIO = {".zovan-desa-abc123": b"de l'usuari\n",
                       os.path.join(".zovan-treball-abc123", "informe.odt"): b"de l'usuari\n"}
 
 
+# The applications folder of the "enllac" rounds: a link to a folder of the
+# user's beside the program folder, holding the applications and the user's
+# own things, many named like the program's work entries (even of exactly
+# their shape, for an application that is there and one that is not), and
+# links: to a file of the user's named like the data file a pair move
+# carries inside a companion folder, and to a folder of the user's holding
+# such a file. Through that link nothing is cleaned, and the finishing of
+# a pair move follows no further link: all of it stays as it is.
+SOL_USUARIO = "usuari-sol"
+FORA_USUARIO = "usuari-fora"
+OTRA = "Altra"
+RESERVADOS_SOL = {".zovan-desa-abc123": b"de l'usuari\n",
+                  os.path.join(".zovan-fitxer-nou", "dins.txt"): b"de l'usuari\n",
+                  os.path.join(".zovan-copia-x", "dins.txt"): b"de l'usuari\n",
+                  os.path.join(".zovan-copia-" + APP + "-abc123", ".zovan-fitxer-nou"): b"de l'usuari\n",
+                  os.path.join(".zovan-apart-" + APP + "-abc123", "dins.txt"): b"de l'usuari\n",
+                  os.path.join(".zovan-apart-Ningu-abc123", "dins.txt"): b"de l'usuari\n",
+                  os.path.join(OTRA, "apunts.odt"): b"de l'usuari\n",
+                  os.path.join(OTRA, ".zovan-desa-abc123"): b"de l'usuari\n"}
+# Links in that folder (path there -> target), and the user's files they
+# lead to (path in FORA_USUARIO -> contents; None: a copy of a data file).
+VINCULOS_SOL = {os.path.join(OTRA, ".zovan-fitxer-nou"): os.path.join(os.pardir, os.pardir, FORA_USUARIO, "fitxer.txt"),
+                "Enllacada": os.path.join(os.pardir, FORA_USUARIO, "Enllacada"),
+                ".zovan-copia-Importada-abc123": os.path.join(os.pardir, FORA_USUARIO)}
+FORA = {"fitxer.txt": b"de l'usuari, fora\n", os.path.join("Enllacada", ".zovan-fitxer-nou"): None}
+# The folders of the user's beside the program folder, copied with it.
+CARPETAS_USUARIO = list(ENLACES_USUARIO.values()) + [SOL_USUARIO, FORA_USUARIO]
+
+
 def plantar(d, rel, reservados=False):
     """Writes the user's files into folder `rel` of round folder `d`;
     returns them as {path relative to `d`: contents}."""
@@ -174,15 +218,18 @@ def plantar(d, rel, reservados=False):
 
 class Usuario:
     """What of a round folder is the user's: files (path relative to the
-    round folder -> contents) and links of the program folder to folders of
-    the user's (path relative to the program folder -> folder beside it)."""
+    round folder -> contents), links of the program folder to folders of
+    the user's (path relative to the program folder -> folder beside it),
+    and other links of the user's (path relative to the round folder ->
+    what they hold)."""
 
-    def __init__(self, ficheros=None, enlaces=None):
+    def __init__(self, ficheros=None, enlaces=None, vinculos=None):
         self.ficheros = dict(ficheros or {})
         self.enlaces = dict(ENLACES_USUARIO if enlaces is None else enlaces)
+        self.vinculos = dict(vinculos or {})
 
     def copia(self):
-        return Usuario(self.ficheros, self.enlaces)
+        return Usuario(self.ficheros, self.enlaces, self.vinculos)
 
 
 def sin_cambios(d, usuario):
@@ -202,6 +249,10 @@ def sin_cambios(d, usuario):
         if not os.path.islink(ruta) or os.path.normpath(os.path.join(os.path.dirname(ruta), os.readlink(ruta))) \
                 != os.path.join(d, destino):
             fallos.append("l'enllaç %s ja no porta a %s" % (enlace, destino))
+    for rel, destino in sorted(usuario.vinculos.items()):
+        ruta = os.path.join(d, rel)
+        if not os.path.islink(ruta) or os.readlink(ruta) != destino:
+            fallos.append("l'enllaç de l'usuari %s ha canviat" % rel)
     return fallos
 
 
@@ -210,7 +261,7 @@ def copiar_programa(origen, destino):
     `destino`, links kept, with the user's folders its links lead to
     beside it."""
     shutil.copytree(origen, destino, symlinks=True)
-    for carpeta in ENLACES_USUARIO.values():
+    for carpeta in CARPETAS_USUARIO:
         desde = os.path.join(os.path.dirname(origen), carpeta)
         if os.path.isdir(desde):
             shutil.copytree(desde, os.path.join(os.path.dirname(destino), carpeta), symlinks=True)
@@ -775,6 +826,19 @@ def perdidas_al_guardar(app, ahora, tras, registro):
     return fallos
 
 
+def en_el_gestor(registro, ahora):
+    """Invariant 7: the applications manager the restarted program showed
+    lists every application of the folder (each data file there), and
+    nothing else."""
+    if "LISTO" not in registro:
+        return []
+    listadas = {l[5:] for l in registro[:registro.index("LISTO")] if l.startswith("FILA ")}
+    datos = {k[:-4] for k in ahora["docs"] if "/" not in k and k.lower().endswith(".dlv")}
+    fallos = ["%s no és al gestor de sol·licituds" % n for n in sorted(datos - listadas)]
+    fallos += ["el gestor mostra %s, que no té fitxer de dades" % n for n in sorted(listadas - datos)]
+    return fallos
+
+
 def comprobar_pdf(ruta):
     if not oraculo.usar("qpdf"):
         return None
@@ -868,8 +932,9 @@ class Harness:
         """The prepared program folder a round starts from, made once:
         "comun" (preparar), "codi" (the application printed with a local
         code, so that it can be edited), "restos" (what an interrupted run
-        leaves for the start-up clean-up) and "gran" (with a large
-        application)."""
+        leaves for the start-up clean-up), "gran" (with a large
+        application) and "enllac" (the applications folder a link to a
+        folder of the user's, see enlazar_solicitudes)."""
         if variante == "comun":
             return self.base
         ruta = os.path.join(self.tmp, "base-" + variante, "app")
@@ -887,7 +952,43 @@ class Harness:
             del self.usuarios[variante].enlaces[os.path.join("java", "temporals")]
         elif variante == "gran":
             self.fixture(ruta, GRAN, "GRAN KILLMARK", FILAS_GRAN)
+        elif variante == "enllac":
+            self.enlazar_solicitudes(ruta, self.usuarios[variante])
         return ruta
+
+    @staticmethod
+    def enlazar_solicitudes(carpeta, usuario):
+        """Makes the applications folder of the program folder `carpeta` a
+        link (relative, so that every copy's leads to its own) to a folder
+        of the user's beside it, holding the applications as they were and
+        the user's things (RESERVADOS_SOL, VINCULOS_SOL, FORA); another
+        application, which no operation touches, keeps the user's files in
+        its companion folder. Records all of it in `usuario`."""
+        d = os.path.dirname(carpeta)
+        sol = os.path.join(carpeta, SOL)
+        real = os.path.join(d, SOL_USUARIO)
+        os.rename(sol, real)
+        os.symlink(os.path.relpath(real, carpeta), sol)
+        usuario.enlaces[SOL] = SOL_USUARIO
+        # The user's files planted in the applications folder moved with it.
+        previo = os.path.join("app", SOL) + os.sep
+        usuario.ficheros = {(os.path.join(SOL_USUARIO, k[len(previo):]) if k.startswith(previo) else k): v
+                            for k, v in usuario.ficheros.items()}
+        shutil.copy2(os.path.join(real, APP + ".dlv"), os.path.join(real, OTRA + ".dlv"))
+        with open(os.path.join(real, APP + ".dlv"), "rb") as f:
+            datos_app = f.read()
+        for rel, datos in RESERVADOS_SOL.items():
+            usuario.ficheros[os.path.join(SOL_USUARIO, rel)] = datos
+        for rel, datos in FORA.items():
+            usuario.ficheros[os.path.join(FORA_USUARIO, rel)] = datos_app if datos is None else datos
+        for rel, datos in usuario.ficheros.items():
+            if rel.startswith((SOL_USUARIO + os.sep, FORA_USUARIO + os.sep)):
+                os.makedirs(os.path.dirname(os.path.join(d, rel)), exist_ok=True)
+                with open(os.path.join(d, rel), "wb") as f:
+                    f.write(datos)
+        for rel, destino in VINCULOS_SOL.items():
+            os.symlink(destino, os.path.join(real, rel))
+            usuario.vinculos[os.path.join(SOL_USUARIO, rel)] = destino
 
     def fixture(self, carpeta, nombre, empresa, filas=None):
         """A filled application, then opened and saved once by the program
@@ -1045,7 +1146,7 @@ class Harness:
                         % (op, rechazos))
         puntos = len(leer_traza(os.path.join(d, "traza")))
         self.referencias[op] = {"despues": despues, "duracion": max(t1 - t0, 0.001), "mensajes": msgs,
-                                "puntos": puntos}
+                                "puntos": puntos, "traza": leer_traza(os.path.join(d, "traza"))}
         if self.args.detalle:
             print("  ref %-14s %.3f s %d punts, %d crides amb opcions rebutjades %s"
                   % (op, t1 - t0, puntos, len(rechazos), msgs), flush=True)
@@ -1270,6 +1371,7 @@ class Harness:
         # take-over is checked in the rounds whose program still held it.
         self.con_cerrojo += 1 if cerrojos_muertos else 0
         despues_reabrir = estado(self.frase, carpeta, op, os.path.join(d, "export"))
+        fallos += ["7: " + e for e in en_el_gestor(q.registro, ahora or despues_reabrir)]
         if ahora is None:
             return fallos, despues_reabrir
         if app:
@@ -1470,6 +1572,9 @@ def main():
                     "default; --enumerar: all)" % (", ".join(CATALOGO), len(OPERACIONES)))
     ap.add_argument("--enumerar", action="store_true", help="kill at every file-changing call of each operation")
     ap.add_argument("--puntos", default=None, help="the kill-point library (libzovan_killsyscall.so)")
+    ap.add_argument("--crides", default=None, metavar="REGEX",
+                    help="--enumerar: only the kill points whose call, as the uncut run's trace names it "
+                         "(\"N call path\"), matches REGEX")
     ap.add_argument("--paralel", type=int, default=1, help="--enumerar: rounds run at once (server operations: one)")
     ap.add_argument("--sense-intercanvi", default=None, metavar="LIB",
                     help="every run on a file system without renameat2's flags: this preload library "
@@ -1610,6 +1715,12 @@ def enumerado(h, a, ops):
     for op in ops:
         total = h.referencias[op]["puntos"]
         puntos = [a.nomes] if a.nomes is not None else range(1, total + 1)
+        if a.crides and a.nomes is None:
+            # Only the calls asked for, as the uncut run made them.
+            crides = re.compile(a.crides)
+            puntos = [n for n, l in enumerate(h.referencias[op]["traza"], 1) if crides.search(l)]
+            if not puntos:
+                raise Fallo("%s: cap crida no coincideix amb --crides" % op)
         presos = superados = conocidas = 0
         hilos = 1 if CATALOGO[op].servidor else max(1, a.paralel)
         ex = concurrent.futures.ThreadPoolExecutor(hilos)
@@ -1628,7 +1739,7 @@ def enumerado(h, a, ops):
             # started are dropped (the running ones end with their programs).
             ex.shutdown(wait=False, cancel_futures=True)
         resumen[op] = (total, presos, superados, conocidas)
-        print("%-15s punts %4d  presos %4d  superats %4d%s" % (op, total, presos, superados,
+        print("%-16s punts %4d  presos %4d  superats %4d%s" % (op, len(puntos), presos, superados,
               "  (amb fallades conegudes %d)" % conocidas if conocidas else ""), flush=True)
     print("total: punts %d, presos %d, superats %d" % tuple(sum(r[i] for r in resumen.values()) for i in range(3)))
     return fallidas

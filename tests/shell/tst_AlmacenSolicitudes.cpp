@@ -24,6 +24,11 @@
 
 namespace A = TAlmacenSolicitudes;
 
+// The kill points of the kill harness (tests/kill/killsyscall.c), linked
+// into this test: while armed, every call that changes a file is counted,
+// and the process kills itself (SIGKILL) before the ZOVAN_KILL_PUNTO-th.
+extern "C" void ZovanKillArmar(int activo);
+
 class TestAlmacenSolicitudes : public QObject {
     Q_OBJECT
 private slots:
@@ -47,6 +52,8 @@ private slots:
     void copiaSustituyeYLimpia();
     void matarEnCadaPaso_data();
     void matarEnCadaPaso();
+    void matarEnCadaLlamada_data();
+    void matarEnCadaLlamada();
     void sinIntercambio_data();
     void sinIntercambio();
     void restosDeUnaSustitucion_data();
@@ -694,6 +701,192 @@ void TestAlmacenSolicitudes::matarEnCadaPaso()
             }
         }
     }
+}
+
+namespace {
+
+// Runs `operacion` in a child process killed (SIGKILL) before its
+// `punto`-th call that changes a file, each call named in `traza`; without
+// the exchange of folders when `sinIntercambio`. -9 when the kill came;
+// otherwise how the child ended (0: the operation ended first).
+int MatarEnLlamada(int punto, bool sinIntercambio, const QString& traza, const std::function<void()>& operacion)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("ZOVAN_KILL_PUNTO", QByteArray::number(punto).constData(), 1);
+        ::setenv("ZOVAN_KILL_TRAZA", QFile::encodeName(traza).constData(), 1);
+        g_renombrar = TRenombrarPrueba();
+        g_renombrar.sinIntercambio = sinIntercambio;
+        A::FijarRenombrarSistema(sinIntercambio ? &RenombrarPrueba : nullptr);
+        int rc = 0;
+        ZovanKillArmar(1);
+        try {
+            operacion();
+        } catch (...) {
+            rc = 1;
+        }
+        ZovanKillArmar(0);
+        ::_exit(rc);
+    }
+    int estado = 0;
+    if (pid < 0 || ::waitpid(pid, &estado, 0) != pid)
+        return -1;
+    if (WIFSIGNALED(estado))
+        return WTERMSIG(estado) == SIGKILL ? -9 : -1;
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+// The call a kill landed on, from its trace.
+QString LlamadaMortal(const QString& traza)
+{
+    for (const QString& l : QString::fromUtf8(Arbol::Leer(traza)).split('\n'))
+        if (l.endsWith(" MORT"))
+            return l.chopped(5);
+    return QStringLiteral("?");
+}
+
+// Whether an entry's path holds a name the program reserves for its work.
+bool DeTrabajo(const QString& clave)
+{
+    for (const QString& parte : clave.split('/'))
+        if (parte.startsWith(".zovan-"))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TestAlmacenSolicitudes::matarEnCadaLlamada_data()
+{
+    QTest::addColumn<int>("operacion");
+    QTest::addColumn<bool>("intercambio");
+    QTest::addColumn<bool>("enlace");   // the applications folder is a link to a folder of the user's
+    const QList<QPair<const char*, TOperacionPar>> ops = {
+        {"importar sobre una con carpeta", ImportarSobre}, {"importar con otro nombre", ImportarNueva},
+        {"duplicar", DuplicarPar}, {"renombrar", RenombrarPar}};
+    for (const auto& op : ops)
+        for (bool enlace : {false, true})
+            for (bool intercambio : {true, false})
+                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(op.first, enlace ? "enllac" : "carpeta",
+                                                                    intercambio ? "intercanvi" : "sense intercanvi")))
+                    << int(op.second) << intercambio << enlace;
+}
+
+// A kill before every call of a pair move that changes a file (each
+// creation, write, sync, rename, exchange, removal), the applications
+// folder a real folder of the program's or a link to a folder of the
+// user's; then the start-up's recovery. Every application is there, its
+// data file and companion folder whole and of one moment: exactly as
+// before the move or as after it. Through the link nothing is removed, so
+// only what the move left under the program's reserved names may stay
+// beyond that; the user's own entries there (folders, files and links with
+// names like the program's, a companion folder's files, a folder reached
+// through a further link) stay byte for byte.
+void TestAlmacenSolicitudes::matarEnCadaLlamada()
+{
+    QFETCH(int, operacion);
+    QFETCH(bool, intercambio);
+    QFETCH(bool, enlace);
+    const QString fuera = dir_->filePath("fuera");
+    const QString usuari = dir_->filePath("usuari");
+    const QString otra = dir_->filePath("altre");
+    const QString traza = dir_->filePath("traza");
+    const QString sol = QDir::cleanPath(Apps());
+    if (enlace) {
+        QVERIFY(QDir().rmdir(sol) && QDir().mkpath(usuari) && QFile::link(usuari, sol));
+        QCOMPARE(QFileInfo(sol).symLinkTarget(), usuari);
+    }
+    SolicitudConAdjunto(Ap("Proj.dlv"), "vell.pdf", "Vella SL");
+    Arbol::Escribir(Ap("Proj/vell.pdf"), "informe vell");
+    Arbol::Escribir(Ap("Proj/sub/nota.txt"), "nota");
+    SolicitudConAdjunto(fuera + "/Proj.dlv", "nou.pdf", "Nova SL");
+    Arbol::Escribir(fuera + "/Proj/nou.pdf", "informe nou");
+    // The user's things: another application with the user's files in its
+    // folder, a link there named like the data file a move carries, a
+    // folder reached through a further link holding such a file, and
+    // ordinary names.
+    SolicitudConAdjunto(Ap("Altra.dlv"), "altra.pdf", "Altra SL");
+    Arbol::Escribir(Ap("Altra/altra.pdf"), "informe d'Altra");
+    Arbol::Escribir(Ap("Altra/apunts.odt"), "de l'usuari");
+    Arbol::Escribir(otra + "/fitxer.txt", "de l'usuari, fora");
+    Arbol::Escribir(otra + "/Enllacada/.zovan-fitxer-nou", Arbol::Leer(Ap("Altra.dlv")));
+    QVERIFY(QFile::link(otra + "/fitxer.txt", Ap("Altra/.zovan-fitxer-nou")));
+    QVERIFY(QFile::link(otra + "/Enllacada", Ap("Enllacada")));
+    for (const QString& n : NombresDelUsuario())
+        Arbol::Escribir(Ap(n), "de l'usuari: " + n.toUtf8());
+    if (enlace) {
+        // In a folder of the user's even the program's exact shapes are the
+        // user's: nothing there is cleaned.
+        for (const QString& n : {QString(".zovan-desa-Abc123"), QString("Altra/.zovan-desa-Abc123"),
+                                 QString(".zovan-fitxer-nou/dins.txt"), QString(".zovan-copia-x/dins.txt"),
+                                 QString(".zovan-copia-Proj-Abc123/.zovan-fitxer-nou"),
+                                 QString(".zovan-apart-Ningu-Abc123/dins.txt")})
+            Arbol::Escribir(Ap(n), "de l'usuari: " + n.toUtf8());
+        QVERIFY(QFile::link(otra, Ap(".zovan-copia-Altra-Abc123")));
+    }
+    const std::function<void()> op = [&] {
+        switch (TOperacionPar(operacion)) {
+        case ImportarSobre:
+            A::Importar(fuera + "/Proj.dlv", "Proj");
+            break;
+        case ImportarNueva:
+            A::Importar(fuera + "/Proj.dlv", "Nou");
+            break;
+        case DuplicarPar:
+            A::Duplicar("Proj");
+            break;
+        case RenombrarPar:
+            A::Renombrar("Proj", "Nou");
+            break;
+        default:
+            break;
+        }
+    };
+    // The folder itself, behind the link when there is one (which stays).
+    const QString real = enlace ? usuari : sol;
+    const QString base = dir_->filePath("base");
+    CopiarTodo(real, base);
+    const auto restaurar = [&] { CopiarTodo(base, real); };
+    const auto antes = Estado(sol);
+    const auto otraAntes = Arbol::Foto(otra);
+
+    QCOMPARE(MatarEnLlamada(0, !intercambio, traza, op), 0);
+    const auto despues = Estado(sol);
+    QVERIFY(despues != antes);
+    int matadas = 0;
+    for (int punto = 1; punto < 1000; ++punto) {
+        restaurar();
+        QFile::remove(traza);
+        const int rc = MatarEnLlamada(punto, !intercambio, traza, op);
+        if (rc == 0)
+            break;
+        const QString paso = QStringLiteral("%1: %2").arg(punto).arg(LlamadaMortal(traza));
+        QVERIFY2(rc == -9, qPrintable(paso + ": " + QString::number(rc)));
+        ++matadas;
+        A::LimpiarCopiasInterrumpidas();
+        auto ahora = Estado(sol);
+        // Through the link, what the move left under the program's names
+        // stays (nothing is removed there); everything else is judged.
+        if (enlace)
+            ahora.removeIf([&](const auto& e) {
+                return DeTrabajo(e.key()) && !antes.contains(e.key()) && !despues.contains(e.key());
+            });
+        QVERIFY2(ahora == antes || ahora == despues,
+                 qPrintable(paso + ": " + Arbol::Diferencias(antes, ahora).join(", ") + " | "
+                            + Arbol::Diferencias(despues, ahora).join(", ")));
+        QCOMPARE(Arbol::Foto(otra), otraAntes);
+        if (enlace)
+            QCOMPARE(QFileInfo(sol).symLinkTarget(), usuari);
+        // Every application of that moment is in the manager.
+        QStringList listadas, esperadas;
+        for (const A::TFila& f : A::Listar())
+            listadas << f.nombre;
+        for (const QString& k : (ahora == antes ? antes : despues).keys())
+            if (!k.contains('/') && k.endsWith(".dlv") && !k.startsWith(".zovan-"))
+                esperadas << k.chopped(4);
+        QVERIFY2(listadas == esperadas, qPrintable(paso + ": " + listadas.join(", ")));
+    }
+    QVERIFY2(matadas > 5, qPrintable(QString::number(matadas)));
 }
 
 void TestAlmacenSolicitudes::sinIntercambio_data()
