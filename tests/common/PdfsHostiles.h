@@ -63,21 +63,40 @@ inline QByteArray BytesAdler(uLong suma)
     return r;
 }
 
+// A piece of data compressed once, to be laid down in zlib streams as
+// often as wanted. It must be small enough to compress at once.
+struct TTrozoZlib {
+    QByteArray bloques;
+    uLong suma = 0;
+    qint64 longitud = 0;
+    explicit TTrozoZlib(const QByteArray& datos) : bloques(Bloques(datos)), suma(Adler(datos)), longitud(datos.size()) {}
+};
+
 // A zlib stream whose data are the pieces in order, each repeated as many
 // times as it says: the blocks of one copy are laid down that many times.
-// A piece must be small enough to compress at once.
-inline QByteArray ZlibDePiezas(const QList<QPair<QByteArray, qint64>>& piezas)
+inline QByteArray ZlibDeTrozos(const QList<QPair<const TTrozoZlib*, qint64>>& trozos)
 {
     QByteArray r("\x78\xda", 2);
     uLong suma = adler32(0, nullptr, 0);
-    for (const auto& [trozo, veces] : piezas) {
-        const QByteArray b = Bloques(trozo);
-        r += b.repeated(veces);
-        suma = AdlerRepetido(suma, Adler(trozo), trozo.size(), veces);
+    for (const auto& [trozo, veces] : trozos) {
+        r += trozo->bloques.repeated(veces);
+        suma = AdlerRepetido(suma, trozo->suma, trozo->longitud, veces);
     }
     // The last block: empty, fixed codes.
     r += QByteArray("\x03\x00", 2) + BytesAdler(suma);
     return r;
+}
+
+// The same from pieces of data, each compressed where it stands.
+inline QByteArray ZlibDePiezas(const QList<QPair<QByteArray, qint64>>& piezas)
+{
+    QList<TTrozoZlib> trozos;
+    for (const auto& pieza : piezas)
+        trozos << TTrozoZlib(pieza.first);
+    QList<QPair<const TTrozoZlib*, qint64>> lista;
+    for (qsizetype i = 0; i < piezas.size(); ++i)
+        lista << qMakePair(&trozos[i], piezas[i].second);
+    return ZlibDeTrozos(lista);
 }
 
 // The same pieces compressed twice: zlib data whose inflated data are the
@@ -270,6 +289,149 @@ inline QByteArray ArbolProfundo(int niveles)
     objetos << Flujo("", "BT /F1 14 Tf 50 300 Td (MEMORIA) Tj ET");
     objetos << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     return PdfDeObjetos(objetos);
+}
+
+// A PDF of one page whose page tree has `niveles` levels of /Pages nodes
+// below the root, each listing its only child `veces` times: a file of a
+// few kilobytes whose tree reaches the page veces^niveles times.
+inline QByteArray ArbolRepetido(int niveles, int veces)
+{
+    QList<QByteArray> objetos{"<< /Type /Catalog /Pages 2 0 R >>"};
+    qint64 cuenta = 1;
+    for (int k = 0; k < niveles; ++k)
+        cuenta *= veces;
+    for (int k = 0; k < niveles; ++k) {
+        const int nodo = 2 + k;
+        objetos << "<< /Type /Pages /Kids [" + (QByteArray::number(nodo + 1) + " 0 R ").repeated(veces) + "] /Count "
+                + QByteArray::number(cuenta) + (k > 0 ? " /Parent " + QByteArray::number(nodo - 1) + " 0 R" : QByteArray())
+                + " >>";
+        cuenta /= veces;
+    }
+    const int hoja = 2 + niveles;
+    objetos << "<< /Type /Page /Parent " + QByteArray::number(hoja - 1) + " 0 R /MediaBox [0 0 400 400] /Contents "
+            + QByteArray::number(hoja + 1) + " 0 R /Resources << /Font << /F1 " + QByteArray::number(hoja + 2)
+            + " 0 R >> >> >>";
+    objetos << Flujo("", "BT /F1 14 Tf 50 300 Td (MEMORIA) Tj ET");
+    objetos << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    return PdfDeObjetos(objetos);
+}
+
+// A scanned report: `paginas` A4 pages, each one colour image of 600 dots
+// an inch (4960 by 7016 pixels, 104 MB) under Flate, white paper with a
+// line of dark marks at the head and one at the foot, as a scanner that
+// keeps the colour writes it: about 115 kB a page. Four pages in five have PNG rows (a type byte
+// before each row). Made from a few pieces compressed once, so that it is
+// made in a fraction of a second; the same every time.
+inline QByteArray Escaneo(int paginas)
+{
+    constexpr int Ancho = 4960, Alto = 7016, BytesFila = Ancho * 3;
+    constexpr int FilasBlanco = 8, FilasLinea = 64, Lineas = 6;
+    // Rows of the pieces, with or without the type byte.
+    const auto filas = [](const QList<QByteArray>& lista, bool conTipo) {
+        QByteArray r;
+        for (const QByteArray& f : lista)
+            r += (conTipo ? QByteArray(1, '\0') : QByteArray()) + f;
+        return r;
+    };
+    const QByteArray blanca(BytesFila, '\xff');
+    QList<TTrozoZlib> blancos, lineas;
+    for (const bool conTipo : {false, true})
+        blancos << TTrozoZlib(filas(QList<QByteArray>(FilasBlanco, blanca), conTipo));
+    // Lines of marks: spans of dark colour, each over some rows.
+    quint32 semilla = 2019;
+    const auto azar = [&semilla](int n) {
+        semilla = semilla * 1103515245u + 12345u;
+        return int((semilla >> 8) % quint32(n));
+    };
+    for (int l = 0; l < Lineas; ++l) {
+        QList<QByteArray> linea(FilasLinea, blanca);
+        for (int x = 300; x < Ancho - 340;) {
+            const int ancho = 12 + azar(29), arriba = 4 + azar(17), abajo = 40 + azar(21);
+            const char color[3] = {char(10 + azar(51)), char(10 + azar(51)), char(20 + azar(61))};
+            for (int y = arriba; y < abajo; ++y)
+                for (int k = 0; k < ancho; ++k)
+                    linea[y].replace(3 * (x + k), 3, color, 3);
+            x += ancho + 6 + azar(25);
+        }
+        for (const bool conTipo : {false, true})
+            lineas << TTrozoZlib(filas(linea, conTipo));
+    }
+    QList<QByteArray> objetos{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray()};
+    QByteArray hijos;
+    for (int p = 0; p < paginas; ++p) {
+        const bool conTipo = p % 5 != 0;
+        const TTrozoZlib* blanco = &blancos[conTipo ? 1 : 0];
+        // A margin, a line, the body, a line, the foot.
+        const QList<QPair<const TTrozoZlib*, qint64>> trozos{
+            {blanco, 75},
+            {&lineas[2 * (p % Lineas) + (conTipo ? 1 : 0)], 1},
+            {blanco, 300},
+            {&lineas[2 * ((p + 3) % Lineas) + (conTipo ? 1 : 0)], 1},
+            {blanco, 486},
+        };
+        static_assert((75 + 300 + 486) * FilasBlanco + 2 * FilasLinea == Alto);
+        const int hoja = 3 + 3 * p;
+        hijos += QByteArray::number(hoja) + " 0 R ";
+        objetos << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents " + QByteArray::number(hoja + 1)
+                + " 0 R /Resources << /XObject << /Im1 " + QByteArray::number(hoja + 2) + " 0 R >> >> >>";
+        objetos << Flujo("", "q 595.28 0 0 841.89 0 0 cm /Im1 Do Q");
+        objetos << Flujo("/Type /XObject /Subtype /Image /Width " + QByteArray::number(Ancho) + " /Height "
+                             + QByteArray::number(Alto) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode"
+                             + (conTipo ? " /DecodeParms << /Predictor 15 /Colors 3 /Columns "
+                                              + QByteArray::number(Ancho) + " >>"
+                                        : QByteArray()),
+                         ZlibDeTrozos(trozos));
+    }
+    objetos[1] = "<< /Type /Pages /Kids [" + hijos + "] /Count " + QByteArray::number(paginas) + " >>";
+    return PdfDeObjetos(objetos);
+}
+
+// What a page's drawing reaches beyond the forms it draws by Do: PDFs of one
+// page (PdfConRecursos) in which a content stream with the entries
+// `filtros` and the data `datos` is the group of a graphics state's soft
+// mask (with its dictionary's /Subtype, and without), a form in a pattern
+// in a form, the group of a form's own soft mask, an annotation's icon
+// under /MK, a form reached through the page's group, and an appearance
+// of an annotation's state; each named.
+inline QList<QPair<QString, QByteArray>> Alcanzados(const QByteArray& filtros, const QByteArray& datos)
+{
+    const QByteArray fuente = "<< /Font << /F1 5 0 R >> >>";
+    const QByteArray forma = "<< /XObject << /Fm1 6 0 R >> /Font << /F1 5 0 R >> >>";
+    const QByteArray texto = "BT /F1 14 Tf 50 300 Td (MEMORIA) Tj ET";
+    const QByteArray estado = "<< /ExtGState << /GS1 6 0 R >> >>";
+    const QByteArray rellenar = "/GS1 gs 0 0 400 400 re f";
+    const QByteArray mascara = "<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 7 0 R >> >>";
+    const QByteArray grupo = "/Group << /S /Transparency /CS /DeviceGray >>";
+    const QByteArray patron = "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10";
+    return {
+        {"soft mask's group", PdfConRecursos(estado, rellenar, {mascara, Formulario(grupo + " " + filtros, datos, fuente)})},
+        {"soft mask's group without /Subtype",
+         PdfConRecursos(estado, rellenar,
+                        {mascara, Flujo("/BBox [0 0 400 400] " + grupo + " /Resources " + fuente + " " + filtros, datos)})},
+        {"form in a pattern in a form",
+         PdfConRecursos(forma, "q /Fm1 Do Q",
+                        {Formulario("", "/Pattern cs /P1 scn 0 0 400 400 re f", "<< /Pattern << /P1 7 0 R >> >>"),
+                         Flujo(patron + " /Resources << /XObject << /Fm2 8 0 R >> >>", "/Fm2 Do"),
+                         Formulario(filtros, datos, fuente)})},
+        {"form's soft mask",
+         PdfConRecursos(forma, "q /Fm1 Do Q",
+                        {Formulario("", rellenar, "<< /ExtGState << /GS1 7 0 R >> >>"),
+                         "<< /Type /ExtGState /SMask << /S /Alpha /G 8 0 R >> >>", Formulario(filtros, datos, fuente)})},
+        {"annotation's icon under /MK",
+         PdfConRecursos(fuente, texto,
+                        {"<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /Rect [0 0 100 100] /MK << /I 7 0 R >> >>",
+                         Formulario(filtros, datos, fuente)},
+                        " /Annots [6 0 R]")},
+        {"form through the page's group",
+         PdfConRecursos(fuente, texto, {Formulario(filtros, datos, fuente)},
+                        " /Group << /S /Transparency /CS /DeviceRGB /Fm 6 0 R >>")},
+        {"appearance of an annotation's state",
+         PdfConRecursos(fuente, texto,
+                        {"<< /Type /Annot /Subtype /Widget /FT /Btn /Rect [0 0 100 100] /AS /Si"
+                         " /AP << /N << /Si 7 0 R /Off 7 0 R >> >> >>",
+                         Flujo("/BBox [0 0 100 100] /Resources " + fuente + " " + filtros, datos)},
+                        " /Annots [6 0 R]")},
+    };
 }
 
 // A page content that draws the image and a line of text.

@@ -631,6 +631,18 @@ private slots:
             << "L'eina ha superat el límit de memòria de 640 MB i no ha pogut acabar.";
         QTest::newRow("page tree 50000 levels deep")
             << "Memoria.pdf" << ArbolProfundo(50000) << "L'arbre de pàgines del fitxer PDF té més de 1000 nivells.";
+        // 2.5 kB whose tree reaches its page a million times.
+        QTest::newRow("page tree reaching its page a million times")
+            << "Memoria.pdf" << ArbolRepetido(3, 100)
+            << "L'arbre de pàgines del fitxer PDF arriba més d'una vegada al mateix node.";
+        // What the page's drawing reaches beyond the forms it draws.
+        for (const auto& [que, pdf] : Alcanzados("/Filter /FlateDecode", basura))
+            QTest::addRow("%s, garbage under Flate", qPrintable(que)) << "Memoria.pdf" << pdf << pagina;
+        // Content that is nothing: cut short before its first byte.
+        QTest::newRow("content that is only a zlib header")
+            << "Memoria.pdf" << PdfDePagina("/Filter /FlateDecode", QByteArray("\x78\xda", 2)) << pagina;
+        QTest::newRow("content under Flate, cut before its first byte")
+            << "Memoria.pdf" << PdfDePagina("/Filter /FlateDecode", flate(ContenidoPlano()).left(3)) << pagina;
         // Names whose "tmp_" name plus ".txt" and a temporary suffix, or
         // whose "pdf_" name, would pass 255 bytes.
         for (const int n : {240, 251, 252, 255})
@@ -650,6 +662,26 @@ private slots:
             << PdfConRecursos(forma, "q /Fm1 Do Q",
                               {Formulario("/Filter /FlateDecode", flate(texto), "<< /Font << /F1 5 0 R >> >>")})
             << QString();
+        for (const auto& [que, pdf] : Alcanzados("/Filter /FlateDecode", flate(texto)))
+            QTest::addRow("%s", qPrintable(que)) << "Memoria.pdf" << pdf << QString();
+        // The data a page draws with, not content: an image or a shading
+        // that cannot be decoded is left out by a viewer, and the program's
+        // own library judges the file.
+        QTest::newRow("image garbage under Flate")
+            << "Memoria.pdf"
+            << PdfDePagina("", ContenidoPlano(), "/Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8"
+                                                 " /Filter /FlateDecode", basura)
+            << QString();
+        QTest::newRow("shading garbage under Flate")
+            << "Memoria.pdf"
+            << PdfConRecursos("<< /Shading << /Sh1 6 0 R >> >>", "/Sh1 sh",
+                              {Flujo("/ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 16 /BitsPerComponent 8"
+                                     " /BitsPerFlag 8 /Decode [0 400 0 400 0 1] /Filter /FlateDecode",
+                                     basura)})
+            << QString();
+        // A scanned report: 25 A4 pages of 600 dots an inch in colour, 2.6 GB
+        // of pixels from 2.9 MB.
+        QTest::newRow("scan of 25 pages at 600 dpi in colour") << "Memoria.pdf" << Escaneo(25) << QString();
     }
     void comprobadorRealHostiles()
     {

@@ -165,7 +165,7 @@ class TestFiltrosContados : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { RegistrarFiltrosContados(); }
+    void initTestCase() { RegistrarFiltrosContados(0); }
 
     void igualQueQpdf_data()
     {
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(ok);
         QVERIFY(!esperado.isEmpty());
 
-        RegistrarFiltrosContados();
+        RegistrarFiltrosContados(pdf.size());
         QPDF q;
         q.setSuppressWarnings(true);
         q.processMemoryFile("f.pdf", pdf.constData(), size_t(pdf.size()));
@@ -251,32 +251,50 @@ private slots:
     // A stage of exactly the limit, and one byte more; the last stage of a
     // stream or the one before a predictor, whose own output stays below;
     // the file's total, exactly and one byte more, in stages each below
-    // the limit of one. The streams are decoded in turn, and the limit
+    // the limit of one: for a small file the least any file may yield, for
+    // a larger one its share for each of its bytes, where a predictor's rows
+    // are not counted again. The streams are decoded in turn, and the limit
     // passed is looked at after each. The data is zeros: the predictor's
     // rows are of type "none", a row of 1 MiB less one byte after its type
     // byte.
     void limites_data()
     {
+        QTest::addColumn<qint64>("tamano");             // the file's size, as registered
         QTest::addColumn<QList<QByteArray>>("flujos"); // the entries and the data of each, alternately
         QTest::addColumn<QList<qint64>>("limites");    // the limit passed after each
         const QByteArray megas512 = ZlibDePiezas({{QByteArray(MiB, '\0'), 512}});
         const QByteArray mas1 = ZlibDePiezas({{QByteArray(MiB, '\0'), 512}, {QByteArray(1, '\0'), 1}});
         const QByteArray filas = "/Filter /FlateDecode /DecodeParms << /Predictor 10 /Columns 1048575 >>";
         const qint64 etapa = MaximoDecodificadoEtapa;
-        QTest::newRow("one stage of 512 MiB") << QList<QByteArray>{"/Filter /FlateDecode", megas512} << QList<qint64>{0};
+        QTest::newRow("one stage of 512 MiB") << qint64(0) << QList<QByteArray>{"/Filter /FlateDecode", megas512}
+                                              << QList<qint64>{0};
         QTest::newRow("one stage of 512 MiB and a byte")
-            << QList<QByteArray>{"/Filter /FlateDecode", mas1} << QList<qint64>{etapa};
-        QTest::newRow("512 MiB before a predictor") << QList<QByteArray>{filas, megas512} << QList<qint64>{0};
-        QTest::newRow("512 MiB and a byte before a predictor") << QList<QByteArray>{filas, mas1} << QList<qint64>{etapa};
+            << qint64(0) << QList<QByteArray>{"/Filter /FlateDecode", mas1} << QList<qint64>{etapa};
+        QTest::newRow("512 MiB before a predictor") << qint64(0) << QList<QByteArray>{filas, megas512}
+                                                    << QList<qint64>{0};
+        QTest::newRow("512 MiB and a byte before a predictor")
+            << qint64(0) << QList<QByteArray>{filas, mas1} << QList<qint64>{etapa};
         QList<QByteArray> cinco;
         for (int i = 0; i < 4; ++i)
             cinco << "/Filter /FlateDecode" << megas512;
         cinco << "/Filter /FlateDecode" << Flate(QByteArray(1, '\0'));
+        QVERIFY(MaximoDecodificadoFichero(0) == 2048 * MiB);
         QTest::newRow("2048 MiB in four streams, a byte in a fifth")
-            << cinco << QList<qint64>{0, 0, 0, 0, MaximoDecodificadoFichero};
+            << qint64(0) << cinco << QList<qint64>{0, 0, 0, 0, MaximoDecodificadoFichero(0)};
+        // The least size whose share passes 2048 MiB: 152 bytes more.
+        const qint64 tamano = 1533917;
+        QVERIFY(MaximoDecodificadoFichero(tamano) == 2048 * MiB + 152 && MaximoDecodificadoFichero(tamano - 1) == 2048 * MiB);
+        QList<QByteArray> siete;
+        for (int i = 0; i < 4; ++i)
+            siete << filas << megas512;
+        siete << "/Filter /FlateDecode" << Flate(QByteArray(152, '\0')) << "/Filter /FlateDecode"
+              << Flate(QByteArray(1, '\0'));
+        QTest::newRow("a file's share: 2048 MiB before predictors, 152 bytes, a byte")
+            << tamano << siete << QList<qint64>{0, 0, 0, 0, 0, MaximoDecodificadoFichero(tamano)};
     }
     void limites()
     {
+        QFETCH(qint64, tamano);
         QFETCH(QList<QByteArray>, flujos);
         QFETCH(QList<qint64>, limites);
         QList<QByteArray> objetos;
@@ -284,7 +302,7 @@ private slots:
             objetos << Flujo(flujos[i], flujos[i + 1]);
         const QByteArray pdf = PdfConFlujo(flujos[0], flujos[1], objetos);
 
-        RegistrarFiltrosContados();
+        RegistrarFiltrosContados(tamano);
         QPDF q;
         q.setSuppressWarnings(true);
         q.processMemoryFile("f.pdf", pdf.constData(), size_t(pdf.size()));
@@ -296,7 +314,7 @@ private slots:
             QCOMPARE(LimiteExcedido(), limites[k]);
             QCOMPARE(leido && filtrado, limites[k] == 0);
             // Every stage counted: at least the zlib data's 512 MiB.
-            if (limites[k] == 0 && flujos[2 * k + 1] != Flate(QByteArray(1, '\0')))
+            if (limites[k] == 0 && flujos[2 * k + 1].size() > 1000)
                 QVERIFY2(TotalDecodificado() - antes >= 512 * MiB, qPrintable(QString::number(TotalDecodificado() - antes)));
         }
     }

@@ -365,6 +365,7 @@ private slots:
     void adjuntadorNoNormal();
     void adjuntadorAcotado_data();
     void adjuntadorAcotado();
+    void adjuntadorEscaneo();
     void adjuntadorCorpus();
     void limiteMemoria_data();
     void limiteMemoria();
@@ -818,14 +819,13 @@ void TestRuntimeJava::adjuntadorAcotado_data()
     QTest::newRow("image under two Flate filters, a terabyte")
         << PdfDePagina("", ContenidoPlano(), grande + " /Filter [/FlateDecode /FlateDecode]", bomba) << flujo;
     // Streams each below the limit of one stream, together beyond the
-    // limit of the file.
-    const QByteArray quinientos = ZlibDePiezas({{QByteArray(MiB, '\0'), 500}});
+    // limit of the file: compression nested, a few kilobytes for each.
+    const QByteArray quinientos = ZlibDoble(QByteArray(MiB, '\0'), 500, 50);
     QList<QByteArray> imagenes;
     for (int i = 0; i < 5; ++i)
-        imagenes << "<< /Type /XObject /Subtype /Image " + grande + " /Filter /FlateDecode /Length "
-                        + QByteArray::number(quinientos.size()) + " >>\nstream\n" + quinientos + "\nendstream";
-    QTest::newRow("five images of 500 MB") << PdfDePagina("", ContenidoPlano(), gris, QByteArray(1, '\x80'), imagenes)
-                                           << fichero;
+        imagenes << Flujo("/Type /XObject /Subtype /Image " + grande + " /Filter [/FlateDecode /FlateDecode]", quinientos);
+    QTest::newRow("five images of 500 MB under two Flate filters")
+        << PdfDePagina("", ContenidoPlano(), gris, QByteArray(1, '\x80'), imagenes) << fichero;
     // A page's content under an image codec that cannot decode it.
     QTest::newRow("content under DCT, no JPEG") << PdfDePagina("/Filter /DCTDecode", "no es un JPEG") << pagina;
     QTest::newRow("content under Flate and DCT, no JPEG")
@@ -886,6 +886,26 @@ void TestRuntimeJava::adjuntadorAcotado_data()
         QTest::addRow("%s, garbage under LZW", qPrintable(que)) << pdf << pagina;
     for (const auto& [que, pdf] : dibujo("/Filter /FlateDecode", flate(texto)))
         QTest::addRow("%s, under Flate", qPrintable(que)) << pdf << QString();
+    // Whatever else the page's drawing reaches (PdfsHostiles::Alcanzados).
+    for (const auto& [que, pdf] : Alcanzados("/Filter /FlateDecode", basura))
+        QTest::addRow("%s, garbage under Flate", qPrintable(que)) << pdf << pagina;
+    for (const auto& [que, pdf] : Alcanzados("/Filter /FlateDecode", flate(texto)))
+        QTest::addRow("%s, under Flate", qPrintable(que)) << pdf << QString();
+    // Content that is nothing: a zlib header alone, a stream cut before its
+    // first byte comes out, the page's or a form's. Cut after some of it
+    // comes out, it is another reader's to judge (adjuntadorImagenesYAvisos).
+    const QByteArray cabecera("\x78\xda", 2);
+    const QByteArray cortado = flate(ContenidoPlano()).left(3);
+    QTest::newRow("content that is only a zlib header") << PdfDePagina("/Filter /FlateDecode", cabecera) << pagina;
+    QTest::newRow("content under Flate, cut before its first byte") << PdfDePagina("/Filter /FlateDecode", cortado)
+                                                                    << pagina;
+    QTest::newRow("content under two Flate filters, the inner one a zlib header")
+        << PdfDePagina("/Filter [/FlateDecode /FlateDecode]", flate(cabecera)) << pagina;
+    QTest::newRow("form drawn by the page, only a zlib header")
+        << PdfConRecursos(forma, "q /Fm1 Do Q", {Formulario("/Filter /FlateDecode", cabecera, fuente)}) << pagina;
+    // Content that is nothing, whole: a page left blank.
+    QTest::newRow("content under Flate, empty") << PdfDePagina("/Filter /FlateDecode", flate(QByteArray())) << QString();
+    QTest::newRow("content empty") << PdfDePagina("", QByteArray()) << QString();
     // A form that draws itself is walked once.
     QTest::newRow("form drawing itself")
         << PdfConRecursos(forma, "q /Fm1 Do Q",
@@ -944,6 +964,22 @@ void TestRuntimeJava::adjuntadorAcotado_data()
                                                 << "L'arbre de pàgines del fitxer PDF té més de 1000 nivells.";
     QTest::newRow("page tree 50000 levels deep") << ArbolProfundo(50000)
                                                  << "L'arbre de pàgines del fitxer PDF té més de 1000 nivells.";
+    // A page tree that reaches a node twice: three levels that list their
+    // child 100 times each (a million pages from 2.5 kB), a page listed
+    // twice, a node listing its own parent.
+    const QString repetido = QStringLiteral("L'arbre de pàgines del fitxer PDF arriba més d'una vegada al mateix node.");
+    const QByteArray millon = ArbolRepetido(3, 100);
+    QVERIFY(millon.size() < 4096);
+    QTest::newRow("page tree reaching its page a million times") << millon << repetido;
+    QTest::newRow("page listed twice") << ArbolRepetido(1, 2) << repetido;
+    const QByteArray bucle = PdfDeObjetos({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Pages /Kids [4 0 R 2 0 R] /Count 1 /Parent 2 0 R >>",
+        "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 400 400] /Contents 5 0 R >>",
+        Flujo("", "0 0 m 100 100 l S"),
+    });
+    QTest::newRow("page tree node listing its parent") << bucle << repetido;
 }
 
 // The checker refuses in a few seconds of processor time, holding little
@@ -972,6 +1008,31 @@ void TestRuntimeJava::adjuntadorAcotado()
         QVERIFY(!QFileInfo::exists(resultado));
         QCOMPARE(QString::fromUtf8(Leer(resultado + ".txt")), motivo + "\ndefinitiu\n");
     }
+}
+
+// A scanned report is accepted: 25 A4 pages of 600 dots an inch in colour,
+// 2.6 GB of pixels from 2.9 MB of Flate data, which qpdf reads without a
+// word. Every image is decoded, in little memory and a few seconds of
+// processor time.
+void TestRuntimeJava::adjuntadorEscaneo()
+{
+    const QByteArray pdf = PdfsHostiles::Escaneo(25);
+    QVERIFY2(pdf.size() > 2 * PdfsHostiles::MiB && pdf.size() < 4 * PdfsHostiles::MiB,
+             qPrintable(QString::number(pdf.size())));
+    const QString fichero = j_ + "/pdf_Memoria.pdf";
+    Escribir(fichero, pdf);
+    QCOMPARE(Paginas(fichero), 25);
+    QVERIFY(PdfCorrecto(fichero));
+    const QString resultado = j_ + "/tmp_Memoria.pdf";
+    const TMedida m = MedirAdjuntador(j_, {resultado, fichero, fichero});
+    QVERIFY2(m.acabado, "still running after ten minutes");
+    QCOMPARE(m.codigo, 0);
+    qInfo("scan of %lld bytes: %lld ms of processor time, %lld ms, %lld kB at most", qint64(pdf.size()), m.procesadorMs,
+          m.ms, qint64(m.memoriaKb));
+    QVERIFY2(m.procesadorMs < 30000, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
+    QVERIFY2(m.memoriaKb < 256 * 1024, qPrintable(QString("%1 kB").arg(m.memoriaKb)));
+    QVERIFY2(!QFileInfo::exists(resultado + ".txt"), qPrintable(QString::fromUtf8(Leer(resultado + ".txt"))));
+    QVERIFY(Leer(resultado).contains("pàgines: 25"));
 }
 
 // The public corpus's PDFs that qpdf checks without a word are not refused

@@ -13,17 +13,22 @@
 // that has no loss (Flate, LZW, the ASCII encodings, RunLength) decodes
 // them. Image codecs (DCT, JPX, JBIG2, CCITT) are the viewer's business:
 // an image's data is read but not decoded. What a page draws, though, is
-// what the page shows: its content and the content of the forms, tiling
-// patterns, Type 3 glyphs and annotation appearances it draws must decode
-// whole through every filter, image codecs included; content that cannot
-// (garbage under any filter, a filter nobody knows, JBIG2, JPX, CCITT, or
-// DCT data that is no JPEG) is no readable page.
+// what the page shows: every content stream its drawing can reach (its
+// content, and the forms, tiling patterns, Type 3 glyphs, soft-mask groups
+// and annotation appearances it leads to, however deep; TDibujoPagina) must
+// decode whole through every filter, image codecs included; content that
+// cannot (garbage under any filter, a filter nobody knows, JBIG2, JPX,
+// CCITT, or DCT data that is no JPEG) is no readable page. The data a
+// drawing uses (an image, a shading, a font) is not content: a viewer
+// draws the page without a picture it cannot decode, so such a stream
+// refuses the file only as other readers may overrule.
 //
 // What decoding yields is counted stage by stage (FiltrosContados.h), for
-// every stream libqpdf decodes: a file whose streams decode to more than
-// any report holds at any stage (compression nested to inflate without
-// end, even to nothing in the end) is refused as soon as the count passes
-// the limit, instead of being decoded for as long as it lasts.
+// every stream libqpdf decodes: a stage that yields more than any report
+// holds, or a file that yields more than its own bytes can through one
+// stage of compression (compression nested to inflate without end, even to
+// nothing in the end), is refused as soon as the count passes the limit,
+// instead of being decoded for as long as it lasts.
 //
 // What libqpdf says while reading refuses the file, except the few slips
 // that every PDF reader passes over (Tolerable).
@@ -33,8 +38,9 @@
 // - rejected: the result file plus ".txt", with the reason; no result file.
 //   A refusal that no other reader may overrule has a second line,
 //   LineaDefinitiva ("definitiu"): a file that decodes without end, a page
-//   whose content cannot be decoded, a page tree too deep to walk, a run
-//   that ran out of memory.
+//   whose content cannot be decoded (or is cut short before any of it
+//   comes out), a page tree too deep to walk or that reaches a node twice,
+//   a run that ran out of memory.
 // Exit status 0 with either verdict; 1 when the verdict cannot be written;
 // 2 for a wrong command line. The working copy is not used: the file is
 // only read.
@@ -46,6 +52,7 @@
 #include <QFileInfo>
 
 #include <qpdf/Constants.h>
+#include <qpdf/Pl_Count.hh>
 #include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -103,8 +110,12 @@ QString MotivoContenido(int pagina)
     return QStringLiteral("La pàgina %1 del fitxer PDF té un contingut que no es pot descodificar.").arg(pagina);
 }
 
-// The page tree walked without recursion, every node once: empty when it
-// is no deeper than ProfundidadMaximaArbol, the reason otherwise.
+// The page tree walked without recursion: empty when it is no deeper than
+// ProfundidadMaximaArbol and reaches every node once, the reason otherwise.
+// A node reached twice (a page, or a node that lists the same child again
+// and again) would make of a few kilobytes as many pages as the file has
+// repetitions multiplied level by level, and of a node reached from below
+// a loop: libqpdf takes neither for a page tree.
 QString ComprobarArbolPaginas(QPDF& pdf)
 {
     std::vector<std::pair<QPDFObjectHandle, int>> pendientes{{pdf.getRoot().getKey("/Pages"), 1}};
@@ -112,8 +123,10 @@ QString ComprobarArbolPaginas(QPDF& pdf)
     while (!pendientes.empty()) {
         auto [nodo, nivel] = pendientes.back();
         pendientes.pop_back();
-        if (!nodo.isDictionary() || (nodo.isIndirect() && !vistos.insert(nodo.getObjGen()).second))
+        if (!nodo.isDictionary())
             continue;
+        if (nodo.isIndirect() && !vistos.insert(nodo.getObjGen()).second)
+            return QStringLiteral("L'arbre de pàgines del fitxer PDF arriba més d'una vegada al mateix node.");
         if (nivel > ProfundidadMaximaArbol)
             return QStringLiteral("L'arbre de pàgines del fitxer PDF té més de %1 nivells.").arg(ProfundidadMaximaArbol);
         QPDFObjectHandle hijos = nodo.getKey("/Kids");
@@ -124,16 +137,28 @@ QString ComprobarArbolPaginas(QPDF& pdf)
     return QString();
 }
 
-// What a page draws: its content streams (one, or an array of them) and
-// the content streams its resources lead to, walked without recursion:
-// forms (XObjects of subtype /Form), tiling patterns and the glyphs of
-// Type 3 fonts, with the resources of each of them in turn, and the
-// appearances of its annotations (forms too). `vistos` holds the objects
-// already walked, for this page and the pages before it, so that shared
-// resources are walked once and a form that draws itself ends the walk.
+// What a page draws: every content stream its drawing can reach. From the
+// page's content (one stream, or an array of them), its resources (its
+// own, or the nearest ancestor's), its transparency group and its
+// annotations, every dictionary and array value is followed, whatever
+// leads to it (a form drawn by Do, a pattern, a Type 3 font, a graphics
+// state's soft mask, a form inside any of them...), without recursion,
+// each object once. A stream found on the way is drawn, and so its content
+// must decode, when its dictionary makes it a content stream (a form, a
+// tiling pattern) or its place does: a page's content, a Type 3 glyph, an
+// annotation's appearance (/AP, and the icons of /MK), the group of a soft
+// mask. Any other stream (an image, a shading, a font program, a function,
+// a colour profile...) is data, read with every other stream at the end.
+// The walk leaves the drawing at the page tree (its nodes, /Parent) and at
+// an annotation's page (/P), so that no other page is walked from this one.
+// `vistos` and `dibujados` hold what was walked and what was found drawn,
+// for this page and the pages before it: what pages share is walked once.
 class TDibujoPagina {
 public:
-    explicit TDibujoPagina(std::set<QPDFObjGen>& vistos) : vistos_(vistos) {}
+    TDibujoPagina(std::set<std::pair<QPDFObjGen, bool>>& vistos, std::set<QPDFObjGen>& dibujados)
+        : vistos_(vistos), dibujados_(dibujados)
+    {
+    }
 
     std::vector<QPDFObjectHandle> Flujos(QPDFObjectHandle hoja)
     {
@@ -141,9 +166,9 @@ public:
         QPDFObjectHandle c = hoja.getKey("/Contents");
         if (c.isArray()) {
             for (int i = 0; i < c.getArrayNItems(); ++i)
-                Flujo(c.getArrayItem(i));
+                Poner(c.getArrayItem(i), TLugar::Dibujo);
         } else {
-            Flujo(c);
+            Poner(c, TLugar::Dibujo);
         }
         // The resources are the page's own, or the nearest ancestor's
         // (walked once for all the pages that share them).
@@ -152,91 +177,96 @@ public:
         while (nodo.isDictionary()) {
             QPDFObjectHandle r = nodo.getKey("/Resources");
             if (!r.isNull()) {
-                Recursos(r, nodo);
+                Poner(r, TLugar::Dato);
                 break;
             }
             nodo = nodo.getKey("/Parent");
             if (!nodo.isIndirect() || !ascendientes.insert(nodo.getObjGen()).second)
                 break;
         }
-        QPDFObjectHandle anotaciones = hoja.getKey("/Annots");
-        for (int i = 0; anotaciones.isArray() && i < anotaciones.getArrayNItems(); ++i) {
-            QPDFObjectHandle ap = anotaciones.getArrayItem(i).isDictionary()
-                ? anotaciones.getArrayItem(i).getKey("/AP")
-                : QPDFObjectHandle::newNull();
-            if (!ap.isDictionary())
-                continue;
-            for (const char* clave : {"/N", "/R", "/D"}) {
-                QPDFObjectHandle a = ap.getKey(clave);
-                if (a.isStream()) {
-                    Flujo(a);
-                } else if (a.isDictionary()) {
-                    for (const std::string& estado : a.getKeys())
-                        Flujo(a.getKey(estado));
-                }
-            }
-        }
+        Poner(hoja.getKey("/Group"), TLugar::Dato);
+        Poner(hoja.getKey("/Annots"), TLugar::Dato);
         while (!pendientes_.empty()) {
-            auto [recursos, dueno] = pendientes_.back();
+            auto [o, lugar] = pendientes_.back();
             pendientes_.pop_back();
-            Recorrer(recursos);
+            Recorrer(o, lugar);
         }
         return std::move(flujos_);
     }
 
 private:
-    bool Nuevo(QPDFObjectHandle o) { return !o.isIndirect() || vistos_.insert(o.getObjGen()).second; }
+    // What the place an object is found at makes of it: nothing of its own
+    // (Dato), a content stream (Dibujo), or a dictionary or array whose
+    // streams are drawn (Dibujos: an appearance and its states, the icons
+    // of /MK, the glyphs of a Type 3 font).
+    enum class TLugar { Dato, Dibujo, Dibujos };
 
-    // A content stream to decode; its own resources are walked after.
-    void Flujo(QPDFObjectHandle f)
+    // A stream is drawn by its place, or by its dictionary: a form or a
+    // tiling pattern, wherever it is found.
+    static bool EsDibujo(QPDFObjectHandle f, TLugar lugar)
     {
-        if (!f.isStream() || !Nuevo(f))
-            return;
-        flujos_.push_back(f);
-        Recursos(f.getDict().getKey("/Resources"), f);
+        if (lugar == TLugar::Dibujo)
+            return true;
+        QPDFObjectHandle d = f.getDict();
+        QPDFObjectHandle patron = d.getKey("/PatternType");
+        return d.getKey("/Subtype").isNameAndEquals("/Form") || (patron.isInteger() && patron.getIntValue() == 1);
     }
 
-    // A resource dictionary to walk; `dueno` holds it, and stands for it
-    // when it is no object of its own.
-    void Recursos(QPDFObjectHandle r, QPDFObjectHandle dueno)
+    // The nodes of the page tree are left: pages are walked one by one.
+    static bool EsNodoArbol(QPDFObjectHandle d)
     {
-        if (!r.isDictionary())
-            return;
-        if (r.isIndirect() ? !Nuevo(r) : (dueno.isIndirect() && !recursosVistos_.insert(dueno.getObjGen()).second))
-            return;
-        pendientes_.emplace_back(r, dueno);
+        QPDFObjectHandle t = d.getKey("/Type");
+        return t.isNameAndEquals("/Page") || t.isNameAndEquals("/Pages");
     }
 
-    void Recorrer(QPDFObjectHandle r)
+    void Poner(QPDFObjectHandle o, TLugar lugar)
     {
-        const auto cada = [&r](const char* clave, auto&& hacer) {
-            QPDFObjectHandle d = r.getKey(clave);
-            if (d.isDictionary())
-                for (const std::string& k : d.getKeys())
-                    hacer(d.getKey(k));
-        };
-        cada("/XObject", [this](QPDFObjectHandle x) {
-            if (x.isStream() && x.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
-                Flujo(x);
-        });
-        cada("/Pattern", [this](QPDFObjectHandle p) {
-            if (p.isStream())
-                Flujo(p);
-        });
-        cada("/Font", [this](QPDFObjectHandle f) {
-            if (!f.isDictionary() || !f.getKey("/Subtype").isNameAndEquals("/Type3") || !Nuevo(f))
-                return;
-            QPDFObjectHandle glifos = f.getKey("/CharProcs");
-            if (glifos.isDictionary())
-                for (const std::string& k : glifos.getKeys())
-                    Flujo(glifos.getKey(k));
-            Recursos(f.getKey("/Resources"), f);
-        });
+        if (o.isStream()) {
+            if (EsDibujo(o, lugar) && dibujados_.insert(o.getObjGen()).second)
+                flujos_.push_back(o);
+            // What a stream's dictionary holds (its resources...) has no
+            // place of its own.
+            lugar = TLugar::Dato;
+        } else if (o.isDictionary() || o.isArray()) {
+            if (lugar == TLugar::Dibujo)
+                lugar = TLugar::Dibujos;
+        } else {
+            return;
+        }
+        // A dictionary found at a drawn place after it was walked as data
+        // is walked again, once, for its streams.
+        if (o.isIndirect() && !vistos_.emplace(o.getObjGen(), lugar == TLugar::Dibujos).second)
+            return;
+        pendientes_.emplace_back(o, lugar);
     }
 
-    std::set<QPDFObjGen>& vistos_;
-    std::set<QPDFObjGen> recursosVistos_;
-    std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> pendientes_;
+    void Recorrer(QPDFObjectHandle o, TLugar lugar)
+    {
+        if (o.isArray()) {
+            for (int i = 0; i < o.getArrayNItems(); ++i)
+                Poner(o.getArrayItem(i), lugar == TLugar::Dibujos ? TLugar::Dibujo : TLugar::Dato);
+            return;
+        }
+        QPDFObjectHandle d = o.isStream() ? o.getDict() : o;
+        if (!d.isDictionary() || (!o.isStream() && EsNodoArbol(d)))
+            return;
+        // The group of a soft mask (its /S says which kind) is drawn.
+        const bool mascara = d.getKey("/S").isNameAndEquals("/Luminosity") || d.getKey("/S").isNameAndEquals("/Alpha");
+        for (const std::string& clave : d.getKeys()) {
+            if (clave == "/Parent" || clave == "/P")
+                continue;
+            TLugar hijo = TLugar::Dato;
+            if (lugar == TLugar::Dibujos || (mascara && clave == "/G"))
+                hijo = TLugar::Dibujo;
+            else if (clave == "/AP" || clave == "/MK" || clave == "/CharProcs")
+                hijo = TLugar::Dibujos;
+            Poner(d.getKey(clave), hijo);
+        }
+    }
+
+    std::set<std::pair<QPDFObjGen, bool>>& vistos_;
+    std::set<QPDFObjGen>& dibujados_;
+    std::vector<std::pair<QPDFObjectHandle, TLugar>> pendientes_;
     std::vector<QPDFObjectHandle> flujos_;
 };
 
@@ -250,9 +280,10 @@ QString Examinar(const QString& ruta, int& paginas, bool& definitivo)
         return QStringLiteral("El fitxer no existeix.");
     // Asked of the path without opening it: a named pipe or a device would
     // block the reader or feed it without end.
-    if (!QFileInfo(ruta).isFile())
+    const QFileInfo info(ruta);
+    if (!info.isFile())
         return QStringLiteral("El fitxer no és un fitxer normal.");
-    RegistrarFiltrosContados();
+    RegistrarFiltrosContados(info.size());
     // A decoding that passed a limit settles the verdict, whatever libqpdf
     // made of it (an unreadable stream, a warning, an exception).
     const auto excedido = [&definitivo]() {
@@ -285,22 +316,24 @@ QString Examinar(const QString& ruta, int& paginas, bool& definitivo)
         // codecs included: content that cannot be decoded (garbage under any
         // filter, a filter nobody knows, an image codec that cannot decode
         // it) leaves the page without anything to show.
-        std::set<QPDFObjGen> vistos;
-        TDibujoPagina dibujo(vistos);
-        std::set<QPDFObjGen> leidos;
+        std::set<std::pair<QPDFObjGen, bool>> vistos;
+        std::set<QPDFObjGen> dibujados;
+        TDibujoPagina dibujo(vistos, dibujados);
         for (int i = 0; i < paginas; ++i) {
             for (QPDFObjectHandle& contenido : dibujo.Flujos(hojas[size_t(i)].getObjectHandle())) {
-                if (contenido.isIndirect())
-                    leidos.insert(contenido.getObjGen());
-                // A warning of its own (data that ends before its
-                // compressed stream says it does) is judged with the rest at
-                // the end: what came out can be shown.
                 Pl_Discard descarte;
+                Pl_Count cuenta("contingut", &descarte);
+                const size_t avisos = pdf.numWarnings();
                 bool filtrado = false;
-                const bool leido = contenido.pipeStreamData(&descarte, &filtrado, 0, qpdf_dl_all);
+                const bool leido = contenido.pipeStreamData(&cuenta, &filtrado, 0, qpdf_dl_all);
                 if (LimiteExcedido())
                     return excedido();
-                if (!leido || !filtrado) {
+                // Data that ends before its compressed stream says it does
+                // raises a warning of its own, judged with the rest at the
+                // end when something came out (that can be shown); when
+                // nothing did, nothing of the content is there.
+                const bool cortadoEnNada = cuenta.getCount() == 0 && pdf.numWarnings() > avisos;
+                if (!leido || !filtrado || cortadoEnNada) {
                     definitivo = true;
                     return MotivoContenido(i + 1);
                 }
@@ -311,7 +344,7 @@ QString Examinar(const QString& ruta, int& paginas, bool& definitivo)
         // stream whose filters are left alone (an image codec) is read as it
         // stands.
         for (QPDFObjectHandle& objeto : pdf.getAllObjects()) {
-            if (!objeto.isStream() || leidos.count(objeto.getObjGen()))
+            if (!objeto.isStream() || dibujados.count(objeto.getObjGen()))
                 continue;
             Pl_Discard descarte;
             bool filtrado = false;

@@ -17,22 +17,28 @@
 namespace {
 
 qint64 totalFichero = 0;
+qint64 limiteFichero = MinimoDecodificadoFichero;
 qint64 limitePasado = 0;
 
-// What a stage yields, counted before it goes on to the next stage.
+// What a stage yields, counted before it goes on to the next stage: for
+// the stage's limit, and for the file's unless `delFichero` is false.
 class TEtapaContada : public Pipeline {
 public:
-    explicit TEtapaContada(Pipeline* siguiente) : Pipeline("etapa comptada", siguiente) {}
+    TEtapaContada(Pipeline* siguiente, bool delFichero)
+        : Pipeline("etapa comptada", siguiente), delFichero_(delFichero)
+    {
+    }
 
     void write(unsigned char const* datos, size_t n) override
     {
         etapa_ += qint64(n);
-        totalFichero += qint64(n);
+        if (delFichero_)
+            totalFichero += qint64(n);
         if (!limitePasado) {
             if (etapa_ > MaximoDecodificadoEtapa)
                 limitePasado = MaximoDecodificadoEtapa;
-            else if (totalFichero > MaximoDecodificadoFichero)
-                limitePasado = MaximoDecodificadoFichero;
+            else if (totalFichero > limiteFichero)
+                limitePasado = limiteFichero;
         }
         // Once a limit is passed the verdict is settled: nothing more is
         // decoded, in this stream or any other.
@@ -43,6 +49,7 @@ public:
     void finish() override { getNext()->finish(); }
 
 private:
+    const bool delFichero_;
     qint64 etapa_ = 0;
 };
 
@@ -566,8 +573,12 @@ public:
 
     Pipeline* getDecodePipeline(Pipeline* siguiente) override
     {
-        Pipeline* p = Guardar(std::make_unique<TEtapaContada>(siguiente));
-        if (tipo_ == TTipoFiltro::Flate || tipo_ == TTipoFiltro::LZW) {
+        const bool conPredictor =
+            (tipo_ == TTipoFiltro::Flate || tipo_ == TTipoFiltro::LZW) && (predictor_ >= 10 || predictor_ == 2);
+        // A predictor's rows are counted for its stage only: the file's
+        // count has them as the decompression before it yielded them.
+        Pipeline* p = Guardar(std::make_unique<TEtapaContada>(siguiente, !conPredictor));
+        if (conPredictor) {
             // Below 2^35 bits a pixel, 2^66 a row: a row longer than 2^59
             // bytes, which no stage may yield, is taken as that long.
             const std::uint64_t bitsPixel = std::uint64_t(colores_) * std::uint64_t(bits_);
@@ -577,11 +588,11 @@ public:
                 : (columnas * bitsPixel + 7) / 8;
             if (predictor_ >= 10) {
                 p = Guardar(std::make_unique<TPredictorPNG>(p, bytesFila, size_t((bitsPixel + 7) / 8)));
-                p = Guardar(std::make_unique<TEtapaContada>(p));
+                p = Guardar(std::make_unique<TEtapaContada>(p, true));
             } else if (predictor_ == 2) {
                 p = Guardar(std::make_unique<TPredictorTIFF>(p, bytesFila, columnas, std::uint64_t(colores_),
                                                              unsigned(bits_)));
-                p = Guardar(std::make_unique<TEtapaContada>(p));
+                p = Guardar(std::make_unique<TEtapaContada>(p, true));
             }
         }
         switch (tipo_) {
@@ -626,9 +637,10 @@ private:
 
 } // namespace
 
-void RegistrarFiltrosContados()
+void RegistrarFiltrosContados(qint64 tamanoFichero)
 {
     totalFichero = 0;
+    limiteFichero = MaximoDecodificadoFichero(tamanoFichero);
     limitePasado = 0;
     static bool registrados = false;
     if (registrados)

@@ -13,10 +13,10 @@
 // the last.
 //
 // A stage that yields more than MaximoDecodificadoEtapa bytes, or all the
-// stages of the file together more than MaximoDecodificadoFichero, stops
-// the decoding (the stage throws, libqpdf reports the stream as unreadable)
-// and the limit passed is kept: LimiteExcedido() tells it afterwards,
-// whatever libqpdf made of the exception.
+// stages of the file together more than MaximoDecodificadoFichero for its
+// size, stops the decoding (the stage throws, libqpdf reports the stream
+// as unreadable) and the limit passed is kept: LimiteExcedido() tells it
+// afterwards, whatever libqpdf made of the exception.
 //
 // Flate and DCT are libqpdf's own decoders (Pl_Flate, Pl_DCT) and
 // RunLength too (Pl_RunLength); LZW, the ASCII encodings and the predictors
@@ -26,20 +26,40 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cstdint>
+
 // The most one stage of a stream may yield: a full-page scan of the
 // largest paper at print resolution stays well below it.
 inline constexpr qint64 MaximoDecodificadoEtapa = 512LL * 1024 * 1024;
-// The most all the stages of one file may yield together: a report of at
-// most 15 MB holds a fraction of it.
-inline constexpr qint64 MaximoDecodificadoFichero = 2048LL * 1024 * 1024;
+
+// What the stages of one file may yield together, for each byte of the
+// file: a little more than the most one stage of a sound encoder makes of
+// a byte (Flate 1032 bytes, LZW that clears its table when full about
+// 1360). A report that is one stage of compression over all its data, a
+// scan of white pages at the highest resolution included, fits; nesting
+// does not, and a bomb's work stays bounded by the file's size. A
+// predictor's stage yields no more than it is given and is not counted
+// again here.
+inline constexpr qint64 DecodificadoPorByte = 1400;
+// And never less than this, for a file of any size.
+inline constexpr qint64 MinimoDecodificadoFichero = 2048LL * 1024 * 1024;
+
+// The most all the stages of a file of `tamano` bytes may yield together.
+constexpr qint64 MaximoDecodificadoFichero(qint64 tamano)
+{
+    return std::max(MinimoDecodificadoFichero,
+                    std::clamp<qint64>(tamano, 0, INT64_MAX / DecodificadoPorByte) * DecodificadoPorByte);
+}
 
 // Registers the decoders with libqpdf for the whole process (again: no
-// effect) and starts the counts afresh.
-void RegistrarFiltrosContados();
+// effect) and starts the counts afresh for a file of `tamanoFichero` bytes.
+void RegistrarFiltrosContados(qint64 tamanoFichero);
 
-// The limit passed (MaximoDecodificadoEtapa or MaximoDecodificadoFichero);
-// 0 while none was.
+// The limit passed (MaximoDecodificadoEtapa or the file's
+// MaximoDecodificadoFichero); 0 while none was.
 qint64 LimiteExcedido();
 
-// What every stage has yielded since the registration.
+// What every stage has yielded since the registration, as counted for
+// the file's limit.
 qint64 TotalDecodificado();
