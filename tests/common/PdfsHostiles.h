@@ -319,13 +319,15 @@ inline QByteArray ArbolRepetido(int niveles, int veces)
 // A scanned report: `paginas` A4 pages, each one colour image of 600 dots
 // an inch (4960 by 7016 pixels, 104 MB) under Flate, white paper with a
 // line of dark marks at the head and one at the foot, as a scanner that
-// keeps the colour writes it: about 115 kB a page. Four pages in five have PNG rows (a type byte
-// before each row). Made from a few pieces compressed once, so that it is
+// keeps the colour writes it: about 135 kB a page, 800 bytes of pixels for
+// each byte of the file. Every page but the first has PNG rows (a type
+// byte before each row): their decoding counted twice would pass what the
+// file may yield. Made from a few pieces compressed once, so that it is
 // made in a fraction of a second; the same every time.
 inline QByteArray Escaneo(int paginas)
 {
     constexpr int Ancho = 4960, Alto = 7016, BytesFila = Ancho * 3;
-    constexpr int FilasBlanco = 8, FilasLinea = 64, Lineas = 6;
+    constexpr int FilasBlanco = 24, FilasLinea = 64, Lineas = 6;
     // Rows of the pieces, with or without the type byte.
     const auto filas = [](const QList<QByteArray>& lista, bool conTipo) {
         QByteArray r;
@@ -337,7 +339,7 @@ inline QByteArray Escaneo(int paginas)
     QList<TTrozoZlib> blancos, lineas;
     for (const bool conTipo : {false, true})
         blancos << TTrozoZlib(filas(QList<QByteArray>(FilasBlanco, blanca), conTipo));
-    // Lines of marks: spans of dark colour, each over some rows.
+    // Lines of marks: spans of one dark colour, each over some rows.
     quint32 semilla = 2019;
     const auto azar = [&semilla](int n) {
         semilla = semilla * 1103515245u + 12345u;
@@ -345,9 +347,9 @@ inline QByteArray Escaneo(int paginas)
     };
     for (int l = 0; l < Lineas; ++l) {
         QList<QByteArray> linea(FilasLinea, blanca);
+        const char color[3] = {char(10 + azar(51)), char(10 + azar(51)), char(20 + azar(61))};
         for (int x = 300; x < Ancho - 340;) {
             const int ancho = 12 + azar(29), arriba = 4 + azar(17), abajo = 40 + azar(21);
-            const char color[3] = {char(10 + azar(51)), char(10 + azar(51)), char(20 + azar(61))};
             for (int y = arriba; y < abajo; ++y)
                 for (int k = 0; k < ancho; ++k)
                     linea[y].replace(3 * (x + k), 3, color, 3);
@@ -359,17 +361,17 @@ inline QByteArray Escaneo(int paginas)
     QList<QByteArray> objetos{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray()};
     QByteArray hijos;
     for (int p = 0; p < paginas; ++p) {
-        const bool conTipo = p % 5 != 0;
+        const bool conTipo = p > 0;
         const TTrozoZlib* blanco = &blancos[conTipo ? 1 : 0];
         // A margin, a line, the body, a line, the foot.
         const QList<QPair<const TTrozoZlib*, qint64>> trozos{
-            {blanco, 75},
+            {blanco, 25},
             {&lineas[2 * (p % Lineas) + (conTipo ? 1 : 0)], 1},
-            {blanco, 300},
+            {blanco, 100},
             {&lineas[2 * ((p + 3) % Lineas) + (conTipo ? 1 : 0)], 1},
-            {blanco, 486},
+            {blanco, 162},
         };
-        static_assert((75 + 300 + 486) * FilasBlanco + 2 * FilasLinea == Alto);
+        static_assert((25 + 100 + 162) * FilasBlanco + 2 * FilasLinea == Alto);
         const int hoja = 3 + 3 * p;
         hijos += QByteArray::number(hoja) + " 0 R ";
         objetos << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents " + QByteArray::number(hoja + 1)

@@ -578,6 +578,7 @@ private slots:
         QTest::addColumn<QString>("motivo"); // empty: accepted
         const QString pagina = "La pàgina 1 del fitxer PDF té un contingut que no es pot descodificar.";
         const QString flujo = "El fitxer PDF té un flux de dades que descomprimit ocupa més de 512 MB.";
+        const QString sinMemoria = "L'eina ha superat el límit de memòria de 640 MB i no ha pogut acabar.";
         const QByteArray basura = "no es zlib ni LZW";
         const QByteArray lzwMalo("\xff\xff\xff\xff", 4);
         const QByteArray forma = "<< /XObject << /Fm1 6 0 R >> /Font << /F1 5 0 R >> >>";
@@ -624,11 +625,15 @@ private slots:
                                   flate(QByteArray(4096, '\2'))),
                             Flujo("/Filter [/FlateDecode /FlateDecode]", BombaTerabyte())})
             << flujo;
-        // 300 MB of inflated data that the JPEG decoder gathers whole.
+        // A predictor row of a gigabyte, which the checker gathers as it
+        // arrives: 300 MB of it pass its memory, though no stage passes its
+        // limit. The memory fills as the data arrives, with no more copies
+        // than the row's growth makes.
         QTest::newRow("content beyond the checker's memory")
             << "Memoria.pdf"
-            << PdfDePagina("/Filter [/FlateDecode /DCTDecode]", ZlibDePiezas({{QByteArray(MiB, '\0'), 300}}))
-            << "L'eina ha superat el límit de memòria de 640 MB i no ha pogut acabar.";
+            << PdfDePagina("/Filter /FlateDecode /DecodeParms << /Predictor 10 /Columns 1073741823 >>",
+                           ZlibDePiezas({{QByteArray(MiB, '\0'), 300}}))
+            << sinMemoria;
         QTest::newRow("page tree 50000 levels deep")
             << "Memoria.pdf" << ArbolProfundo(50000) << "L'arbre de pàgines del fitxer PDF té més de 1000 nivells.";
         // 2.5 kB whose tree reaches its page a million times.
@@ -680,7 +685,7 @@ private slots:
                                      basura)})
             << QString();
         // A scanned report: 25 A4 pages of 600 dots an inch in colour, 2.6 GB
-        // of pixels from 2.9 MB.
+        // of pixels from 3.4 MB.
         QTest::newRow("scan of 25 pages at 600 dpi in colour") << "Memoria.pdf" << Escaneo(25) << QString();
     }
     void comprobadorRealHostiles()
@@ -692,8 +697,12 @@ private slots:
         FijarEjecutor(nullptr);
         // Decoding a terabyte took until the runner's five minutes: a limit
         // no refusal here comes near, even on a loaded machine, so that a
-        // run that decodes on and on shows as the runner's message.
-        FijarLimiteEjecucion(std::chrono::minutes(2));
+        // run that decodes on and on shows as the runner's message. A run
+        // that fills the checker's memory ends on it however slow the
+        // machine, as it ends on its own within seconds whatever it decides
+        // without the limit: it runs to its end under the runner's own.
+        const bool memoria = motivo.startsWith(QStringLiteral("L'eina ha superat el límit de memòria"));
+        FijarLimiteEjecucion(memoria ? std::chrono::minutes(0) : std::chrono::minutes(2));
         struct TRestaurar {
             TEjecutor* e;
             ~TRestaurar()

@@ -1011,7 +1011,7 @@ void TestRuntimeJava::adjuntadorAcotado()
 }
 
 // A scanned report is accepted: 25 A4 pages of 600 dots an inch in colour,
-// 2.6 GB of pixels from 2.9 MB of Flate data, which qpdf reads without a
+// 2.6 GB of pixels from 3.4 MB of Flate data, which qpdf reads without a
 // word. Every image is decoded, in little memory and a few seconds of
 // processor time.
 void TestRuntimeJava::adjuntadorEscaneo()
