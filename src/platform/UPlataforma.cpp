@@ -93,6 +93,11 @@ bool IniciarProceso(QProcess& proceso, const QString& programa, const QStringLis
     const bool muere = arranque.muereConPrograma;
     const int aviso = arranque.avisoGrupo;
     proceso.setChildProcessModifier([padre, memoria, muere, aviso] {
+        // This program ignores the file-size limit's signal (its writes
+        // then fail and say why); an ignored signal passes through exec, so
+        // the started program gets the default back (ours ignore it
+        // themselves).
+        ::signal(SIGXFSZ, SIG_DFL);
         if (aviso >= 0) {
             if (::setpgid(0, 0) != 0)
                 ::_exit(127);

@@ -1,7 +1,11 @@
 #pragma once
 // Start-up work that needs neither the GUI thread nor anything the program
-// has read, done on a thread of its own while the application object, the
-// program lock and the clean-ups run on the GUI thread: loading the font
+// has read, done on a thread of its own while the program lock, the
+// clean-ups and the first windows run on the GUI thread. Started only once
+// the environment and the C library's locale are set for good and the
+// application object is made (ULocaleCatalan.h): both libraries read the
+// environment as they load, and glibc's setenv and setlocale free what a
+// thread may be reading. The work: loading the font
 // configuration and the font caches (most of the cost of the first text a
 // window measures) and the cipher library's tables of algorithms (most of
 // the cost of the first reading of the settings). Both libraries keep what

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -42,12 +43,23 @@ TFPrincipal* CrearVentanas()
 
 int main(int argc, char* argv[])
 {
-    // Font and cipher tables load beside the GUI thread's own start-up.
-    TPrecalentado precalentado;
+    // A write past the file-size limit the system sets (ulimit -f) fails
+    // with EFBIG, which the write's own error handling tells the user,
+    // instead of ending the program at once with every window's unsaved
+    // edits. Ignored signals pass to the programs started: the runner
+    // gives them back their default.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    // The environment and the C library's locale change only here, while
+    // the program has one thread: glibc's setenv, unsetenv and setlocale
+    // free what another thread may be reading. So the dates in Catalan
+    // first, then the application object (which sets the C library's
+    // locale), and only then the threads.
     FechasSistemaEnCatalan();
     QApplication app(argc, argv);
-    // The image plugins load beside the rest of the start-up too; the first
-    // tool bar drawn finds them ready.
+    // Font and cipher tables, and the image plugins (the first tool bar
+    // drawn finds them ready), load beside the rest of the start-up.
+    TPrecalentado precalentado;
     TPrecalentado lectoresImagen = TPrecalentado::LectoresImagen();
     // Name, icon and Qt's own texts in Catalan; Catalan dates and numbers in
     // Qt's own widgets and dialogs.

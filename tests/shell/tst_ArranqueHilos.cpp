@@ -104,6 +104,7 @@ void TestArranqueHilos::cambiosConUnHilo()
         }
     });
     QVERIFY(p.waitForStarted(30000));
+    const QByteArray pid = QByteArray::number(p.processId()) + ' ';
     // Up to its applications manager: it prints the moment and ends.
     QVERIFY2(p.waitForFinished(180000), "the program's start-up never ended");
     const QByteArray salida = p.readAllStandardOutput().trimmed();
@@ -120,7 +121,6 @@ void TestArranqueHilos::cambiosConUnHilo()
     QFile f(traza);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lineas = f.readAll().split('\n');
-    const QByteArray pid = QByteArray::number(p.processId()) + ' ';
     QStringList delPrograma, conHilos;
     for (const QByteArray& l : lineas) {
         if (l.isEmpty())

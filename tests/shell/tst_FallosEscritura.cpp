@@ -12,7 +12,9 @@
 // program's temporary file beside the target; the test starts itself again
 // with it when it was started without. Two rows go through the real kernel
 // instead: a folder that may not be written (with root's override of file
-// permissions dropped) and a process file-size limit.
+// permissions dropped). A process file-size limit is tried on the built
+// program itself (tst_LimiteMida): the program ignores the signal that
+// limit sends, and a test does not do that for it.
 //
 // The roads: the main window's "Desa", closing the window and saving, the
 // connection dialog and the print configuration dialog (the settings), the
@@ -45,9 +47,7 @@
 #include <QPushButton>
 
 #include <cerrno>
-#include <csignal>
 #include <dlfcn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,30 +79,6 @@ public:
     ~TFalloArmado() { FijarFallo()(nullptr, nullptr, 0); }
     TFalloArmado(const TFalloArmado&) = delete;
     TFalloArmado& operator=(const TFalloArmado&) = delete;
-};
-
-// While alive, no file of this process may grow past `bytes`: a write
-// beyond fails with EFBIG (the signal that would end the process is
-// ignored meanwhile).
-class TLimiteTamano {
-public:
-    explicit TLimiteTamano(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &anterior_);
-        senal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit nuevo = anterior_;
-        nuevo.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &nuevo);
-    }
-    ~TLimiteTamano()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &anterior_);
-        std::signal(SIGXFSZ, senal_);
-    }
-
-private:
-    rlimit anterior_{};
-    void (*senal_)(int) = nullptr;
 };
 
 QByteArray Bytes(const QString& ruta)
@@ -351,9 +327,6 @@ void TestFallosEscritura::fallos_data()
         QTest::addRow("%s: carpeta sense permis d'escriptura", camino)
             << QString::fromUtf8(camino) << QByteArray() << 0 << QStringLiteral("carpeta")
             << QString::fromUtf8("no hi ha permís per escriure a la carpeta %1|no hi ha permís per escriure'l");
-    QTest::addRow("desa: limit de mida dels fitxers del proces")
-        << QStringLiteral("desa") << QByteArray() << 0 << QStringLiteral("limit")
-        << QString::fromUtf8("el fitxer supera la mida màxima que el sistema permet");
 }
 
 void TestFallosEscritura::fallos()
@@ -384,9 +357,6 @@ void TestFallosEscritura::fallos()
             mensaje = Ejecutar(camino);
         }
         QVERIFY(QFile::setPermissions(carpeta, permisos));
-    } else if (real == "limit") {
-        TLimiteTamano limite(256);
-        mensaje = Ejecutar(camino);
     } else {
         TFalloArmado armado(llamadas, patron, error);
         mensaje = Ejecutar(camino);
