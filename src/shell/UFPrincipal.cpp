@@ -774,6 +774,9 @@ bool TFPrincipal::FormCloseQuery()
 {
     if (!Prompter().PreguntarSiNo(QStringLiteral("Desitja sortir?")))
         return false;
+    // Only what the windows answer now counts, not a refusal left from a
+    // window closed by itself before.
+    CierreRechazado = false;
     CerrarSolicitudes();
     const bool rechazado = CierreRechazado;
     CierreRechazado = false;

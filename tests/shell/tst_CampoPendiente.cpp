@@ -32,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -49,10 +50,10 @@ class TPrompterEnPantalla : public TPrompter {
 public:
     QStringList textos;
     QList<Boton> respuestas;
-    // Questions the user leaves without a button, before the scripted
-    // answers: "Escape", "boto de tancar" (the box's close button) or
-    // "Alt+F4" (the window system's close).
-    QStringList gestos;
+    // Questions, by their text, that the user leaves without a button,
+    // once each, before the scripted answers: "Escape", "boto de tancar"
+    // (the box's close button) or "Alt+F4" (the window system's close).
+    QMap<QString, QString> gestos;
     // What each box answered.
     QList<Boton> devueltas;
 
@@ -60,7 +61,7 @@ public:
     {
         textos << texto;
         // The script answers questions; a message is acknowledged.
-        const QString gesto = botones.testFlag(Si) && !gestos.isEmpty() ? gestos.takeFirst() : QString();
+        const QString gesto = botones.testFlag(Si) ? gestos.take(texto) : QString();
         const Boton respuesta = !botones.testFlag(Si) ? Aceptar
             : !gesto.isEmpty()                        ? Ninguno
             : !respuestas.isEmpty()                   ? respuestas.takeFirst()
@@ -567,11 +568,14 @@ void TestCampoPendiente::volverAlGuardar()
     e->selectAll();
     QTest::keyClicks(e, QStringLiteral("12345678Z"));
     QCOMPARE(e->text(), QStringLiteral("12345678Z"));
-    prompter_.gestos << gesto;
+    prompter_.gestos.insert(QStringLiteral("Desitja guardar les dades de prova?"), gesto);
 
     QPointer<QMdiSubWindow> sub = f_->SubVentana();
     if (camino == "Ctrl+W")
         QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier);
+    else if (camino == "fi de sessio amb permis")
+        // The program stays: the session's end is cancelled.
+        QVERIFY(!principal_->CerrarPorFinSesion());
     else
         Ejecutar(accion, camino, e);
     if (QTest::currentTestFailed())
@@ -591,7 +595,8 @@ void TestCampoPendiente::volverAlGuardar()
     QCOMPARE(principal_->AreaMdi()->subWindowList().size(), accion == "Salir" ? 2 : 1);
     QCOMPARE(e->text(), QStringLiteral("12345678Z"));
     QVERIFY(principal_->isVisible());
-    QVERIFY(!principal_->CierreRechazado);
+    if (accion == "Salir")
+        QVERIFY(!principal_->CierreRechazado);
     QCOMPARE(LeerBytes(TAlmacenSolicitudes::RutaFichero(QStringLiteral("prova"))), antes);
     QCOMPARE(LeerBytes(TAlmacenSolicitudes::RutaFichero(QStringLiteral("altra"))), antesAltra);
 
