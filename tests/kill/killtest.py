@@ -1056,6 +1056,8 @@ class Harness:
         return ruta
 
     def valores(self, op, ronda_dir):
+        if CATALOGO[op].base == "enllac":
+            op = CATALOGO[op].driver   # the same inputs with the folder linked
         if op in ("guardar", "guardar-gran"):
             return "EMPRESA NOVA KILLMARK", ""
         if op == "cerrar":

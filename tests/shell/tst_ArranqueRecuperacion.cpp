@@ -8,8 +8,11 @@
 // The user's files in those folders (backups, copies, look-alikes of the
 // temporary names) stay, whatever their names. And every folder a clean-up
 // touches, as a real folder of the program's and as a link to a folder of
-// the user's: through a link nothing at all is removed or moved, not even
-// what has exactly the shape of the program's own leftovers.
+// the user's: through a link nothing at all is removed, not even what has
+// exactly the shape of the program's own leftovers; in an applications
+// folder that is a link only the pair moves a kill cut short are finished
+// (a data file out of its real companion folder, an old folder back beside
+// its data file), so that no application stays hidden.
 
 #include "UEscrituraAtomica.h"
 #include "common/NombresUsuario.h"
@@ -82,18 +85,31 @@ QStringList Entradas(const QString& carpeta)
 class TestArranqueRecuperacion : public QObject {
     Q_OBJECT
 private slots:
+    void restosDeUnaMuerte_data();
     void restosDeUnaMuerte();
     void carpetasDeLaLimpieza_data();
     void carpetasDeLaLimpieza();
 };
 
+void TestArranqueRecuperacion::restosDeUnaMuerte_data()
+{
+    QTest::addColumn<bool>("enlace");   // the applications folder is a link to a folder of the user's
+    QTest::newRow("carpeta") << false;
+    QTest::newRow("enllac") << true;
+}
+
 void TestArranqueRecuperacion::restosDeUnaMuerte()
 {
+    QFETCH(bool, enlace);
     QTemporaryDir dir;
     const QString carpeta = dir.filePath("prog");
     QVERIFY(PrepararPrograma(carpeta, {QString::fromUtf8("Sol·licituds"), "PDF"}));
     QVERIFY(QDir().mkpath(carpeta + "/PDF"));
     const QString sol = carpeta + QString::fromUtf8("/Sol·licituds/");
+    if (enlace) {
+        QVERIFY(QDir().mkpath(dir.filePath("usuari")));
+        QVERIFY(QFile::link(dir.filePath("usuari"), sol.chopped(1)));
+    }
     // Imported over "Nou": killed with the new folder in place and its data
     // file still inside.
     Escribir(sol + "Nou.dlv", "dades velles");
@@ -110,8 +126,13 @@ void TestArranqueRecuperacion::restosDeUnaMuerte()
     // data file among them.
     const QString tmp = dir.filePath("tmp");
     QVERIFY(QDir().mkpath(tmp));
-    const QStringList propios = {sol + ".zovan-desa-UXYypC", sol + "Nou/.zovan-desa-a1B2c3",
-                                 carpeta + "/.zovan-desa-Qq1wW2", carpeta + "/PDF/.zovan-desa-Zz0yY1"};
+    // Through a link to a folder of the user's nothing is removed: the
+    // temporary files and the staging folders stay there.
+    const QStringList quedanEnEnlace = {sol + ".zovan-desa-UXYypC", sol + "Nou/.zovan-desa-a1B2c3"};
+    const QStringList propios = QStringList(enlace ? QStringList() : quedanEnEnlace)
+                                << carpeta + "/.zovan-desa-Qq1wW2" << carpeta + "/PDF/.zovan-desa-Zz0yY1";
+    for (const QString& r : quedanEnEnlace)
+        Escribir(r, "temporal");
     for (const QString& r : propios)
         Escribir(r, "temporal");
     Escribir(carpeta + "/PDF/Esborrany_Vell.pdf", "%PDF");
@@ -141,6 +162,8 @@ void TestArranqueRecuperacion::restosDeUnaMuerte()
     };
     QStringList enSol = nombres(QString());
     enSol << "Nou" << "Nou.dlv" << "Vell" << "Vell.dlv";
+    if (enlace)
+        enSol << ".zovan-desa-UXYypC" << ".zovan-copia-Nou-aB3dE9" << ".zovan-copia-Vell-Qq1wW2";
     enSol.sort();
 
     QProcess p;
@@ -167,7 +190,13 @@ void TestArranqueRecuperacion::restosDeUnaMuerte()
     p.kill();
     p.waitForFinished(30000);
     QCOMPARE(Leer(sol + "Nou.dlv"), QByteArray("dades noves"));
-    QCOMPARE(QDir(sol + "Nou").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({"nou.pdf"}));
+    QCOMPARE(QDir(sol + "Nou").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             enlace ? QStringList({".zovan-desa-a1B2c3", "nou.pdf"}) : QStringList({"nou.pdf"}));
+    if (enlace) {
+        QCOMPARE(QFile::symLinkTarget(sol.chopped(1)), dir.filePath("usuari"));
+        QCOMPARE(Leer(sol + ".zovan-copia-Nou-aB3dE9/vell.pdf"), QByteArray("informe vell"));
+        QCOMPARE(Leer(sol + ".zovan-copia-Vell-Qq1wW2/nou.pdf"), QByteArray("copia a mitges"));
+    }
     QCOMPARE(Leer(sol + "Vell/vell.pdf"), QByteArray("informe de Vell"));
     QCOMPARE(Leer(sol + "Vell.dlv"), QByteArray("dades de Vell"));
     for (const QString& c : carpetasUsuario)
