@@ -351,8 +351,9 @@ void tst_ControlesEx::acentoTecleadoEnElLimite()
     QCOMPARE(e->text(), QStringLiteral("abce"));
     // With room, the accent joins its letter.
     QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Backspace);
     Teclear(e, QString::fromUtf8("e\u0301"));
-    QCOMPARE(e->text(), QString::fromUtf8("abce\u0301"));
+    QCOMPARE(e->text(), QString::fromUtf8("abe\u0301"));
 }
 
 // A text cut for the screen (a grid cell, a list, a message, a disabled

@@ -172,9 +172,9 @@ void TestNsolicitud::longitud()
     TForm4 form4;
     TFRenombre renombra;
     renombra.NombreAnterior = "Vell";
-    QDialog* dialogo = dialogo == 0 ? static_cast<QDialog*>(&nova) : dialogo == 1 ? static_cast<QDialog*>(&form4) : &renombra;
-    dialogo->show();
-    QLineEdit* edit = dialogo == &nova ? nova.Edit1 : dialogo == &form4 ? form4.Edit1 : renombra.nombre;
+    QDialog* ventana = dialogo == 0 ? static_cast<QDialog*>(&nova) : dialogo == 1 ? static_cast<QDialog*>(&form4) : &renombra;
+    ventana->show();
+    QLineEdit* edit = ventana == &nova ? nova.Edit1 : ventana == &form4 ? form4.Edit1 : renombra.nombre;
     if (pegado) {
         QGuiApplication::clipboard()->setText(entrada);
         if (QGuiApplication::clipboard()->text() == entrada)
@@ -193,12 +193,12 @@ void TestNsolicitud::longitud()
 
     // Accepted, the data file has the name shown, and it reads.
     QString creado;
-    if (dialogo == &nova) {
+    if (ventana == &nova) {
         nova.Accepta->trigger();
         QCOMPARE(prompter_.Textos(), QStringList());
         QCOMPARE(nova.NombreCreado(), esperado);
         creado = esperado;
-    } else if (dialogo == &form4) {
+    } else if (ventana == &form4) {
         form4.Accepta->trigger();
         QCOMPARE(form4.Cancelado, false);
         QCOMPARE(form4.Edit1->text(), esperado);
