@@ -206,10 +206,12 @@ private:
 // cannot be made.
 std::unique_ptr<TDocumentoComApp> NewComApp();
 
-// Reads the file (its encoding as its declaration says) and returns the
-// document; null when the file cannot be read, does not parse or its root is
-// not `comApp`. Shows no message.
-std::unique_ptr<TDocumentoComApp> LoadComApp(const QString& ruta);
+// Reads the file (its encoding as its declaration says) through the one
+// file reader and returns the document; null when the file cannot be read,
+// does not parse or its root is not `comApp`, and then `motivo`, when
+// given, gets why, as a Catalan sentence naming the file (the reader's own
+// reason when it refused the file). Shows no message.
+std::unique_ptr<TDocumentoComApp> LoadComApp(const QString& ruta, QString* motivo = nullptr);
 
 // The root element as UTF-8 XML after the line
 // <?xml version="1.0" encoding="UTF-8"?>.

@@ -4,6 +4,7 @@
 #include "UConstantes.h"
 #include "UEjecutar.h"
 #include "UEscrituraAtomica.h"
+#include "UFicheroDatos.h"
 #include "UMotivoFichero.h"
 #include "UPlataforma.h"
 #include "UPrompter.h"
@@ -128,6 +129,27 @@ void ColocarResultado(const QString& resultado, const QString& salida)
         Lanzar(ErrorEscrituraFichero(salida, error));
 }
 
+// The header-and-footer tool's error text: a few lines, read under the cap
+// of its kind, so that a tool gone wrong can never make the program hold
+// more than that. A text that cannot be read says why, after saying that
+// the output was not made.
+QByteArray LeerTextoError(const QString& ruta, const QString& salida)
+{
+    static const TReglaFichero regla{
+        kTamanoMaximoTextoError,
+        QString::fromUtf8("No s'ha pogut llegir el missatge d'error de l'eina de capçaleres i peus de pàgina: %2."),
+        QString::fromUtf8("No s'ha pogut llegir el missatge d'error de l'eina de capçaleres i peus de pàgina: %2."),
+        QString::fromUtf8("No s'ha pogut llegir el missatge d'error de l'eina de capçaleres i peus de pàgina: %2."),
+        QString::fromUtf8("L'eina de capçaleres i peus de pàgina ha deixat un missatge d'error massa gran per "
+                          "llegir-lo (més %2)."),
+    };
+    try {
+        return LeerFicheroRegular(ruta, regla);
+    } catch (const EFicheroDatos& e) {
+        Lanzar(QStringLiteral("No s'ha pogut generar el fitxer '%1'.").arg(salida) + QLatin1Char('\n') + e.Texto());
+    }
+}
+
 } // namespace
 
 void LimpiarTrabajoAnexos(const QString& carpetaJava)
@@ -174,9 +196,10 @@ void TXMLKORVIS::ConvertirPDF(const QString& java, const QString& carpetaJava, c
     args << QString::fromLatin1(ClaseConversor) << rutaCom << fuentes;
     EjecutarYEsperar(java, args, TModoVentana::Oculta, carpeta);
 
-    const std::unique_ptr<TDocumentoComApp> respuesta = LoadComApp(rutaCom);
+    QString motivo;
+    const std::unique_ptr<TDocumentoComApp> respuesta = LoadComApp(rutaCom, &motivo);
     if (!respuesta)
-        Lanzar(QStringLiteral("No s'ha pogut llegir la resposta del conversor de PDF."));
+        Lanzar(QStringLiteral("No s'ha pogut llegir la resposta del conversor de PDF.") + QLatin1Char('\n') + motivo);
     const TXMLResponseType r = respuesta->GetcomApp().response();
     const QString estado = r.state();
     const QString descripcion = r.error().description();
@@ -213,7 +236,7 @@ void TXMLKORVIS::ConvertirPDF(const QString& java, const QString& carpetaJava, c
     const TEjecutor::Resultado fin = EjecutarYEsperar(java, args, TModoVentana::Oculta, carpeta);
 
     if (QFileInfo::exists(rutaError)) {
-        const QString texto = QString::fromUtf8(LeerFichero(rutaError));
+        const QString texto = QString::fromUtf8(LeerTextoError(rutaError, salida));
         if (texto.contains(QLatin1String("El proceso no tiene acceso")))
             Lanzar(QStringLiteral("Comprovi que l'arxiu\n'%1'\nno estiga sent utilitzat.").arg(salida));
         // The tool names the file it was given; the user knows the output.

@@ -347,7 +347,7 @@ void TFSocket::Ejecutar()
         && EjecutarRegistro(*Conexion, this, [this](const QString& c) { return MensajeError(c); }, transporte_);
     if (!exito && !Conexion->CodigoError.isEmpty() && !Silencioso)
         Prompter().Avisar(QStringLiteral("Error: ") + Conexion->CodigoError + QStringLiteral("\n")
-                          + MensajeError(Conexion->CodigoError)
+                          + Conexion->TextoError
                           + (Conexion->MotivoError.isEmpty() ? QString() : QLatin1Char('\n') + Conexion->MotivoError));
 
     Timer1->stop();

@@ -22,7 +22,8 @@ constexpr qint64 BufferSocket = 64 * 1024;
 constexpr qint64 LecturaPorVuelta = 256 * 1024;
 // The most room reserved at once for a body of unknown length.
 constexpr qint64 MaximoReservado = 64 * 1024 * 1024;
-// The longest chunk-size line taken (the size, and any extensions).
+// The longest chunk-size line taken: the size, any extensions and the line's
+// end (CR LF), together.
 constexpr qint64 MaximoLineaTrozo = 1024;
 // More hexadecimal digits than this is a chunk of more than 2^60 bytes.
 constexpr int MaximoDigitosTrozo = 15;
@@ -679,4 +680,13 @@ QByteArray TLectorRespuesta::Cabecera(const QByteArray& nombre) const
         if (n.compare(nombre, Qt::CaseInsensitive) == 0)
             return v;
     return QByteArray();
+}
+
+QList<QByteArray> TLectorRespuesta::Cabeceras(const QByteArray& nombre) const
+{
+    QList<QByteArray> r;
+    for (const auto& [n, v] : cabeceras_)
+        if (n.compare(nombre, Qt::CaseInsensitive) == 0)
+            r << v;
+    return r;
 }

@@ -143,6 +143,9 @@ public:
     // A header of the final reply (the first of that name, ignoring case);
     // null when absent.
     QByteArray Cabecera(const QByteArray& nombre) const;
+    // Every header of that name, ignoring case, in the order they came: of
+    // the final reply, or of the proxy's answer when it refused the tunnel.
+    QList<QByteArray> Cabeceras(const QByteArray& nombre) const;
     // The body's announced length (Content-Length), -1 when none.
     qint64 LongitudAnunciada() const { return longitud_; }
     // Body bytes received (never more than the cap plus one).

@@ -257,3 +257,83 @@ QString MotivoPasarela(int estado)
         return QString::fromUtf8(TextoEstado504);
     return QString();
 }
+
+namespace {
+
+// A character of an HTTP token (a method's name).
+bool CaracterToken(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+// The most methods named, and the longest name taken: a proxy's text is
+// shown to the user.
+constexpr qsizetype MaximoEsquemas = 4;
+constexpr qsizetype LongitudEsquema = 32;
+
+} // namespace
+
+QStringList EsquemasAutenticacion(const QList<QByteArray>& valores)
+{
+    QStringList r;
+    for (const QByteArray& valor : valores) {
+        // A header holds one challenge or several, and each its parameters,
+        // all separated by commas; a comma inside quotes is a parameter's.
+        QList<QByteArray> partes{QByteArray()};
+        bool comillas = false, escape = false;
+        for (const char c : valor) {
+            if (escape)
+                escape = false;
+            else if (comillas && c == '\\')
+                escape = true;
+            else if (c == '"')
+                comillas = !comillas;
+            else if (c == ',' && !comillas) {
+                partes << QByteArray();
+                continue;
+            }
+            partes.last() += c;
+        }
+        for (const QByteArray& bruta : std::as_const(partes)) {
+            const QByteArray parte = bruta.trimmed();
+            qsizetype fin = 0;
+            while (fin < parte.size() && CaracterToken(parte[fin]))
+                ++fin;
+            if (fin == 0 || (fin < parte.size() && parte[fin] != ' ' && parte[fin] != '\t'))
+                continue;
+            // A parameter of the challenge before it (name=value) is no
+            // method.
+            qsizetype i = fin;
+            while (i < parte.size() && (parte[i] == ' ' || parte[i] == '\t'))
+                ++i;
+            if (i < parte.size() && parte[i] == '=')
+                continue;
+            const QString esquema = QString::fromLatin1(parte.left(std::min(fin, LongitudEsquema)));
+            if (!r.contains(esquema, Qt::CaseInsensitive) && r.size() < MaximoEsquemas)
+                r << esquema;
+        }
+    }
+    return r;
+}
+
+QString MotivoMetodoProxy(const QStringList& esquemas)
+{
+    if (esquemas.isEmpty() || esquemas.contains(QStringLiteral("Basic"), Qt::CaseInsensitive))
+        return QString();
+    QString nombres = esquemas.first();
+    for (qsizetype i = 1; i < esquemas.size(); ++i)
+        nombres += (i + 1 == esquemas.size() ? QStringLiteral(" o ") : QStringLiteral(", ")) + esquemas.at(i);
+    return QString::fromUtf8("El servidor intermediari (proxy) demana un mètode d'autenticació que el programa no "
+                             "admet: %1")
+        .arg(nombres);
+}
+
+QString MotivoMetodoProxy(const TLectorRespuesta& l)
+{
+    const bool rechazo = l.Error() == QNetworkReply::ProxyAuthenticationRequiredError
+        || (l.ConProxy() && !l.Https() && l.Estado() == 407);
+    if (!rechazo)
+        return QString();
+    return MotivoMetodoProxy(EsquemasAutenticacion(l.Cabeceras("Proxy-Authenticate")));
+}

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QSslError>
 #include <QString>
+#include <QStringList>
 
 // Why no connection was made, from the network error. Through a proxy
 // (`conProxy`) a plain request connects to the proxy, so a refusal, an
@@ -53,3 +54,20 @@ inline constexpr const char* TextoEstado502 = "No s'ha trobat la direcció indic
 inline constexpr const char* TextoEstado504 =
     "El servidor remot no pot ser trobat a causa de la configuració del Proxy.";
 QString MotivoPasarela(int estado);
+
+// The authentication methods (schemes) a proxy's refusal (407) offers, from
+// the values of its Proxy-Authenticate headers: each challenge's first
+// token, in the order they came, each once (ignoring case), at most a few,
+// as the proxy spells them ("Basic", "NTLM", "Negotiate").
+QStringList EsquemasAutenticacion(const QList<QByteArray>& valores);
+
+// Why a proxy's 407 is no verdict on the user and password: the proxy
+// offers only methods the program does not speak (it sends the user and
+// password the Basic way, and that alone), named. Like MotivoEstadoHttp it
+// has no final stop. Empty when the proxy offers Basic among them or names
+// no method at all: it then refused the user and password given, or asks
+// for them.
+QString MotivoMetodoProxy(const QStringList& esquemas);
+// The same for the proxy's answer the reader got (a 407 from the proxy, to
+// a plain request or to the tunnel's); empty for any other.
+QString MotivoMetodoProxy(const TLectorRespuesta& lector);

@@ -130,6 +130,7 @@ bool ThttpRTC::Ejecutar(bool post, const QString& servidor, const QString& puert
     cuerpo_.reset();
     estado_.clear();
     motivo_.clear();
+    metodoProxy_.clear();
     fallo_ = false;
     conProxy_ = false;
     if (espera_ || cancelado_) {
@@ -246,6 +247,9 @@ void ThttpRTC::Terminado()
     const bool agotado = corte == TLectorRespuesta::Corte::Agotada;
     cancelado_ = cancelado_ || corte == TLectorRespuesta::Corte::Cancelada;
     const QNetworkReply::NetworkError error = l.Error();
+    // A proxy's refusal that is no verdict on the user and password.
+    if (conProxy_)
+        metodoProxy_ = MotivoMetodoProxy(l);
 
     if (l.Completa()) {
         // The whole reply: its status and its body as framed, as it is.
@@ -346,6 +350,8 @@ bool EjecutarRegistro(tfConexion& registro, IhttpGrafico* observador,
             registro.CodigoError = cliente.Estado();
             if (!registro.CodigoError.isEmpty() && mensaje)
                 registro.TextoError = mensaje(registro.CodigoError);
+            if (!cliente.MetodoProxyNoAdmitido().isEmpty())
+                registro.TextoError = cliente.MetodoProxyNoAdmitido();
             // Why, when no reply came or the one that came was cut.
             registro.MotivoError = registro.CodigoError.isEmpty() || registro.CodigoError == QLatin1String("0")
                 ? cliente.Motivo()

@@ -89,7 +89,9 @@ struct tfConexion {
     // Emptied after a success.
     QString CodigoError;
     // After a failure with a status: the message for it (MensajeError,
-    // UFSocket.h); otherwise left as it was.
+    // UFSocket.h); otherwise left as it was. A proxy's refusal (407) that
+    // asks only for methods of authentication the program does not speak
+    // says so instead of blaming the user and password.
     QString TextoError;
     // After a failure without any reply (no connection, a certificate that
     // fails its checks, a proxy that refuses, a time-out before the server
@@ -169,6 +171,11 @@ public:
     // Why the last exchange failed when no reply arrived (see
     // tfConexion::MotivoError); empty otherwise.
     QString Motivo() const { return motivo_; }
+    // When the proxy refused the exchange (407) asking only for methods of
+    // authentication the program does not speak: which, as a sentence
+    // without a final stop (MotivoMetodoProxy, UMotivoRed.h); empty
+    // otherwise.
+    QString MetodoProxyNoAdmitido() const { return metodoProxy_; }
 
 private:
     bool Ejecutar(bool post, const QString& servidor, const QString& puerto, std::optional<QByteArray>& cuerpo,
@@ -183,6 +190,7 @@ private:
     bool cancelado_ = false;
     bool conProxy_ = false;
     QString motivo_;
+    QString metodoProxy_;
     std::optional<QByteArray> cuerpo_;
     int tiempoRecepcion_ = TiempoPorDefecto;
     QString proxyDireccion_, proxyUsuario_, proxyClave_;

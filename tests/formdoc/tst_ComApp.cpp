@@ -125,18 +125,36 @@ private slots:
         QCOMPARE(doc->GetcomApp().response().error().description(), QString());
     }
 
+    // Each failure says why, naming the file.
     void cargaFallida_data()
     {
         QTest::addColumn<QString>("ruta");
-        QTest::newRow("no existe") << tmp_.filePath(QStringLiteral("no-existe.xml"));
-        QTest::newRow("mal formado") << Escribir(QStringLiteral("roto.xml"), "<comApp><response></comApp>");
-        QTest::newRow("vacio") << Escribir(QStringLiteral("vacio.xml"), "");
-        QTest::newRow("otra raiz") << Escribir(QStringLiteral("otra.xml"), "<ini><java/></ini>");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("no existe") << tmp_.filePath(QStringLiteral("no-existe.xml"))
+                                   << QString::fromUtf8("No s'ha pogut llegir el fitxer «no-existe.xml»: el fitxer no "
+                                                        "existeix.");
+        QTest::newRow("carpeta") << tmp_.path()
+                                 << QString::fromUtf8("No s'ha pogut llegir el fitxer «%1»: és una carpeta, no un fitxer.")
+                                        .arg(QFileInfo(tmp_.path()).fileName());
+        QTest::newRow("mal formado") << Escribir(QStringLiteral("roto.xml"), "<comApp><response></comApp>")
+                                     << QString::fromUtf8("El fitxer «roto.xml» no és un document XML vàlid (línia 1,");
+        QTest::newRow("vacio") << Escribir(QStringLiteral("vacio.xml"), "")
+                               << QString::fromUtf8("El fitxer «vacio.xml» no és un document XML vàlid (línia ");
+        QTest::newRow("otra raiz") << Escribir(QStringLiteral("otra.xml"), "<ini><java/></ini>")
+                                   << QString::fromUtf8("El fitxer «otra.xml» no és un document de comunicació.");
     }
     void cargaFallida()
     {
         QFETCH(QString, ruta);
+        QFETCH(QString, motivo);
         QVERIFY(!LoadComApp(ruta));
+        QString dicho;
+        QVERIFY(!LoadComApp(ruta, &dicho));
+        // The parser's place of the fault is its own: only its start is set.
+        if (motivo.endsWith(QLatin1Char('.')))
+            QCOMPARE(dicho, motivo);
+        else
+            QVERIFY2(dicho.startsWith(motivo) && dicho.endsWith(QLatin1String(").")), qPrintable(dicho));
     }
 
     void guardadoFallido()

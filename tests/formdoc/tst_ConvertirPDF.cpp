@@ -8,6 +8,7 @@
 #include "UComApp.h"
 #include "UConvertirPDF.h"
 #include "UEjecutar.h"
+#include "UFicheroDatos.h"
 #include "UPlataforma.h"
 #include "UXMLKORVIS.h"
 #include "common/NombresUsuario.h"
@@ -62,6 +63,7 @@ public:
     bool iniciar = true;
     QString estado = "0", codigo, descripcion;
     bool borrarRespuesta = false;
+    bool carpetaRespuesta = false; // a folder where the reply should be
     QByteArray textoError;
     int salidaFinal = 0;
     bool escribirSalida = true;   // false: the header tool ends well without writing
@@ -89,8 +91,10 @@ public:
                 pdf.replace(".xml", ".pdf");
                 Escribir(pdf, "%PDF");
             }
-            if (borrarRespuesta) {
+            if (borrarRespuesta || carpetaRespuesta) {
                 QFile::remove(args.value(5));
+                if (carpetaRespuesta)
+                    QDir().mkdir(args.value(5));
             } else {
                 const TXMLResponseType r = com->GetcomApp().response();
                 r.Setstate(estado);
@@ -126,6 +130,19 @@ std::unique_ptr<TXMLKORVIS> Documento(int n)
     return d;
 }
 
+// A figure of this process's /proc/self/status ("VmRSS:", "VmHWM:"), in
+// bytes; -1 when it cannot be read.
+qint64 MemoriaProceso(const QByteArray& campo)
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(campo))
+            return l.mid(campo.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
 const QByteArray Plantilla = "<capsipeus>\n<capcalera><dreta>#codigoDOLVA#</dreta></capcalera>\n"
                              "<peu><esquerra>#codigoDOLVA# - #codigoDOLVA#</esquerra></peu>\n</capsipeus>\n";
 
@@ -145,6 +162,8 @@ private slots:
     void lineasDeOrdenes();
     void respuestas_data();
     void respuestas();
+    void textoDeErrorAlLimite_data();
+    void textoDeErrorAlLimite();
     void conLasHerramientasReales();
     void limpiezaAlArrancar();
     void bloqueoDeCarpeta_data();
@@ -312,7 +331,13 @@ void TestConvertirPDF::respuestas_data()
     QTest::newRow("aviso") << "aviso" << "";
     QTest::newRow("error del conversor") << "error" << "Falta la plantilla X";
     QTest::newRow("estado vacio") << "vacio" << "El conversor de PDF no ha generat les pàgines.";
-    QTest::newRow("sin respuesta") << "sin respuesta" << "No s'ha pogut llegir la resposta del conversor de PDF.";
+    // The reply the reader refuses: why, after what failed.
+    QTest::newRow("sin respuesta") << "sin respuesta"
+                                   << "No s'ha pogut llegir la resposta del conversor de PDF.\nNo s'ha pogut llegir el "
+                                      "fitxer «Esborrany_Acmecomunicacion.xml»: el fitxer no existeix.";
+    QTest::newRow("respuesta carpeta") << "respuesta carpeta"
+                                       << "No s'ha pogut llegir la resposta del conversor de PDF.\nNo s'ha pogut llegir "
+                                          "el fitxer «Esborrany_Acmecomunicacion.xml»: és una carpeta, no un fitxer.";
     QTest::newRow("fichero en uso") << "en uso" << "Comprovi que l'arxiu\n'%1'\nno estiga sent utilitzat.";
     QTest::newRow("otro error de cabeceras") << "txt" << "No existeix el document 'x'.";
     QTest::newRow("cabeceras sin palabra") << "mudo" << "No s'ha pogut generar el fitxer '%1'.";
@@ -342,6 +367,8 @@ void TestConvertirPDF::respuestas()
         herramientas_.estado = "";
     } else if (caso == "sin respuesta") {
         herramientas_.borrarRespuesta = true;
+    } else if (caso == "respuesta carpeta") {
+        herramientas_.carpetaRespuesta = true;
     } else if (caso == "en uso") {
         herramientas_.textoError = "java.io.FileNotFoundException: El proceso no tiene acceso al archivo";
     } else if (caso == "txt") {
@@ -377,6 +404,55 @@ void TestConvertirPDF::respuestas()
     // earlier one is whole.
     QCOMPARE(Leer(salida_), mensaje.isEmpty() ? QByteArray("%PDF final") : QByteArray("%PDF anterior"));
     QCOMPARE(QDir(dir_->path() + "/PDF").entryList(QDir::Files | QDir::Hidden), QStringList{"Esborrany_Acme.pdf"});
+    QVERIFY2(Restos().isEmpty(), qPrintable(Restos().join(' ')));
+}
+
+// The header-and-footer tool's error text at its cap: exactly 1 MB is
+// told as it is; one byte more is not read at all, and the message says
+// why. Either way the process's peak memory, sampled after the run, stays
+// within a few times the cap of what it held before.
+void TestConvertirPDF::textoDeErrorAlLimite_data()
+{
+    QTest::addColumn<qint64>("tamano");
+    QTest::newRow("1 MB") << kTamanoMaximoTextoError;
+    QTest::newRow("1 MB + 1") << kTamanoMaximoTextoError + 1;
+}
+
+void TestConvertirPDF::textoDeErrorAlLimite()
+{
+    QFETCH(qint64, tamano);
+    QCOMPARE(kTamanoMaximoTextoError, qint64(1) << 20);
+    const QByteArray linea = "java.lang.IllegalStateException: la plantilla no es pot llegir\n";
+    QByteArray texto = linea.repeated(tamano / linea.size() + 1);
+    texto.truncate(tamano);
+    herramientas_.textoError = texto;
+    Escribir(salida_, "%PDF anterior");
+    const auto doc = Documento(2);
+    // The peak is counted from here.
+    {
+        QFile reinicio("/proc/self/clear_refs");
+        QVERIFY(reinicio.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QCOMPARE(reinicio.write("5"), qint64(1));
+    }
+    const qint64 antes = MemoriaProceso("VmRSS:");
+    QString error;
+    try {
+        doc->ConvertirPDF("/opt/rt/bin/java", j_, salida_, "ZOVAN 1");
+    } catch (const std::exception& e) {
+        error = QString::fromStdString(e.what());
+    }
+    const qint64 pico = MemoriaProceso("VmHWM:");
+    QVERIFY(antes > 0 && pico > 0);
+    if (tamano <= kTamanoMaximoTextoError)
+        QVERIFY2(error == QString::fromUtf8(texto), qPrintable(error.left(200)));
+    else
+        QCOMPARE(error, QString::fromUtf8("No s'ha pogut generar el fitxer '%1'.\nL'eina de capçaleres i peus de pàgina "
+                                          "ha deixat un missatge d'error massa gran per llegir-lo (més d'1 MB).")
+                            .arg(salida_));
+    qInfo("peak %lld kB over the %lld kB held before", (pico - antes) / 1024, antes / 1024);
+    QVERIFY2(pico - antes <= 12 * kTamanoMaximoTextoError,
+             qPrintable(QStringLiteral("peak %1 kB over what was held before").arg((pico - antes) / 1024)));
+    QCOMPARE(Leer(salida_), QByteArray("%PDF anterior"));
     QVERIFY2(Restos().isEmpty(), qPrintable(Restos().join(' ')));
 }
 

@@ -265,13 +265,15 @@ private:
 // A small HTTP proxy on 127.0.0.1. Plain requests (absolute URI) are
 // answered by the proxy itself with `respuesta`; CONNECT tunnels go to
 // 127.0.0.1:`destinoTunel` whatever host they name. With `usuario` set, a
-// request without the right Basic credentials gets 407. With `rechazoTunel`
+// request without the right Basic credentials gets 407, with the challenge
+// headers of `desafio` (Basic alone unless told). With `rechazoTunel`
 // set (a status line), a CONNECT gets that answer and the connection closes.
 class TProxyPrueba : public TEscuchaLocal {
 public:
     QString usuario, clave;
     int destinoTunel = 0;
     QByteArray rechazoTunel;
+    QByteArray desafio = "Proxy-Authenticate: Basic realm=\"prueba\"\r\n";
     QByteArray respuesta = "OK\r\nPROXY";
     QList<QByteArray> lineas;      // the request line of each request
     QList<QByteArray> credenciales; // its Proxy-Authorization value (empty when none)
@@ -304,8 +306,7 @@ private:
                 credenciales << autorizacion;
                 if (!usuario.isEmpty()
                     && autorizacion != "Basic " + (usuario + QLatin1Char(':') + clave).toUtf8().toBase64()) {
-                    s->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
-                             "Proxy-Authenticate: Basic realm=\"prueba\"\r\nContent-Length: 0\r\n\r\n");
+                    s->write("HTTP/1.1 407 Proxy Authentication Required\r\n" + desafio + "Content-Length: 0\r\n\r\n");
                     continue;
                 }
                 if (linea.startsWith("CONNECT ") && !rechazoTunel.isEmpty()) {

@@ -188,26 +188,60 @@ private slots:
     }
 
     // A proxy that refuses the user and password answers 407 itself: the
-    // checker says so, and never that the server is reachable.
+    // checker says so, and never that the server is reachable. One that asks
+    // only for methods of authentication the program does not speak (NTLM,
+    // Negotiate) never judged them: the checker names what it asks for.
+    // With Basic among them the wording is the refusal's. A plain request,
+    // and the tunnel of a secure one.
+    void ComprobadorProxy407_data()
+    {
+        QTest::addColumn<QByteArray>("desafio");
+        QTest::addColumn<bool>("ssl");
+        QTest::addColumn<QString>("esperado");
+        const QString clave = QString::fromUtf8(": el servidor intermediari (proxy) no ha acceptat l'usuari i la "
+                                                "contrasenya (error d'autenticació del proxy, HTTP 407)");
+        const QString metodo = QString::fromUtf8(": el servidor intermediari (proxy) demana un mètode d'autenticació "
+                                                 "que el programa no admet: NTLM o Negotiate (HTTP 407)");
+        for (const bool ssl : {false, true}) {
+            const QString c = ssl ? QStringLiteral(", tunnel") : QStringLiteral(", plain");
+            QTest::newRow(qPrintable("Basic" + c)) << QByteArray("Proxy-Authenticate: Basic realm=\"p\"\r\n") << ssl
+                                                   << clave;
+            QTest::newRow(qPrintable("NTLM and Negotiate only" + c))
+                << QByteArray("Proxy-Authenticate: NTLM\r\nproxy-authenticate: Negotiate\r\n") << ssl << metodo;
+            QTest::newRow(qPrintable("Basic among NTLM and Negotiate" + c))
+                << QByteArray("Proxy-Authenticate: NTLM, Negotiate\r\nProxy-Authenticate: BASIC realm=\"p\"\r\n")
+                << ssl << clave;
+        }
+    }
     void ComprobadorProxy407()
     {
+        QFETCH(QByteArray, desafio);
+        QFETCH(bool, ssl);
+        QFETCH(QString, esperado);
         TProxyPrueba proxy;
         proxy.usuario = QStringLiteral("usu");
         proxy.clave = QStringLiteral("la-bona");
+        proxy.desafio = desafio;
         QVERIFY(proxy.Iniciar());
         QTemporaryDir dir;
-        const QString texto =
+        const TComprobacion r =
             Comprobar(dir, QStringLiteral(
                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CheckConfig><conf_internet><proxy>S</proxy>"
                                "<servidor>127.0.0.1</servidor><port>%1</port><usuario>usu</usuario><password>dolenta"
                                "</password></conf_internet><urls><url><servidor>agencia.invalid</servidor><descripcion>A"
-                               "</descripcion><port>80</port><ssl>N</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls>"
+                               "</descripcion><port>%2</port><ssl>%3</ssl><ruta>/o</ruta><metodo>GET</metodo></url></urls>"
                                "</CheckConfig>\n")
-                               .arg(proxy.Puerto()))
-                .informe;
-        QVERIFY2(texto.contains(QString::fromUtf8("error d'autenticació del proxy")), qPrintable(texto));
-        QVERIFY2(!texto.contains(QStringLiteral("servidor accessible")), qPrintable(texto));
-        QVERIFY(!proxy.lineas.isEmpty());
+                               .arg(proxy.Puerto())
+                               .arg(ssl ? 443 : 80)
+                               .arg(ssl ? QStringLiteral("S") : QStringLiteral("N")));
+        const QStringList lineas = r.informe.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lineas.size(), 2);
+        QCOMPARE(lineas[1], QStringLiteral("A (%1://agencia.invalid%2/o)")
+                                .arg(ssl ? QStringLiteral("https") : QStringLiteral("http"),
+                                     ssl ? QStringLiteral(":443") : QStringLiteral(":80"))
+                     + esperado);
+        QCOMPARE(proxy.lineas.size(), 1);
+        QVERIFY(proxy.lineas.first().startsWith(ssl ? "CONNECT " : "GET "));
     }
 
     // A server that never stops sending, one that drips its reply, one

@@ -5,8 +5,9 @@
 // user: conductor_comprobador). Every server listens on 127.0.0.1.
 //
 // One table of hostile servers (a body announced or growing without end,
-// endless chunks, one chunk of a gigabyte, a chunk size of 2^63-1, a header
-// flood, a header line without end), every row against both readers, all
+// endless chunks, one chunk of a gigabyte, a chunk size of 2^63-1, a
+// chunk-size line without end, a header flood, a header line without end),
+// every row against both readers, all
 // at once. Each row must be cut for its reason, told in the reader's
 // message, before the exchange's deadline; the process's peak memory,
 // sampled from /proc for ten seconds after the cut, must stay within a few
@@ -87,6 +88,9 @@ QList<TFila> Filas()
     const QString cabecerasComprobador = QString::fromUtf8(
         ": servidor accessible (HTTP 200), però les capçaleres de la resposta superen el límit de 64 kB i s'ha "
         "interromput.");
+    const QString invalida = QString::fromUtf8("La resposta no és una resposta HTTP vàlida.");
+    const QString invalidaComprobador =
+        QString::fromUtf8(": servidor accessible (HTTP 200), però la resposta no és una resposta HTTP vàlida.");
     const QByteArray linea = "X-Relleno: " + QByteArray(100, 'y') + "\r\n";
     return {
         {QStringLiteral("whole small reply"), TServidorHostil::Bytes, ok + "Content-Length: 7\r\n\r\n", {},
@@ -101,6 +105,9 @@ QList<TFila> Filas()
          limiteComprobador},
         {QStringLiteral("chunk size 0x7fffffffffffffff"), TServidorHostil::SinFin, trozos + "7fffffffffffffff\r\n", {},
          {}, limite, limiteComprobador},
+        // A chunk-size line is cut at 1 KiB: one that never ends is no HTTP.
+        {QStringLiteral("chunk-size line without end"), TServidorHostil::SinFin, trozos + "5;",
+         QByteArray(64 << 10, 'x'), {}, invalida, invalidaComprobador},
         {QStringLiteral("header flood"), TServidorHostil::SinFin, ok, linea.repeated(100), {}, cabeceras,
          cabecerasComprobador},
         {QStringLiteral("header line without end"), TServidorHostil::SinFin, ok + "X-Sense-Fi: ",

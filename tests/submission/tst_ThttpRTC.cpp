@@ -4,6 +4,7 @@
 #include "ServidorPrueba.h"
 #include "UConfProxy.h"
 #include "UCp1252.h"
+#include "UEnvioDatos.h"
 #include "UPeticionHttp.h"
 #include "UFSocket.h"
 #include "UThttpRTC.h"
@@ -34,10 +35,71 @@ tfConexion Registro(const QString& puerto, const QString& ruta = QStringLiteral(
     return r;
 }
 
+// A guard over one exchange. The transport ends every exchange by its own
+// deadline; one still running well past it fails its row at once, saying
+// so, and is cancelled, so that a failing row ends by itself within seconds
+// instead of waiting for the suite's time-out. Should the cancel not end it
+// either, the test stops there, saying why.
+class TGuardia {
+public:
+    // Well above what a loaded machine adds to a deadline.
+    static constexpr qint64 MargenMs = 15000;
+
+    TGuardia(qint64 plazoMs, std::function<void()> cancelar) : plazoMs_(plazoMs), cancelar_(std::move(cancelar))
+    {
+        reloj_.start();
+        temporizador_.setSingleShot(true);
+        QObject::connect(&temporizador_, &QTimer::timeout, [this] { Disparar(); });
+        temporizador_.start(int(plazoMs_ + MargenMs));
+    }
+    TGuardia(const TGuardia&) = delete;
+    TGuardia& operator=(const TGuardia&) = delete;
+
+private:
+    void Disparar()
+    {
+        const QByteArray texto = QStringLiteral("the exchange had not ended %1 ms after it started; its own deadline "
+                                                "is %2 ms")
+                                     .arg(reloj_.elapsed())
+                                     .arg(plazoMs_)
+                                     .toUtf8();
+        if (disparada_)
+            qFatal("%s, and cancelling it did not end it either", texto.constData());
+        disparada_ = true;
+        QTest::qFail(texto.constData(), __FILE__, __LINE__);
+        temporizador_.start(int(MargenMs));
+        cancelar_();
+    }
+
+    qint64 plazoMs_;
+    std::function<void()> cancelar_;
+    QElapsedTimer reloj_;
+    QTimer temporizador_;
+    bool disparada_ = false;
+};
+
+// The deadline of a record's exchange, in milliseconds.
+qint64 PlazoMs(const tfConexion& r)
+{
+    return qint64(r.TiempoRecepcion > 0 ? r.TiempoRecepcion : ThttpRTC::TiempoPorDefecto)
+        * LimitesTransporte().milisegundosPorSegundo;
+}
+
+// EjecutarRegistro under a guard.
+bool EjecutarVigilado(tfConexion& r, IhttpGrafico* observador, const std::function<QString(const QString&)>& mensaje,
+                      ThttpRTC*& transporte)
+{
+    const TGuardia guardia(PlazoMs(r), [&transporte] {
+        if (transporte)
+            transporte->Cancelar();
+    });
+    return EjecutarRegistro(r, observador, mensaje, transporte);
+}
+
 bool Ejecutar(tfConexion& r)
 {
     ThttpRTC* transporte = nullptr;
-    return EjecutarRegistro(r, nullptr, [](const QString& c) { return MensajeError(c, QStringLiteral("cat")); },
+    return EjecutarVigilado(r, nullptr, [](const QString& c) { return MensajeError(c, QStringLiteral("cat")); },
                             transporte);
 }
 
@@ -149,7 +211,7 @@ private slots:
         r.CodigoError = QStringLiteral("previo");
         TObservador obs;
         ThttpRTC* transporte = nullptr;
-        QVERIFY(EjecutarRegistro(r, &obs, {}, transporte));
+        QVERIFY(EjecutarVigilado(r, &obs, {}, transporte));
         QVERIFY(!transporte);
         QCOMPARE(r.Servidor, QStringLiteral("127.0.0.1"));
         QVERIFY(r.Respuesta.has_value());
@@ -343,7 +405,11 @@ private slots:
         std::optional<QByteArray> cuerpo;
         QElapsedTimer reloj;
         reloj.start();
-        QVERIFY(!t.Post("127.0.0.1", servidor_.TextoPuerto(), cuerpo, QStringList{"a=1"}, "/x"));
+        {
+            const TGuardia guardia(qint64(t.TiempoRecepcion()) * LimitesTransporte().milisegundosPorSegundo,
+                                   [&t] { t.Cancelar(); });
+            QVERIFY(!t.Post("127.0.0.1", servidor_.TextoPuerto(), cuerpo, QStringList{"a=1"}, "/x"));
+        }
         QVERIFY(reloj.elapsed() < 120000); // the receive time-out is half an hour
         QVERIFY(!cuerpo);
         QCOMPARE(t.Estado(), QStringLiteral("0"));
@@ -420,6 +486,74 @@ private slots:
             QCOMPARE(r.TextoError, QString::fromUtf8("No es pot accedir al servidor, comprovi que el seu usuari i "
                                                      "contrasenya del Proxy son correctes."));
         }
+    }
+
+    // A proxy that asks only for methods of authentication the program does
+    // not speak (company proxies often offer nothing but NTLM and Negotiate)
+    // never judged the user and password: the program says what it asks
+    // for, naming it, whatever the headers' case and however the challenges
+    // are spread over them. With Basic among them, or no method named, the
+    // proxy refused the user and password, and says so as before. A plain
+    // request, and the tunnel of a secure one; the challenge is never
+    // answered.
+    void ProxyMetodoNoAdmitido_data()
+    {
+        QTest::addColumn<QByteArray>("desafio");
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<QString>("texto");
+        const QString clave = QString::fromUtf8("No es pot accedir al servidor, comprovi que el seu usuari i "
+                                                "contrasenya del Proxy son correctes.");
+        const QString metodo =
+            QString::fromUtf8("El servidor intermediari (proxy) demana un mètode d'autenticació que el programa no admet: ");
+        for (const bool https : {false, true}) {
+            const auto fila = [https](const char* nombre) -> QTestData& {
+                return QTest::newRow(qPrintable(QLatin1String(nombre) + (https ? QLatin1String(", tunnel")
+                                                                              : QLatin1String(", plain"))));
+            };
+            fila("NTLM and Negotiate, a header each")
+                << QByteArray("Proxy-Authenticate: NTLM\r\nProxy-Authenticate: Negotiate\r\n") << https
+                << metodo + "NTLM o Negotiate";
+            fila("Negotiate and NTLM in one header, lower case")
+                << QByteArray("proxy-authenticate: Negotiate, ntlm\r\n") << https << metodo + "Negotiate o ntlm";
+            fila("Digest with its parameters, NTLM with a token")
+                << QByteArray("Proxy-Authenticate: Digest realm=\"a, b\", qop=\"auth\", nonce = \"x=1\"\r\n"
+                              "PROXY-AUTHENTICATE: NTLM TlRMTVNTUAACAAAA==\r\n")
+                << https << metodo + "Digest o NTLM";
+            fila("Basic among them")
+                << QByteArray("Proxy-Authenticate: NTLM\r\nProxy-Authenticate: Negotiate\r\n"
+                              "Proxy-Authenticate: basic realm=\"x\"\r\n")
+                << https << clave;
+            fila("Basic alone") << QByteArray("Proxy-Authenticate: Basic realm=\"prueba\"\r\n") << https << clave;
+            fila("no method named") << QByteArray() << https << clave;
+        }
+    }
+    void ProxyMetodoNoAdmitido()
+    {
+        QFETCH(QByteArray, desafio);
+        QFETCH(bool, https);
+        QFETCH(QString, texto);
+        TProxyPrueba proxy;
+        proxy.usuario = QStringLiteral("usu");
+        proxy.clave = QStringLiteral("la-bona");
+        proxy.desafio = desafio;
+        QVERIFY(proxy.Iniciar());
+        tfConexion r = Registro(https ? QStringLiteral("443") : QStringLiteral("8080"));
+        r.Servidor = QStringLiteral("agencia.invalid");
+        r.SSL = https;
+        r.ProxyServidor = QStringLiteral("127.0.0.1");
+        r.ProxyPuerto = QString::number(proxy.Puerto());
+        r.ProxyUsuario = QStringLiteral("usu");
+        r.ProxyClave = QStringLiteral("una-altra");
+        QVERIFY(!Ejecutar(r));
+        QCOMPARE(r.CodigoError, QStringLiteral("407"));
+        QCOMPARE(r.TextoError, texto);
+        QCOMPARE(r.MotivoError, QString());
+        QVERIFY(!r.Respuesta);
+        // What the exchanges tell the user.
+        QCOMPARE(MensajeIntercambio(r), texto + QStringLiteral(" (407)"));
+        Esperar(100);
+        QCOMPARE(proxy.lineas.size(), 1);
+        QVERIFY(proxy.lineas.first().startsWith(https ? "CONNECT agencia.invalid:443 " : "POST http://agencia.invalid"));
     }
 
     // HTTPS through the proxy: a tunnel, and the certificate is checked
@@ -689,6 +823,43 @@ private slots:
         }
     }
 
+    // A chunk-size line (the size, its extensions and its CR LF) of exactly
+    // 1 KiB is taken; one byte more is no HTTP reply, however harmless the
+    // bytes (an extension, or leading zeros that do not make the size
+    // larger).
+    void LineaDeTrozo_data()
+    {
+        QTest::addColumn<QByteArray>("linea");
+        QTest::addColumn<bool>("exito");
+        for (const int largo : {1024, 1025}) {
+            const QByteArray extension = "5;" + QByteArray(largo - 4, 'x') + "\r\n";
+            const QByteArray ceros = QByteArray(largo - 3, '0') + "5\r\n";
+            QCOMPARE(extension.size(), largo);
+            QCOMPARE(ceros.size(), largo);
+            QTest::newRow(qPrintable(QStringLiteral("%1 bytes, an extension").arg(largo))) << extension << (largo == 1024);
+            QTest::newRow(qPrintable(QStringLiteral("%1 bytes, leading zeros").arg(largo))) << ceros << (largo == 1024);
+        }
+    }
+    void LineaDeTrozo()
+    {
+        QFETCH(QByteArray, linea);
+        QFETCH(bool, exito);
+        TServidorHostil hostil;
+        hostil.cabecera = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        hostil.cuerpo = linea + "OK\r\n1\r\n0\r\n\r\n";
+        QVERIFY(hostil.Iniciar());
+        tfConexion r = Registro(hostil.TextoPuerto());
+        QCOMPARE(Ejecutar(r), exito);
+        QCOMPARE(hostil.peticiones, 1);
+        if (exito) {
+            QCOMPARE(r.Respuesta.value_or("(none)"), QByteArray("OK\r\n1"));
+        } else {
+            QVERIFY(!r.Respuesta);
+            QCOMPARE(r.CodigoError, QStringLiteral("0"));
+            QCOMPARE(r.MotivoError, QString::fromUtf8("La resposta no és una resposta HTTP vàlida."));
+        }
+    }
+
     // An observer that lets events through while told of reply data, as
     // the progress window does: the rest of the reply and the connection's
     // end arrive meanwhile, and the reply is still read whole.
@@ -718,7 +889,7 @@ private slots:
         } lento;
         tfConexion r = Registro(hostil.TextoPuerto());
         ThttpRTC* t = nullptr;
-        QVERIFY2(EjecutarRegistro(r, &lento, {}, t), qPrintable(r.CodigoError + ' ' + r.MotivoError));
+        QVERIFY2(EjecutarVigilado(r, &lento, {}, t), qPrintable(r.CodigoError + ' ' + r.MotivoError));
         QCOMPARE(*r.Respuesta, QByteArray("OK\r\n1OK\r\n1"));
         QVERIFY(lento.avisos >= 1);
     }
@@ -744,7 +915,7 @@ private slots:
         sondeo.start();
         QElapsedTimer reloj;
         reloj.start();
-        QVERIFY(!EjecutarRegistro(r, nullptr, [](const QString& c) { return MensajeError(c, "cat"); }, transporte));
+        QVERIFY(!EjecutarVigilado(r, nullptr, [](const QString& c) { return MensajeError(c, "cat"); }, transporte));
         QVERIFY2(reloj.elapsed() < 8000, "the cancel did not end the exchange");
         QCOMPARE(r.CodigoError, QStringLiteral("0"));
         QCOMPARE(r.TextoError, MensajeError("0", "cat"));

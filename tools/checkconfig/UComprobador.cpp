@@ -138,7 +138,11 @@ void TComprobador::Resultado()
     const int estado = l.Estado();
     const int segundos = std::max(1, (limites_.plazoMs + 500) / 1000);
     QString resultado;
-    if (l.Error() == QNetworkReply::ProxyAuthenticationRequiredError || estado == 407) {
+    if (const QString metodo = proxy_ ? MotivoMetodoProxy(l) : QString(); !metodo.isEmpty()) {
+        // A proxy that asks only for a method the program does not speak
+        // never judged the user and password.
+        resultado = QStringLiteral(": ") + metodo.at(0).toLower() + metodo.mid(1) + QStringLiteral(" (HTTP 407)");
+    } else if (l.Error() == QNetworkReply::ProxyAuthenticationRequiredError || estado == 407) {
         // A proxy that refuses the credentials answers 407 itself: the
         // server behind it was never reached.
         resultado = QString::fromUtf8(": el servidor intermediari (proxy) no ha acceptat l'usuari i la contrasenya "
