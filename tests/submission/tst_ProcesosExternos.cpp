@@ -780,9 +780,13 @@ private slots:
     void CierreDuranteHerramienta_data()
     {
         QTest::addColumn<QString>("operacion"); // the driver's operation that runs the tool
-        QTest::newRow("draft annex, main window closed (close box, Alt+F4)") << QStringLiteral("borrador");
-        QTest::newRow("attachment check, main window closed") << QStringLiteral("adjuntar");
-        QTest::newRow("configuration check, main window closed") << QStringLiteral("checkconfig");
+        QTest::addColumn<QStringList>("preguntas"); // every box shown, in order
+        // After the exit question, the document window's own close.
+        const QStringList conDocumento{QStringLiteral("Desitja sortir?"), QStringLiteral("Desitja guardar les dades de Acme?")};
+        QTest::newRow("draft annex, main window closed (close box, Alt+F4)") << QStringLiteral("borrador") << conDocumento;
+        QTest::newRow("attachment check, main window closed") << QStringLiteral("adjuntar") << conDocumento;
+        QTest::newRow("configuration check, main window closed")
+            << QStringLiteral("checkconfig") << QStringList{QStringLiteral("Desitja sortir?")};
     }
     // The installed program, its main window closed as the desktop closes
     // it while an outside tool runs (one that would run for minutes, with a
@@ -793,6 +797,7 @@ private slots:
     void CierreDuranteHerramienta()
     {
         QFETCH(QString, operacion);
+        QFETCH(QStringList, preguntas);
         QTemporaryDir dir;
         const QString app = dir.filePath(QStringLiteral("app"));
         {
@@ -855,11 +860,14 @@ private slots:
         QVERIFY2(!Vivo(hijo), "the tool's child outlived the program");
         QCOMPARE(programa.p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(programa.p.exitCode(), 0);
-        // Only the exit question was asked: no error told after it.
+        // The exit question was asked, then what any close asks of a
+        // document window; no error was told.
         programa.Dijo(QByteArray());
-        const QString dicho = QString::fromUtf8(programa.salida);
-        QCOMPARE(dicho.count(QStringLiteral("KILL MSG")), 1);
-        QVERIFY2(dicho.contains(QStringLiteral("KILL MSG Desitja sortir?")), programa.salida.constData());
+        QStringList cajas;
+        for (const QByteArray& linea : programa.salida.split('\n'))
+            if (linea.startsWith("KILL MSG "))
+                cajas << QString::fromUtf8(linea.mid(9));
+        QCOMPARE(cajas, preguntas);
 
         // The lock is free: the next start reaches its applications manager
         // and leaves.
