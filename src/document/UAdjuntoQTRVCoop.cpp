@@ -329,6 +329,9 @@ void TFQTRVCoop::bt_rutaClick()
         try {
             ejecucion = EjecutarYEsperar(java, ArgumentosAdjuntador(resultado, copia, copia), TModoVentana::Oculta,
                                          CarpetaPrograma() + QStringLiteral("java/"));
+        } catch (const EEjecucionInterrumpida&) {
+            // The user is leaving the program.
+            return;
         } catch (const std::exception& e) {
             parar(QString::fromUtf8(e.what()));
             return;

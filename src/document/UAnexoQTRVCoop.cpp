@@ -296,6 +296,10 @@ void GenerarAnexoPDF(TFQTRVCoop& f, bool borrador, std::unique_ptr<TXMLKORVIS> d
                                      UnirRuta(CarpetaPrograma(), PrefijoPlantillas + QStringLiteral("PlantillaBorrador.xml"))})
             if (QFileInfo::exists(resto))
                 QFile::remove(resto);
+    } catch (const EEjecucionInterrumpida&) {
+        // The user is leaving the program.
+        if (esperando)
+            f.FinalizarEspera();
     } catch (const std::exception& e) {
         if (esperando)
             f.FinalizarEspera();

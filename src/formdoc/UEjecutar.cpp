@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::chrono::milliseconds LimitePredeterminado = std::chrono::minutes(5);
 std::chrono::milliseconds limiteFijado{0};
+// The runs being waited for (one inside the other's wait at most), and
+// whether the program's exit has stopped them.
+int ejecucionesEnCurso = 0;
+bool interrumpidas = false;
 
 } // namespace
 
@@ -67,9 +71,40 @@ QString MensajeLimiteSalida(qint64 limite)
         .arg(TextoMida(quint64(std::max<qint64>(limite, 0))));
 }
 
+EEjecucionInterrumpida::EEjecucionInterrumpida()
+    : std::runtime_error("S'ha aturat el programa extern perquè el programa es tanca.")
+{
+}
+
+void InterrumpirEjecuciones()
+{
+    interrumpidas = true;
+}
+
+void ReanudarEjecuciones()
+{
+    interrumpidas = false;
+}
+
+bool EjecucionesInterrumpidas()
+{
+    return interrumpidas;
+}
+
+bool EjecucionEnCurso()
+{
+    return ejecucionesEnCurso > 0;
+}
+
 TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                                       TModoVentana modo, const QString& carpetaTrabajo)
 {
+    if (interrumpidas)
+        throw EEjecucionInterrumpida();
+    ++ejecucionesEnCurso;
+    struct TFinEjecucion {
+        ~TFinEjecucion() { --ejecucionesEnCurso; }
+    } fin;
     // A hidden tool that runs too long has hung: nobody can see or end it.
     // A window the user reads stays as long as the user reads it; it ends
     // when the user closes it.
@@ -80,6 +115,8 @@ TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList
     const auto despachar = [&reloj, limite, conLimite] {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (interrumpidas)
+            throw TEsperaInterrumpida{};
         if (conLimite && reloj.elapsed() > limite.count())
             throw TEsperaInterrumpida{};
     };
@@ -92,6 +129,10 @@ TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList
         r.iniciado = true;
         r.detenido = true;
     }
+    // Stopped for the program's exit, or ended while the exit was asked:
+    // the caller goes no further either way.
+    if (interrumpidas)
+        throw EEjecucionInterrumpida();
     if (!r.iniciado)
         throw std::runtime_error("Error ejecutando comando.");
     if (r.detenido)

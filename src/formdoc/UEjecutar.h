@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <stdexcept>
 
 // How the started program shows its windows.
 enum class TModoVentana {
@@ -28,7 +29,8 @@ enum class TModoVentana {
 
 // Starts the program with the arguments in the working folder (none: the
 // current one) and returns when it, and every process it started, have
-// ended, dispatching window messages at least every 100 ms meanwhile; a
+// ended (a hidden program's leftovers are killed a short grace after its
+// own end), dispatching window messages at least every 100 ms meanwhile; a
 // program that ends at once returns at once. Throws
 // std::runtime_error("Error ejecutando comando.") when the program cannot
 // be started. A hidden program (or a process it started) still running
@@ -43,6 +45,23 @@ enum class TModoVentana {
 // the files it wrote may ignore it.
 TEjecutor::Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
                                       TModoVentana modo, const QString& carpetaTrabajo);
+
+// The program is leaving while a run is waited for (its main window was
+// closed from inside the wait): InterrumpirEjecuciones ends the program
+// being waited for at once, with everything it started, and that run, and
+// every run asked for until ReanudarEjecuciones, throws
+// EEjecucionInterrumpida (no program is started). Its callers tell the user
+// nothing: the user asked to leave.
+class EEjecucionInterrumpida : public std::runtime_error {
+public:
+    EEjecucionInterrumpida();
+};
+void InterrumpirEjecuciones();
+void ReanudarEjecuciones();
+bool EjecucionesInterrumpidas();
+// Whether a program is being waited for now (window messages are being
+// dispatched from inside its wait).
+bool EjecucionEnCurso();
 
 // How long one hidden outside program may run: five minutes, unless
 // another limit was set (tests set seconds). A limit of zero or less

@@ -479,9 +479,13 @@ quint64 LimiteSistema(quint64 limite)
 }
 
 class TEjecutorQt : public TEjecutor {
+    // How long what a hidden tool left running may go on once the tool
+    // itself has ended.
+    static constexpr int GraciaGrupo = 2000;
+
 public:
     Resultado EjecutarYEsperar(const QString& programa, const QStringList& argumentos,
-                               const QString& carpetaTrabajo, bool /*oculto*/,
+                               const QString& carpetaTrabajo, bool oculto,
                                const std::function<void()>& esperando) override
     {
         Resultado r;
@@ -523,8 +527,13 @@ public:
         };
         // The run lasts until every process of the tool's group has ended:
         // what the tool started may still be writing the files the caller
-        // reads next. The limits hold on the whole group meanwhile.
+        // reads next. The limits hold on the whole group meanwhile. A
+        // hidden tool's leftovers get a short grace once the tool itself
+        // has ended, then are killed: the tool's own exit is the verdict. A
+        // window's are the user's (a checker may leave its window to a
+        // child) and are waited for.
         bool acabada = false;
+        QElapsedTimer gracia;
         QElapsedTimer paso;
         paso.start();
         for (;;) {
@@ -550,11 +559,12 @@ public:
                 leer();
                 r.terminadoConError = proceso.exitStatus() != QProcess::NormalExit;
                 r.codigoSalida = proceso.exitCode();
+                gracia.start();
             }
             if (!acabada && paso.elapsed() < PasoEspera)
                 continue;
             const QList<TProcesoVisto> vivos = grupo.Vivos(acabada);
-            if (acabada && vivos.isEmpty())
+            if (acabada && (vivos.isEmpty() || (oculto && gracia.elapsed() >= GraciaGrupo)))
                 break;
             if (paso.elapsed() < PasoEspera)
                 continue;
@@ -575,6 +585,10 @@ public:
             try {
                 esperando();
             } catch (const TEsperaInterrumpida&) {
+                // Stopped during a hidden tool's grace: the tool ended in
+                // time, only its leftovers are cut short.
+                if (acabada && oculto)
+                    break;
                 parar(r.detenido);
                 return r;
             }

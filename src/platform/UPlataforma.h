@@ -13,7 +13,9 @@
 // - the tools and the configuration checker by the runner (TEjecutor's real
 //   implementation). It owns the program's whole process group: the
 //   program and every process it starts, also those whose parent has
-//   ended. The run lasts until the whole group has ended; the memory cap
+//   ended. The run lasts until the whole group has ended (a hidden tool's
+//   leftovers get a short grace after the tool's own end, then are
+//   killed); the memory cap
 //   holds on what the group takes together; the runner reads the output
 //   itself and caps it; at a limit, when stopped, and when this program
 //   ends (killed included) the whole group is killed. The time limit is
@@ -36,7 +38,10 @@ public:
     };
     virtual ~TEjecutor() = default;
     // Starts the program and returns when it and every process it started
-    // have ended; the exit code and status are the program's own. While
+    // have ended; the exit code and status are the program's own. What a
+    // hidden (`oculto`) program leaves running is killed a short grace
+    // after the program's own end (or at once when `esperando` throws
+    // then), and does not change the result. While
     // they run, `esperando` is called at least every 100 ms (the caller
     // lets window messages through there). When `esperando` throws
     // TEsperaInterrumpida they are all killed, their end is awaited, and

@@ -5,6 +5,8 @@
 #include "UConstantes.h"
 #include "UFErrores.h"
 #include "UControlesEx.h"
+#include "UEjecutar.h"
+#include "UFBarraEspera.h"
 #include "UGraphicHint.h"
 #include "UGuarda.h"
 #include "UPrompter.h"
@@ -31,6 +33,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 
 namespace {
 TFPrincipal* instancia = nullptr;
@@ -772,7 +776,8 @@ bool TFPrincipal::CerrarPorFinSesion()
 
 bool TFPrincipal::FormCloseQuery()
 {
-    if (!Prompter().PreguntarSiNo(QStringLiteral("Desitja sortir?")))
+    const bool confirmada = std::exchange(salidaConfirmada_, false);
+    if (!confirmada && !Prompter().PreguntarSiNo(QStringLiteral("Desitja sortir?")))
         return false;
     // Only what the windows answer now counts, not a refusal left from a
     // window closed by itself before.
@@ -783,8 +788,51 @@ bool TFPrincipal::FormCloseQuery()
     return !rechazado;
 }
 
+// A long operation is under way: its wait window shows, or an outside
+// program is waited for; window messages are dispatched from inside it.
+bool TFPrincipal::OperacionEnCurso() const
+{
+    if (EjecucionEnCurso())
+        return true;
+    const QList<TFBarraEspera*> esperas = findChildren<TFBarraEspera*>();
+    return std::any_of(esperas.begin(), esperas.end(), [](const TFBarraEspera* w) { return w->isVisible(); });
+}
+
+// Closed from inside a long operation's wait (the close box, the desktop's
+// session end): the windows can't go while the operation still uses them.
+// Once the user confirms, the outside program is ended at once and the
+// operation gives up; the close itself follows as soon as the operation
+// has returned.
+void TFPrincipal::CerrarTrasOperacion(QCloseEvent* e)
+{
+    e->ignore();
+    if (EjecucionesInterrumpidas())
+        return;
+    bool salir = false;
+    Protegido([&] { salir = Prompter().PreguntarSiNo(QStringLiteral("Desitja sortir?")); });
+    if (!salir)
+        return;
+    InterrumpirEjecuciones();
+    auto* espera = new QTimer(this);
+    espera->setInterval(10);
+    connect(espera, &QTimer::timeout, this, [this, espera] {
+        if (OperacionEnCurso() || QApplication::activeModalWidget())
+            return;
+        espera->deleteLater();
+        ReanudarEjecuciones();
+        salidaConfirmada_ = true;
+        close();
+        salidaConfirmada_ = false;
+    });
+    espera->start();
+}
+
 void TFPrincipal::closeEvent(QCloseEvent* e)
 {
+    if (OperacionEnCurso() || EjecucionesInterrumpidas()) {
+        CerrarTrasOperacion(e);
+        return;
+    }
     bool cerrar = false;
     Protegido([&] { cerrar = FormCloseQuery(); });
     if (cerrar)

@@ -126,6 +126,8 @@ private:
     void FormCreate(const TEnganchesPrincipal& enganches);
     void FormActivate();
     bool FormCloseQuery();
+    bool OperacionEnCurso() const;
+    void CerrarTrasOperacion(QCloseEvent* e);
     void ActualizarAccionesVentana();
     // "Editar" follows the active document window: enabled only when it
     // shows its code.
@@ -154,4 +156,7 @@ private:
     QPointer<QWidget> campoEnPausa_;
     bool reenviandoFoco_ = false;
     bool enviandoTecla_ = false;
+    // The exit was confirmed during a long operation; the close that follows
+    // it asks no more.
+    bool salidaConfirmada_ = false;
 };

@@ -107,6 +107,8 @@ void ComprobarConfiguracion(QWidget* ventana)
             // the window is enabled again as soon as the checker has ended.
             EjecutarYEsperar(UnirRuta(CarpetaPrograma(), QStringLiteral("CheckConfig.exe")), {QStringLiteral("check.xml")},
                              TModoVentana::Normal, CarpetaPrograma());
+        } catch (const EEjecucionInterrumpida&) {
+            // The user is leaving the program: nothing to tell.
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         } catch (...) {

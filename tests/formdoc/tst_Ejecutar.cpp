@@ -125,19 +125,36 @@ private slots:
         QVERIFY(QFileInfo::exists(tmp_.filePath(nombre)));
     }
 
-    // A real program that runs for a while: timers keep firing meanwhile.
+    // A real program that runs until a timer of this program has fired
+    // three times: timers keep firing while it is waited for (else it runs
+    // into the time limit).
     void programaRealDejaCorrerTemporizadores()
     {
-        const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-        if (sleep.isEmpty())
-            QSKIP("sleep not found");
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        if (sh.isEmpty())
+            QSKIP("sh not found");
+        const QString senal = tmp_.filePath(QStringLiteral("temporizadores"));
         int ticks = 0;
         QTimer t;
         t.setInterval(20);
-        connect(&t, &QTimer::timeout, this, [&] { ++ticks; });
+        connect(&t, &QTimer::timeout, this, [&] {
+            if (++ticks == 3) {
+                QFile f(senal);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+        });
         t.start();
-        EjecutarYEsperar(sleep, {QStringLiteral("0.4")}, TModoVentana::Oculta, QString());
-        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+        FijarLimiteEjecucion(std::chrono::seconds(60));
+        QString error;
+        try {
+            EjecutarYEsperar(sh, {QStringLiteral("-c"), QStringLiteral("while [ ! -e \"$0\" ]; do sleep 0.01; done"), senal},
+                             TModoVentana::Oculta, QString());
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        FijarLimiteEjecucion(std::chrono::milliseconds(0));
+        QCOMPARE(error, QString());
+        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
     }
 
     // A program that hangs is killed when the time limit passes, and the
@@ -215,6 +232,74 @@ private slots:
         QVERIFY(padre.waitForFinished(60000));
         QCOMPARE(padre.exitStatus(), QProcess::CrashExit);
         QTRY_VERIFY_WITH_TIMEOUT(!Vivo(herramienta), 60000);
+    }
+
+    // The program is left during a run (its main window closed from inside
+    // the wait): the program waited for, and its child, end at once, the run
+    // says so, and no run starts a program until runs are resumed. Hidden
+    // tool and window alike.
+    void interrupcionPorSalida_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::newRow("hidden tool") << int(TModoVentana::Oculta);
+        QTest::newRow("window the user reads") << int(TModoVentana::Normal);
+    }
+    void interrupcionPorSalida()
+    {
+        QFETCH(int, modo);
+        const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+        if (sh.isEmpty())
+            QSKIP("sh not found");
+        QTemporaryDir dir;
+        const QString pids = dir.filePath(QStringLiteral("pids"));
+        FijarLimiteEjecucion(std::chrono::seconds(60));
+        bool enCurso = false;
+        QTimer usuario;
+        usuario.setInterval(10);
+        connect(&usuario, &QTimer::timeout, this, [&] {
+            if (QFileInfo(pids).size() > 0 && !EjecucionesInterrumpidas()) {
+                enCurso = EjecucionEnCurso();
+                InterrumpirEjecuciones();
+            }
+        });
+        usuario.start();
+        struct TReanudar {
+            ~TReanudar()
+            {
+                ReanudarEjecuciones();
+                FijarLimiteEjecucion(std::chrono::milliseconds(0));
+            }
+        } reanudar;
+        QString error;
+        bool interrumpida = false;
+        try {
+            EjecutarYEsperar(sh,
+                             {QStringLiteral("-c"),
+                              QStringLiteral("sleep 600 & echo \"$$ $!\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0\"; wait"), pids},
+                             TModoVentana(modo), QString());
+        } catch (const EEjecucionInterrumpida&) {
+            interrumpida = true;
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        usuario.stop();
+        const QList<QByteArray> ids = LeerFichero(pids).trimmed().split(' ');
+        QCOMPARE(error, QString());
+        QVERIFY(interrumpida);
+        QVERIFY(enCurso);
+        QVERIFY(!EjecucionEnCurso());
+        QCOMPARE(ids.size(), 2);
+        QVERIFY2(!Vivo(ids[0].toLongLong()), "the program outlived the interruption");
+        QVERIFY2(!Vivo(ids[1].toLongLong()), "its child outlived the interruption");
+
+        const QString marca = dir.filePath(QStringLiteral("marca"));
+        QVERIFY_THROWS_EXCEPTION(EEjecucionInterrumpida,
+                                 EjecutarYEsperar(sh, {QStringLiteral("-c"), QStringLiteral("touch \"$0\""), marca},
+                                                  TModoVentana(modo), QString()));
+        QVERIFY(!QFileInfo::exists(marca));
+        ReanudarEjecuciones();
+        EjecutarYEsperar(sh, {QStringLiteral("-c"), QStringLiteral("touch \"$0\""), marca}, TModoVentana(modo), QString());
+        QVERIFY(QFileInfo::exists(marca));
     }
 
     void mensajeDelLimite_data()

@@ -16,6 +16,14 @@
 //                     server host
 //   ZOVAN_KILL_VALOR2 the server port (confinternet)
 //   ZOVAN_KILL_NO     questions whose text holds this are answered No
+//   ZOVAN_KILL_EINA   (tancareina) the file that appears once the outside
+//                     tool runs
+//
+// "tancareina" runs the operation named by ZOVAN_KILL_VALOR2 (borrador,
+// adjuntar or checkconfig) and, once its outside tool runs (ZOVAN_KILL_EINA
+// exists), closes the main window as the desktop does (its close box,
+// Alt+F4): the program must then leave by itself, so the driver never
+// leaves through "Surt" after it.
 //
 // "arranque" is the program's own start-up up to its applications manager;
 // "cerrar" closes the application's window after a change (and saves it);
@@ -40,6 +48,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -56,6 +65,7 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <dlfcn.h>
 #include <functional>
@@ -136,6 +146,11 @@ public:
         valor_ = qEnvironmentVariable("ZOVAN_KILL_VALOR");
         valor2_ = qEnvironmentVariable("ZOVAN_KILL_VALOR2");
         no_ = qEnvironmentVariable("ZOVAN_KILL_NO");
+        if (op_ == QLatin1String("tancareina")) {
+            tancar_ = true;
+            eina_ = qEnvironmentVariable("ZOVAN_KILL_EINA");
+            op_ = valor2_;
+        }
         // The start-up is the operation: counted from here, before the
         // program takes its lock, to its applications manager.
         if (op_ == QLatin1String("arranque") && QCoreApplication::applicationName() == QLatin1String("zovan2019"))
@@ -320,11 +335,26 @@ private:
                 for (QWidget* w : QApplication::allWidgets())
                     if (Clase(w) == QLatin1String("TFErrores") && w->isVisible())
                         Emitir(QStringLiteral("LLISTA_ERRORS"));
-                estado_ = Salir;
+                estado_ = tancar_ ? Saliendo : Salir;
             });
             break;
         }
         case EnOperacion:
+            if (tancar_ && !tancado_ && !eina_.isEmpty() && QFileInfo::exists(eina_)) {
+                // The desktop's close request, as the window system
+                // delivers it to the main window.
+                tancado_ = true;
+                Despues([] {
+                    QWidget* p = Principal();
+                    if (!p || !p->windowHandle()) {
+                        Emitir(QStringLiteral("TANCA sense finestra principal"));
+                        return;
+                    }
+                    Emitir(QStringLiteral("TANCA"));
+                    QCloseEvent tancar;
+                    QCoreApplication::sendEvent(p->windowHandle(), &tancar);
+                });
+            }
             break;
         case Salir:
             if (m)
@@ -495,7 +525,9 @@ private:
 
     QTimer t_;
     Estado estado_ = EsperarPanel;
-    QString op_, app_, valor_, valor2_, no_;
+    QString op_, app_, valor_, valor2_, no_, eina_;
+    bool tancar_ = false;
+    bool tancado_ = false;
     // Windows already answered. Guarded pointers, so that a later window
     // that gets the address of a freed one is not taken for it.
     struct TVistos {

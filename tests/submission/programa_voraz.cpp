@@ -13,7 +13,8 @@
 //       KIB kibibytes, hold it SEGUNDOS seconds and end; the tool ends after
 //       them.
 //   programa_voraz FICHERO bifurca SEGUNDOS MARCA
-//       starts a child and ends at once; the child runs SEGUNDOS seconds,
+//       starts a child and ends at once; the child runs SEGUNDOS seconds
+//       (a fraction allowed),
 //       then writes the file MARCA and ends.
 //   programa_voraz FICHERO persiste
 //       starts a child; both run until they are killed.
@@ -226,13 +227,13 @@ int main(int argc, char** argv)
     }
 
     if (std::strcmp(modo, "bifurca") == 0 && argc == 5) {
-        const long segundos = std::atol(argv[3]);
+        const double segundos = std::atof(argv[3]);
         const char* marca = argv[4];
         pid_t hijo = ::fork();
         if (hijo < 0)
             return 3;
         if (hijo == 0) {
-            Dormir(segundos * 1000);
+            Dormir(long(segundos * 1000));
             const long fin = 1;
             ::_exit(Anotar(marca, &fin, 1) ? 0 : 3);
         }

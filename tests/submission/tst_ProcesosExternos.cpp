@@ -19,6 +19,7 @@
 #include "UFConfcentral.h"
 #include "UFPrincipal.h"
 #include "UPlataforma.h"
+#include "UXMLSolicitud.h"
 #include "common/Oraculo.h"
 
 #include <QAction>
@@ -35,11 +36,13 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -194,6 +197,79 @@ private:
     std::thread hilo_;
 };
 
+// Every process below `pid` (its children, theirs, ...), running or not.
+QList<qint64> Descendientes(qint64 pid)
+{
+    QList<qint64> todos;
+    QList<qint64> pendientes{pid};
+    while (!pendientes.isEmpty()) {
+        const qint64 padre = pendientes.takeLast();
+        const QStringList hilos = QDir(QStringLiteral("/proc/%1/task").arg(padre)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& hilo : hilos) {
+            QFile f(QStringLiteral("/proc/%1/task/%2/children").arg(padre).arg(hilo));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray& n : f.readAll().split(' ')) {
+                const qint64 hijo = n.trimmed().toLongLong();
+                if (hijo > 1 && !todos.contains(hijo)) {
+                    todos.append(hijo);
+                    pendientes.append(hijo);
+                }
+            }
+        }
+    }
+    return todos;
+}
+
+// The hang guard of a row that waits for the runner: when the runner has
+// not come back long after the row needs (a fault that lets it wait for
+// ever, as for a window the user never closes), it kills, from a thread of
+// its own, every process below this one and those `familia` names, so that
+// the run comes back and the row fails by itself, saying why.
+class TGuardiaCuelgue {
+public:
+    static constexpr std::chrono::seconds Plazo{90};
+    explicit TGuardiaCuelgue(std::function<QList<qint64>()> familia = {})
+        : familia_(std::move(familia)), hilo_([this] { Vigilar(); })
+    {
+    }
+    ~TGuardiaCuelgue() { Parar(); }
+    // The run is back.
+    void Parar()
+    {
+        {
+            std::lock_guard<std::mutex> bloqueo(mutex_);
+            parar_ = true;
+        }
+        cambio_.notify_all();
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    bool Disparada() const { return disparada_; }
+    static const char* Motivo() { return "the runner had not come back after 90 s: the test ended its processes"; }
+
+private:
+    void Vigilar()
+    {
+        std::unique_lock<std::mutex> bloqueo(mutex_);
+        if (cambio_.wait_for(bloqueo, Plazo, [this] { return parar_; }))
+            return;
+        disparada_ = true;
+        QList<qint64> victimas = Descendientes(qint64(::getpid()));
+        if (familia_)
+            victimas += familia_();
+        for (const qint64 pid : std::as_const(victimas))
+            if (pid > 1 && pid != qint64(::getpid()) && Vivo(pid))
+                ::kill(pid_t(pid), SIGKILL);
+    }
+    std::function<QList<qint64>()> familia_;
+    std::mutex mutex_;
+    std::condition_variable cambio_;
+    bool parar_ = false;
+    std::atomic<bool> disparada_{false};
+    std::thread hilo_;
+};
+
 // Reaps this process's children that have ended and that no QProcess owns
 // (the orphans it adopted).
 void RecogerAdoptados()
@@ -257,6 +333,51 @@ private:
     QTimer temporizador_;
     bool vivoTrasElLimite_ = false;
     qint64 tras_ = -1;
+};
+
+// A file of text, executable (a tool's stand-in).
+bool EscribirGuion(const QString& ruta, const QByteArray& texto)
+{
+    QFile::remove(ruta);
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size() && (f.close(), true)
+        && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The installed program run from a copy of its folder, with the kill
+// harness's driver loaded into it; ended on every way out of the test.
+class TProgramaReal {
+public:
+    QProcess p;
+    QByteArray salida;
+    ~TProgramaReal()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(30000);
+        }
+    }
+    void Iniciar(const QString& programa, const QString& trabajo, const QMap<QString, QString>& variables)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ZOVAN_KILLDRIVER_PLUGINS));
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("zovan_killdriver"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), trabajo);
+        for (auto i = variables.begin(); i != variables.end(); ++i)
+            env.insert(i.key(), i.value());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(trabajo);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(programa, {});
+        p.closeWriteChannel();
+    }
+    // Whether the driver has said `linea` (a whole line).
+    bool Dijo(const QByteArray& linea)
+    {
+        salida += p.readAllStandardOutput();
+        return salida.contains("KILL " + linea + '\n');
+    }
 };
 
 // Written with Qt: one page that reads "PAGINA n".
@@ -346,16 +467,19 @@ private slots:
         TUsuarioDeVentana usuario(limite, [&] { return ventana ? PidEscrito(pid) : 0; });
 
         QString error;
+        TGuardiaCuelgue guardia([&] { return QList<qint64>{PidEscrito(pid)}; });
         try {
             EjecutarYEsperar(ruta, args, ventana ? TModoVentana::Normal : TModoVentana::Oculta, dir.path());
         } catch (const std::runtime_error& e) {
             error = QString::fromUtf8(e.what());
         }
+        guardia.Parar();
         usuario.Parar();
         const qint64 durada = usuario.DesdeElPrincipio();
         const qint64 tras = usuario.DesdeElCierre();
         Restaurar();
 
+        QVERIFY2(!guardia.Disparada(), TGuardiaCuelgue::Motivo());
         QCOMPARE(error, mensaje);
         const qint64 p = PidEscrito(pid);
         QVERIFY(p > 0);
@@ -378,6 +502,7 @@ private slots:
         QTest::addColumn<int>("segundos"); // the time limit
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<bool>("marca");       // the child's mark is there when the runner returns
+        QTest::addColumn<bool>("antes");       // the runner is back well before the time limit
         // The most the group held, sampled from outside, lies between these
         // (the least shows the sampling saw the group).
         QTest::addColumn<qint64>("picoMinimo");
@@ -387,28 +512,31 @@ private slots:
         const qint64 limite = LimiteGrupo;
         const QString exacto = QString::number(limite / 1024);
         const QString paginaMas = QString::number(limite / 1024 + 4);
-        QTest::newRow("forks and ends; its child ends on its own: waited for")
-            << QStringList{QStringLiteral("bifurca"), QStringLiteral("1"), QStringLiteral("MARCA")} << false << 120 << QString()
-            << true << qint64(1) << limite;
-        QTest::newRow("forks and ends; its child outlives the time limit")
-            << QStringList{QStringLiteral("bifurca"), QStringLiteral("600"), QStringLiteral("MARCA")} << false << 1 << tiempo
-            << false << qint64(1) << limite;
+        QTest::newRow("forks and ends; its child ends on its own soon after: waited for")
+            << QStringList{QStringLiteral("bifurca"), QStringLiteral("0.3"), QStringLiteral("MARCA")} << false << 120 << QString()
+            << true << true << qint64(1) << limite;
+        QTest::newRow("forks and ends with status 0; its child runs on: ended after a short grace, the tool's exit judged")
+            << QStringList{QStringLiteral("bifurca"), QStringLiteral("600"), QStringLiteral("MARCA")} << false << 120 << QString()
+            << false << true << qint64(1) << limite;
+        QTest::newRow("forks and ends with status 0; its child outlives the time limit: ended, the tool's exit judged")
+            << QStringList{QStringLiteral("bifurca"), QStringLiteral("600"), QStringLiteral("MARCA")} << false << 1 << QString()
+            << false << false << qint64(1) << limite;
         QTest::newRow("forks and waits; both outlive the time limit")
-            << QStringList{QStringLiteral("persiste")} << false << 1 << tiempo << false << qint64(1) << limite;
+            << QStringList{QStringLiteral("persiste")} << false << 1 << tiempo << false << false << qint64(1) << limite;
         QTest::newRow("memory spread over three children without end")
-            << QStringList{QStringLiteral("reparte"), QStringLiteral("3")} << false << 60 << memoria << false
+            << QStringList{QStringLiteral("reparte"), QStringLiteral("3")} << false << 60 << memoria << false << true
             << limite / 2 << limite + limite / 2;
         QTest::newRow("three children bring the group to exactly the cap, then end")
             << QStringList{QStringLiteral("reparte"), QStringLiteral("3"), exacto, QStringLiteral("1")} << false << 120 << QString()
-            << false << limite << limite;
+            << false << true << limite << limite;
         QTest::newRow("three children bring the group one page past the cap")
             << QStringList{QStringLiteral("reparte"), QStringLiteral("3"), paginaMas, QStringLiteral("600")} << false << 120
-            << memoria << false << qint64(0) << limite + 4096;
+            << memoria << false << true << qint64(0) << limite + 4096;
         QTest::newRow("window; forks and ends; its child is waited for until the user ends it")
             << QStringList{QStringLiteral("bifurca"), QStringLiteral("600"), QStringLiteral("MARCA")} << true << 1 << QString()
-            << false << qint64(1) << limite;
+            << false << false << qint64(1) << limite;
         QTest::newRow("window; memory spread over three children without end")
-            << QStringList{QStringLiteral("reparte"), QStringLiteral("3")} << true << 60 << memoria << false
+            << QStringList{QStringLiteral("reparte"), QStringLiteral("3")} << true << 60 << memoria << false << true
             << limite / 2 << limite + limite / 2;
     }
     // A tool that starts children, through the real runner. The runner
@@ -425,6 +553,7 @@ private slots:
         QFETCH(int, segundos);
         QFETCH(QString, mensaje);
         QFETCH(bool, marca);
+        QFETCH(bool, antes);
         QFETCH(qint64, picoMinimo);
         QFETCH(qint64, picoMaximo);
 #if defined(__SANITIZE_ADDRESS__)
@@ -448,20 +577,27 @@ private slots:
         });
 
         QString error;
+        TGuardiaCuelgue guardia([&] {
+            const TFamilia f = LeerFamilia(fichero);
+            return QList<qint64>{f.herramienta} + f.hijos;
+        });
         try {
             EjecutarYEsperar(QStringLiteral(ZOVAN_VORAZ), QStringList{fichero} + herramienta,
                              ventana ? TModoVentana::Normal : TModoVentana::Oculta, dir.path());
         } catch (const std::runtime_error& e) {
             error = QString::fromUtf8(e.what());
         }
+        guardia.Parar();
         usuario.Parar();
         const qint64 tras = usuario.DesdeElCierre();
+        const qint64 durada = usuario.DesdeElPrincipio();
         const bool marcada = QFileInfo::exists(rutaMarca);
         const TFamilia familia = LeerFamilia(fichero);
         const QList<TProceso> quedan = DelGrupo(familia.grupo);
         const qint64 pico = vigia.Parar();
         Restaurar();
 
+        QVERIFY2(!guardia.Disparada(), TGuardiaCuelgue::Motivo());
         QVERIFY(familia.grupo > 1);
         QVERIFY(!familia.hijos.isEmpty());
         QVERIFY2(familia.grupo != qint64(::getpgrp()), "the tool ran in this program's own process group");
@@ -479,6 +615,8 @@ private slots:
             QVERIFY(usuario.VivoTrasElLimite());
             QVERIFY2(tras >= 0 && tras < 10000, qPrintable(QString::number(tras)));
         }
+        if (antes)
+            QVERIFY2(durada < limite.count() / 2, qPrintable(QString::number(durada)));
     }
 
     void GrupoMuereConElPrograma_data()
@@ -616,16 +754,19 @@ private slots:
             ::kill(pid_t(p), SIGTERM);
         });
         usuario.start();
+        TGuardiaCuelgue guardia;
         if (panel)
             confcentral.Bcomprovar->click();
         else
             principal.Accion(QStringLiteral("CheckConfig"))->trigger();
+        guardia.Parar();
         usuario.stop();
         const qint64 tras = desdeElCierre.isValid() ? desdeElCierre.elapsed() : -1;
         ventana->removeEventFilter(&pintado);
         FijarCarpetaPrograma(QString());
         Restaurar();
 
+        QVERIFY2(!guardia.Disparada(), TGuardiaCuelgue::Motivo());
         QVERIFY2(prompter_.mensajes.isEmpty(), qPrintable(prompter_.Textos().join('\n')));
         QVERIFY(vivoTrasElLimite);
         QVERIFY2(tras >= 0 && tras < 10000, qPrintable(QString::number(tras)));
@@ -634,6 +775,110 @@ private slots:
         QVERIFY(ventana->isEnabled());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("check.xml"))));
         QCOMPARE(HijoLlamado("CheckConfig.exe"), qint64(0));
+    }
+
+    void CierreDuranteHerramienta_data()
+    {
+        QTest::addColumn<QString>("operacion"); // the driver's operation that runs the tool
+        QTest::addColumn<QStringList>("preguntas"); // every box shown, in order
+        // After the exit question, the document window's own close.
+        const QStringList conDocumento{QStringLiteral("Desitja sortir?"), QStringLiteral("Desitja guardar les dades de Acme?")};
+        QTest::newRow("draft annex, main window closed (close box, Alt+F4)") << QStringLiteral("borrador") << conDocumento;
+        QTest::newRow("attachment check, main window closed") << QStringLiteral("adjuntar") << conDocumento;
+        QTest::newRow("configuration check, main window closed")
+            << QStringLiteral("checkconfig") << QStringList{QStringLiteral("Desitja sortir?")};
+    }
+    // The installed program, its main window closed as the desktop closes
+    // it while an outside tool runs (one that would run for minutes, with a
+    // child of its own): after "Desitja sortir?" is answered Yes, the
+    // program leaves by itself, telling nothing more; no process of the
+    // program or of the tool is left, and the folder's lock is free for
+    // the next start.
+    void CierreDuranteHerramienta()
+    {
+        QFETCH(QString, operacion);
+        QFETCH(QStringList, preguntas);
+        QTemporaryDir dir;
+        const QString app = dir.filePath(QStringLiteral("app"));
+        {
+            QProcess cp;
+            cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), qEnvironmentVariable("ZOVAN_APP_DIR"), app});
+            QVERIFY(cp.waitForFinished(120000));
+            QCOMPARE(cp.exitCode(), 0);
+        }
+        QFile::remove(app + QStringLiteral("/.zovan2019.lock"));
+        // The tool: notes its id and its child's, then waits for the child.
+        const QString eina = dir.filePath(QStringLiteral("eina"));
+        const QByteArray guion = "#!/bin/sh\nsleep 600 &\necho \"$$ $!\" > \"$ZOVAN_PRUEBA_EINA.tmp\" && "
+                                 "mv \"$ZOVAN_PRUEBA_EINA.tmp\" \"$ZOVAN_PRUEBA_EINA\"\nwait\n";
+        QVERIFY(EscribirGuion(app + QStringLiteral("/runtime/bin/java"), guion));
+        QVERIFY(EscribirGuion(app + QStringLiteral("/CheckConfig.exe"), guion));
+        // The application the document operations act on, and the file attached.
+        FijarCarpetaPrograma(app);
+        TDocumentoSolicitud d = TFicheroSolicitud::Nuevo();
+        d.ActualizarHash();
+        TFicheroSolicitud::Escribir(d, RutaSolicitudes() + QStringLiteral("Acme") + ExtensionDatos());
+        FijarCarpetaPrograma(QString());
+        const QString memoria = dir.filePath(QStringLiteral("memoria.pdf"));
+        PdfDePagina(memoria, 1);
+        const QString trabajo = dir.filePath(QStringLiteral("trabajo"));
+        QVERIFY(QDir().mkpath(trabajo));
+        QVERIFY(QFile::setPermissions(trabajo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+        TProgramaReal programa;
+        programa.Iniciar(app + QStringLiteral("/zovan2019"), trabajo,
+                         {{QStringLiteral("ZOVAN_KILL_OP"), QStringLiteral("tancareina")},
+                          {QStringLiteral("ZOVAN_KILL_VALOR2"), operacion},
+                          {QStringLiteral("ZOVAN_KILL_APP"), QStringLiteral("Acme")},
+                          {QStringLiteral("ZOVAN_KILL_VALOR"), memoria},
+                          {QStringLiteral("ZOVAN_KILL_EINA"), eina},
+                          {QStringLiteral("ZOVAN_PRUEBA_EINA"), eina}});
+        QVERIFY(programa.p.waitForStarted(30000));
+        const qint64 pid = programa.p.processId();
+        QTRY_VERIFY2_WITH_TIMEOUT(programa.Dijo("TANCA") || programa.p.state() == QProcess::NotRunning,
+                                  programa.salida.constData(), 120000);
+        QVERIFY2(programa.Dijo("TANCA"), programa.salida.constData());
+        const QList<QByteArray> ids = [&] {
+            QFile f(eina);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().split(' ') : QList<QByteArray>();
+        }();
+        QCOMPARE(ids.size(), 2);
+        const qint64 herramienta = ids[0].toLongLong();
+        const qint64 hijo = ids[1].toLongLong();
+        QVERIFY(herramienta > 1 && hijo > 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(programa.Dijo("RESPOSTA S\xc3\xad") || programa.p.state() == QProcess::NotRunning,
+                                  programa.salida.constData(), 60000);
+        QElapsedTimer reloj;
+        reloj.start();
+        // The tool would run for minutes and its time limit is five: the
+        // program must not wait for either.
+        QTRY_VERIFY2_WITH_TIMEOUT(programa.p.state() == QProcess::NotRunning, programa.salida.constData(), 30000);
+        const qint64 durada = reloj.elapsed();
+        qInfo("the program left %lld ms after the answer", durada);
+        QVERIFY(!Vivo(pid));
+        QVERIFY2(!Vivo(herramienta), "the tool outlived the program");
+        QVERIFY2(!Vivo(hijo), "the tool's child outlived the program");
+        QCOMPARE(programa.p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(programa.p.exitCode(), 0);
+        // The exit question was asked, then what any close asks of a
+        // document window; no error was told.
+        programa.Dijo(QByteArray());
+        QStringList cajas;
+        for (const QByteArray& linea : programa.salida.split('\n'))
+            if (linea.startsWith("KILL MSG "))
+                cajas << QString::fromUtf8(linea.mid(9));
+        QCOMPARE(cajas, preguntas);
+
+        // The lock is free: the next start reaches its applications manager
+        // and leaves.
+        TProgramaReal siguiente;
+        siguiente.Iniciar(app + QStringLiteral("/zovan2019"), trabajo, {{QStringLiteral("ZOVAN_KILL_OP"), QStringLiteral("arranque")}});
+        QVERIFY(siguiente.p.waitForStarted(30000));
+        QTRY_VERIFY2_WITH_TIMEOUT(siguiente.Dijo("LISTO") || siguiente.p.state() == QProcess::NotRunning,
+                                  siguiente.salida.constData(), 120000);
+        QVERIFY2(siguiente.Dijo("LISTO"), siguiente.salida.constData());
+        QVERIFY(siguiente.p.waitForFinished(60000));
+        QCOMPARE(siguiente.p.exitCode(), 0);
     }
 
     // The installed tool runtime joins pages through the runner, within its
@@ -647,12 +892,15 @@ private slots:
         for (int i = 0; i < 3; ++i)
             PdfDePagina(t + QStringLiteral("Acmetemp%1.pdf").arg(i, 2, 10, QLatin1Char('0')), i);
         const QString total = t + QStringLiteral("AcmetempTotal.pdf");
+        TGuardiaCuelgue guardia;
         const TEjecutor::Resultado r = EjecutarYEsperar(
             qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/runtime/bin/java"),
             {QStringLiteral("-Djava.ext.dirs=") + java, QStringLiteral("-Xmx384M"), QStringLiteral("-cp"),
              QStringLiteral(".;PaginaDOLVA.jar"), QStringLiteral("es.dolva.pagina.PdfMerge"), dir.filePath(QStringLiteral("temporals")),
              total},
             TModoVentana::Oculta, java);
+        guardia.Parar();
+        QVERIFY2(!guardia.Disparada(), TGuardiaCuelgue::Motivo());
         QCOMPARE(r.codigoSalida, 0);
         QVERIFY(!r.terminadoConError);
         ZOVAN_REQUIERE_ORACULOS(QStringLiteral("pdfinfo"));
