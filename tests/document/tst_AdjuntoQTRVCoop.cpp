@@ -566,10 +566,14 @@ private slots:
     // program's own library opens every one of them, and nothing lands in
     // the companion folder; the readable ones beside them are stored byte
     // for byte. Every refusal here is one the library may not overrule:
-    // content that cannot be decoded under any filter (the page's own, or a
-    // form's it draws), compression nested to decode without end (through
-    // gigabytes to nothing at all), a tree too deep to walk, a run out of
-    // memory; and whatever the user's file is called, the verdict is read.
+    // content that cannot be decoded under any filter (the page's own, or
+    // what its drawing reaches: a form, a soft mask's group, a pattern's
+    // form, an annotation's icon) or that is cut short before any of it
+    // comes out, compression nested to decode without end (through
+    // gigabytes to nothing at all), a tree too deep to walk or that reaches
+    // a node twice, a run out of memory; and whatever the user's file is
+    // called, the verdict is read. An image or a shading that cannot be
+    // decoded is data, not content: the library's to judge, and stored.
     void comprobadorRealHostiles_data()
     {
         using namespace PdfsHostiles;

@@ -983,8 +983,10 @@ void TestRuntimeJava::adjuntadorAcotado_data()
 }
 
 // The checker refuses in a few seconds of processor time, holding little
-// memory, a file that decodes without end, a page whose content it cannot
-// decode and a page tree too deep to walk; the refusal is marked final
+// memory, a file that decodes without end, a page whose content (or any
+// content its drawing reaches) it cannot decode or that is cut short to
+// nothing, and a page tree too deep to walk or that reaches a node twice;
+// the refusal is marked final
 // ("definitiu" on the second line) so that no other reader overrules it.
 // What is readable stays accepted.
 void TestRuntimeJava::adjuntadorAcotado()
