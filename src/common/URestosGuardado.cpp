@@ -36,11 +36,11 @@ bool NombreSimple(const QByteArray& nombre)
 }
 
 // Opens the folder `nombre` of the folder open as `dir` (AT_FDCWD: a path)
-// without following a link at its end, when it is a folder (of this user,
-// unless `compartida`). -1 otherwise.
-int AbrirCarpeta(int dir, const QByteArray& nombre, bool compartida)
+// without following a link at its end (unless `seguirEnlace`), when it is a
+// folder (of this user, unless `compartida`). -1 otherwise.
+int AbrirCarpeta(int dir, const QByteArray& nombre, bool compartida, bool seguirEnlace = false)
 {
-    const int fd = ::openat(dir, nombre.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(dir, nombre.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (seguirEnlace ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return -1;
     struct stat st {};
@@ -243,15 +243,9 @@ TCarpetaAbierta TCarpetaAbierta::TrasEnlace(const TCarpetaAbierta& padre, const 
         return r;
     // The link is followed here, once; what it leads to must be a folder of
     // this user.
-    const int fd = ::openat(padre.Fd(), n.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    r.fd_ = AbrirCarpeta(padre.Fd(), n, false, true);
+    if (r.fd_ < 0)
         return r;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        ::close(fd);
-        return r;
-    }
-    r.fd_ = fd;
     r.ruta_ = padre.Ruta() + QLatin1Char('/') + nombre;
     return r;
 }

@@ -95,6 +95,8 @@ private slots:
     void nombresNuevos();
     void carpetaQueEsEnlace_data();
     void carpetaQueEsEnlace();
+    void carpetaTrasEnlace_data();
+    void carpetaTrasEnlace();
     void limpieza_data();
     void limpieza();
     void carpetasTrabajo_data();
@@ -339,6 +341,61 @@ void TestRestosGuardado::carpetaQueEsEnlace()
     // Through the real folder, the same entries are the program's.
     LimpiarRestosPrograma(usuari, usuari);
     QCOMPARE(Entradas(usuari), QStringList{"report.odt"});
+}
+
+void TestRestosGuardado::carpetaTrasEnlace_data()
+{
+    QTest::addColumn<QString>("entrada");   // carpeta, enllac, fitxer, trencat, altre
+    QTest::addColumn<bool>("valida");
+    QTest::newRow("enllac a una carpeta de l'usuari") << "enllac" << true;
+    QTest::newRow("carpeta real") << "carpeta" << false;
+    QTest::newRow("enllac a un fitxer") << "fitxer" << false;
+    QTest::newRow("enllac trencat") << "trencat" << false;
+    QTest::newRow("enllac a una carpeta d'un altre usuari") << "altre" << false;
+}
+
+// The folder a link of a program's folder leads to (an applications folder
+// the user keeps elsewhere) is opened following that one link, and only
+// when it leads to a folder of this user; inside it no link is followed.
+void TestRestosGuardado::carpetaTrasEnlace()
+{
+    QFETCH(QString, entrada);
+    QFETCH(bool, valida);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString usuari = dir.filePath("usuari");
+    QVERIFY(QDir().mkpath(usuari + "/Sub"));
+    QVERIFY(Escribir(usuari + "/fitxer.txt", "de l'usuari"));
+    QVERIFY(QFile::link(usuari + "/Sub", usuari + "/Enllac"));
+    QVERIFY(QDir().mkpath(dir.filePath("prog")));
+    const QString ruta = dir.filePath("prog/Sol");
+    if (entrada == "carpeta") {
+        QVERIFY(QDir().mkpath(ruta));
+    } else if (entrada == "altre") {
+        if (::geteuid() != 0)
+            QSKIP("needs to give the folder to another user");
+        QVERIFY(::chown(QFile::encodeName(usuari).constData(), 65534, 65534) == 0);
+        QVERIFY(QFile::link(usuari, ruta));
+    } else {
+        QVERIFY(QFile::link(entrada == "enllac"  ? usuari
+                            : entrada == "fitxer" ? usuari + "/fitxer.txt"
+                                                  : dir.filePath("no-hi-es"),
+                            ruta));
+    }
+    const TCarpetaPropia prog(dir.filePath("prog"));
+    QVERIFY(prog.EsValida());
+    const TCarpetaAbierta sol = TCarpetaAbierta::TrasEnlace(prog, "Sol");
+    QCOMPARE(sol.EsValida(), valida);
+    if (!valida)
+        return;
+    QStringList entradas = sol.Entradas();
+    entradas.sort();
+    QCOMPARE(entradas, QStringList({"Enllac", "Sub", "fitxer.txt"}));
+    QVERIFY(sol.Abierta("Sub").EsValida());
+    QVERIFY(!sol.Abierta("Enllac").EsValida());
+    QVERIFY(!sol.Abierta("fitxer.txt").EsValida());
+    // No clean-up takes it for a folder of the program's.
+    QVERIFY(!prog.Sub("Sol").EsValida());
 }
 
 void TestRestosGuardado::limpieza_data()
