@@ -3,9 +3,12 @@
 // the user reads is not; a program that takes memory without end or writes
 // without end is stopped at its limit, told in Catalan, hidden or not. The
 // runner owns the tool's whole process group, judged from the process
-// table: what a tool starts is waited for, stopped at the limits with it,
-// held to the memory cap together with it, and killed when the program
-// running the runner is killed or quits. The real configuration checker,
+// table: what a tool starts is waited for (a hidden tool's, for a short
+// grace after the tool's own end, then killed, the tool judged by its own
+// exit), stopped at the limits with it, held to the memory cap together
+// with it, and killed when the program running the runner is killed or
+// quits. The installed program, closed while a tool runs, leaves at once
+// with the tool's whole group. The real configuration checker,
 // started from the main window and from the configuration panel, stays up
 // past the tools' time limit while the window that started it is disabled
 // and keeps painting, and that window is back as soon as the checker ends.
@@ -228,7 +231,7 @@ QList<qint64> Descendientes(qint64 pid)
 // the run comes back and the row fails by itself, saying why.
 class TGuardiaCuelgue {
 public:
-    static constexpr std::chrono::seconds Plazo{90};
+    static constexpr std::chrono::seconds Plazo{45};
     explicit TGuardiaCuelgue(std::function<QList<qint64>()> familia = {})
         : familia_(std::move(familia)), hilo_([this] { Vigilar(); })
     {
@@ -246,7 +249,7 @@ public:
             hilo_.join();
     }
     bool Disparada() const { return disparada_; }
-    static const char* Motivo() { return "the runner had not come back after 90 s: the test ended its processes"; }
+    static const char* Motivo() { return "the runner had not come back after 45 s: the test ended its processes"; }
 
 private:
     void Vigilar()
@@ -542,9 +545,11 @@ private slots:
     // A tool that starts children, through the real runner. The runner
     // returns once every process of the tool's group has ended, reaped: no
     // process of the group is left, not even one waiting to be reaped. What
-    // the tool started is waited for (its mark is there), stopped at the
-    // time limit with the tool, and held to the memory cap together with it;
-    // a window has no time limit for its children either. The group's
+    // the tool started is waited for (its mark is there), a hidden tool's
+    // only for a short grace after the tool's own end (then it is killed
+    // and the tool's exit is the verdict), stopped at the time limit with
+    // the tool, and held to the memory cap together with it; a window has
+    // no time limit for its children either. The group's
     // memory, sampled from outside meanwhile, stays within its bound.
     void Grupo()
     {
@@ -846,6 +851,12 @@ private slots:
         const qint64 herramienta = ids[0].toLongLong();
         const qint64 hijo = ids[1].toLongLong();
         QVERIFY(herramienta > 1 && hijo > 1);
+        // Whatever happens, the tool this test started does not stay.
+        const auto acabarHerramienta = qScopeGuard([herramienta, hijo] {
+            for (const qint64 p : {herramienta, hijo})
+                if (Vivo(p))
+                    ::kill(pid_t(p), SIGKILL);
+        });
         QTRY_VERIFY2_WITH_TIMEOUT(programa.Dijo("RESPOSTA S\xc3\xad") || programa.p.state() == QProcess::NotRunning,
                                   programa.salida.constData(), 60000);
         QElapsedTimer reloj;
