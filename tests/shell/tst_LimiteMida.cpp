@@ -8,9 +8,9 @@
 // with the limit (set in the started process before it runs), and driven
 // by the kill harness's driver (tests/kill/killdriver.cpp, a Qt plugin
 // loaded into it) through the roads that write: its start-up (the lock,
-// with no room at all: told, and nothing runs), the save of an
-// application, the save of the settings (the connection dialog) and the
-// draft annex (through the tool runtime it starts). Each road tells the
+// with no room at all: told, and nothing runs), the save of the settings
+// (the Java runtime the start-up stores in them), the save of an
+// application and the draft annex. Each road tells the
 // system's reason in its box, the file it was to replace is kept byte for
 // byte, no temporary file is left, and the program goes on to the end of
 // its exit: the application whose save failed still holds its edit (the
@@ -183,10 +183,14 @@ void TestLimiteMida::caminos_data()
     QTest::addColumn<QString>("valor2");
     QTest::addColumn<QString>("destino"); // relative to the program folder
     QTest::addColumn<QString>("palabras"); // the road's own words before the reason
+    // The settings: the start-up stores the Java runtime it found in them
+    // (room for the lock only). The connection dialog's own save is not
+    // among these: after a failed save it stays open for the user, and the
+    // driver has no way to close it.
+    QTest::newRow("desar la configuració en arrencar")
+        << "arranque" << "" << "" << "conf.bd" << QString::fromUtf8("No s'ha pogut escriure el fitxer «%1/conf.bd»: ");
     QTest::newRow("desar la sol·licitud") << "guardar" << "ACME NOVA SL" << "" << kSol + "/Acme.dlv"
                                           << "No s'ha pogut desar el fitxer Acme.dlv: ";
-    QTest::newRow("desar la configuració") << "confinternet" << "servidor.nou.example" << "8443" << "conf.bd"
-                                           << QString::fromUtf8("No s'ha pogut escriure el fitxer «%1/conf.bd»: ");
     QTest::newRow("esborrany") << "borrador" << "" << "" << "PDF/Esborrany_Acme.pdf"
                                << QString::fromUtf8("Formulari No Generat");
 }
@@ -200,11 +204,21 @@ void TestLimiteMida::caminos()
     QFETCH(QString, palabras);
     palabras.replace("%1", prog_);
     const QString ruta = prog_ + "/" + destino;
+    rlim_t limite = 256;
+    if (op != "arranque") {
+        // One start without a limit: the settings then hold what every
+        // start writes into them, and the limit leaves room for that and
+        // the lock, none for the file the road writes.
+        QProcess previo;
+        QVERIFY(Ejecutar(previo, "arranque", {}, {}, {}, RLIM_INFINITY));
+        QVERIFY2(previo.exitStatus() == QProcess::NormalExit && previo.exitCode() == 0,
+                 previo.readAllStandardError().constData());
+        QVERIFY(previo.readAllStandardOutput().contains("KILL LISTO"));
+        limite = rlim_t(QFileInfo(prog_ + "/conf.bd").size() + 16);
+    }
     const QByteArray antes = Leer(ruta);
     QVERIFY(!antes.isEmpty());
-    // Room for the program's own small files (its lock, the settings it
-    // keeps), none for the file the road writes.
-    const rlim_t limite = rlim_t(qMax<qint64>(QFileInfo(prog_ + "/conf.bd").size(), 512));
+    QVERIFY(rlim_t(antes.size()) > limite || op == "borrador");
 
     QProcess p;
     const auto acabar = qScopeGuard([&p] {
@@ -228,9 +242,9 @@ void TestLimiteMida::caminos()
     const qsizetype fi = lineas.indexOf("KILL FI");
     QVERIFY2(lineas.contains("KILL INICI") && fi >= 0, qPrintable(salida));
     const QStringList mensajes = lineas.filter(QRegularExpression("^KILL MSG "));
-    const QStringList motivo = mensajes.filter(kMotivo);
-    QVERIFY2(motivo.size() >= 1, qPrintable(salida));
-    QVERIFY2(motivo.first().contains(palabras), qPrintable(salida));
+    const qsizetype inicio = lineas.indexOf("KILL INICI");
+    const QStringList motivo = lineas.mid(inicio, fi - inicio).filter(kMotivo);
+    QVERIFY2(motivo.size() == 1 && motivo.first().contains(palabras), qPrintable(salida));
     // Nothing lost: the file as it was, no temporary anywhere.
     QCOMPARE(Leer(ruta), antes);
     QCOMPARE(Temporales(prog_), QStringList());
