@@ -14,7 +14,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -57,6 +61,47 @@ bool Vivo(qint64 pid)
     const qsizetype fin = stat.lastIndexOf(')');
     return fin > 0 && stat.size() > fin + 2 && stat[fin + 2] != 'Z' && stat[fin + 2] != 'X';
 }
+
+// The hang guard of a run: when it has not come back after 45 s (far past
+// what the row needs), kills from a thread of its own the processes the
+// file names ("pid pid ..."), so that the run comes back and the row fails
+// by itself.
+class TGuardiaCuelgue {
+public:
+    explicit TGuardiaCuelgue(const QString& pids) : pids_(pids), hilo_([this] { Vigilar(); }) {}
+    ~TGuardiaCuelgue() { Parar(); }
+    void Parar()
+    {
+        {
+            std::lock_guard<std::mutex> bloqueo(mutex_);
+            parar_ = true;
+        }
+        cambio_.notify_all();
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    bool Disparada() const { return disparada_; }
+
+private:
+    void Vigilar()
+    {
+        std::unique_lock<std::mutex> bloqueo(mutex_);
+        if (cambio_.wait_for(bloqueo, std::chrono::seconds(45), [this] { return parar_; }))
+            return;
+        disparada_ = true;
+        QFile f(pids_);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& n : f.readAll().trimmed().split(' '))
+                if (const qint64 pid = n.toLongLong(); pid > 1 && Vivo(pid))
+                    ::kill(pid_t(pid), SIGKILL);
+    }
+    const QString pids_;
+    std::mutex mutex_;
+    std::condition_variable cambio_;
+    bool parar_ = false;
+    std::atomic<bool> disparada_{false};
+    std::thread hilo_;
+};
 
 } // namespace
 
@@ -252,7 +297,8 @@ private slots:
             QSKIP("sh not found");
         QTemporaryDir dir;
         const QString pids = dir.filePath(QStringLiteral("pids"));
-        FijarLimiteEjecucion(std::chrono::seconds(60));
+        // The usual limit: the run ends long before it, or not at all.
+        FijarLimiteEjecucion(std::chrono::milliseconds(0));
         bool enCurso = false;
         QTimer usuario;
         usuario.setInterval(10);
@@ -272,6 +318,7 @@ private slots:
         } reanudar;
         QString error;
         bool interrumpida = false;
+        TGuardiaCuelgue guardia(pids);
         try {
             EjecutarYEsperar(sh,
                              {QStringLiteral("-c"),
@@ -282,8 +329,10 @@ private slots:
         } catch (const std::runtime_error& e) {
             error = QString::fromUtf8(e.what());
         }
+        guardia.Parar();
         usuario.stop();
         const QList<QByteArray> ids = LeerFichero(pids).trimmed().split(' ');
+        QVERIFY2(!guardia.Disparada(), "the run had not come back 45 s after it started: the test ended its processes");
         QCOMPARE(error, QString());
         QVERIFY(interrumpida);
         QVERIFY(enCurso);
