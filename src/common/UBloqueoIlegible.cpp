@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,33 +36,24 @@ bool EsBloqueoIlegible(const QString& ruta)
     return !QLockFile(ruta).getLockInfo(&pid, &maquina, &programa);
 }
 
-bool QuitarBloqueoIlegible(const QString& ruta)
+namespace {
+
+// Removes the lock at `ruta` when EsBloqueoIlegible holds, with the
+// exclusion QLockFile takes to remove a stale lock (`ruta` + ".rmlock")
+// when `conExclusion`.
+bool QuitarBloqueoIlegible(const QString& ruta, bool conExclusion)
 {
     // Of two programs judging the same lock together, one removes it, and
     // the other then finds the first one's new lock, readable and young.
-    QLockFile exclusion(ruta + QStringLiteral(".rmlock"));
-    if (!exclusion.tryLock(0) || !EsBloqueoIlegible(ruta))
+    std::optional<QLockFile> exclusion;
+    if (conExclusion) {
+        exclusion.emplace(ruta + QStringLiteral(".rmlock"));
+        if (!exclusion->tryLock(0))
+            return false;
+    }
+    if (!EsBloqueoIlegible(ruta))
         return false;
     const QByteArray nombre = QFile::encodeName(ruta);
-    // A program between creating its lock file and writing it holds a file
-    // lock on it.
-    const int fd = ::open(nombre.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    const bool quitado = ::unlink(nombre.constData()) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return quitado;
-}
-
-bool QuitarExclusionIlegible(const QString& ruta)
-{
-    const QString exclusion = ruta + QStringLiteral(".rmlock");
-    if (!EsBloqueoIlegible(exclusion))
-        return false;
-    const QByteArray nombre = QFile::encodeName(exclusion);
     const int fd = ::open(nombre.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // A link, old as judged above: removed itself.
@@ -69,12 +61,27 @@ bool QuitarExclusionIlegible(const QString& ruta)
         return ::lstat(nombre.constData(), &st) == 0 && S_ISLNK(st.st_mode) && Viejo(st.st_mtime)
             && ::unlink(nombre.constData()) == 0;
     }
-    // Judged again on the file opened, with its file lock held: a program
-    // that made a new one in its place meanwhile has it young (or holds
-    // it), and one written meanwhile is readable.
+    // Judged again on the file opened, with its file lock held (a program
+    // between creating its lock file and writing it holds one): a program
+    // that made a new one in its place meanwhile has it young, and one
+    // written meanwhile is readable.
     struct stat st {};
     const bool quitado = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && Viejo(st.st_mtime)
-        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && EsBloqueoIlegible(exclusion) && ::unlink(nombre.constData()) == 0;
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && EsBloqueoIlegible(ruta) && ::unlink(nombre.constData()) == 0;
     ::close(fd);
     return quitado;
+}
+
+} // namespace
+
+bool QuitarBloqueoIlegible(const QString& ruta)
+{
+    return QuitarBloqueoIlegible(ruta, true);
+}
+
+bool QuitarExclusionIlegible(const QString& ruta)
+{
+    // Nothing guards the exclusion itself: the checks on the file opened
+    // stand for it.
+    return QuitarBloqueoIlegible(ruta + QStringLiteral(".rmlock"), false);
 }
