@@ -744,14 +744,22 @@ void TFPrincipal::FormActivate()
 void TFPrincipal::CerrarSolicitudes()
 {
     const QList<QMdiSubWindow*> ventanas = mdi_->subWindowList(QMdiArea::CreationOrder);
+    // Each window says whether it refused; a window that closes after one
+    // that refused must not clear that refusal, or the program would end
+    // with the refusing window and what it holds.
+    bool rechazado = false;
     for (QMdiSubWindow* v : ventanas) {
-        if (!v || v->close())
+        CierreRechazado = false;
+        const bool cerrada = !v || v->close();
+        rechazado = rechazado || CierreRechazado;
+        if (cerrada)
             continue;
         // The user went back at a window's save question: the exit ends
         // there, and the windows after it are not asked.
         if (auto* s = qobject_cast<TFSolicitud*>(v->widget()); s && s->CierreVuelto())
             break;
     }
+    CierreRechazado = rechazado;
 }
 
 void TFPrincipal::FinSesion(QSessionManager& sesion)

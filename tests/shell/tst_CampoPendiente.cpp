@@ -31,6 +31,8 @@
 #include "common/VigilanteModal.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QDialog>
 #include <QMap>
 #include <QMenu>
@@ -145,6 +147,8 @@ private slots:
     void comandos();
     void volverAlGuardar_data();
     void volverAlGuardar();
+    void salirConVentanaQueQueda_data();
+    void salirConVentanaQueQueda();
 
 private:
     QAction* Accion(const QString& nombre) { return principal_->Accion(nombre); }
@@ -606,6 +610,72 @@ void TestCampoPendiente::volverAlGuardar()
     Accion(QStringLiteral("Guardar"))->trigger();
     QCOMPARE(Guardado(QStringLiteral("soldni")), QStringLiteral("12345678Z"));
     QVERIFY(f_->SinCambios());
+}
+
+// A document window that refuses to close keeps the program open, whatever
+// the windows after it answer: a later window that closes does not clear the
+// earlier refusal, so the refusing window (and what it holds) is not ended
+// with the program.
+namespace {
+class TVentanaQueResponde : public QWidget {
+public:
+    TVentanaQueResponde(TFPrincipal& p, bool rechaza) : principal_(p), rechaza_(rechaza) {}
+    int cierres = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++cierres;
+        principal_.FijarCierreRechazado(rechaza_);
+        if (rechaza_)
+            e->ignore();
+        else
+            e->accept();
+    }
+
+private:
+    TFPrincipal& principal_;
+    bool rechaza_;
+};
+} // namespace
+
+void TestCampoPendiente::salirConVentanaQueQueda_data()
+{
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<bool>("rechazaPrimera");
+    for (const char* camino : {"accio", "tancar principal", "Alt+F4", "fi de sessio amb permis"}) {
+        QTest::addRow("%s, la primera es queda", camino) << camino << true;
+        QTest::addRow("%s, la darrera es queda", camino) << camino << false;
+    }
+}
+
+void TestCampoPendiente::salirConVentanaQueQueda()
+{
+    QFETCH(QString, camino);
+    QFETCH(bool, rechazaPrimera);
+    f_->GuardarSolicitud();
+    auto* primera = new TVentanaQueResponde(*principal_, rechazaPrimera);
+    auto* darrera = new TVentanaQueResponde(*principal_, !rechazaPrimera);
+    principal_->AreaMdi()->addSubWindow(primera)->show();
+    principal_->AreaMdi()->addSubWindow(darrera)->show();
+    QPointer<QWidget> queda = rechazaPrimera ? static_cast<QWidget*>(primera) : darrera;
+
+    if (camino == "fi de sessio amb permis")
+        QVERIFY(!principal_->CerrarPorFinSesion());
+    else
+        Ejecutar(QStringLiteral("Salir"), camino, f_);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::qWait(0);
+
+    QVERIFY2(prompter_.textos == QStringList{QStringLiteral("Desitja sortir?")},
+             qPrintable(prompter_.textos.join(QStringLiteral(" | "))));
+    // Both windows were asked; the refusing one is there, and so is the
+    // program.
+    QCOMPARE(primera->cierres, 1);
+    QVERIFY(queda && queda->isVisible());
+    QVERIFY(principal_->isVisible());
+    QVERIFY(!principal_->CierreRechazado);
 }
 
 QTEST_MAIN(TestCampoPendiente)
