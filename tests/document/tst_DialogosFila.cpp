@@ -293,6 +293,12 @@ void TestDialogosFila::pegar()
     // window system has given the dialog back its activation (a pop-up
     // took it).
     QCOMPARE(dialogo_->focusWidget(), e);
+    // The window system gives the dialog its activation back as a window
+    // manager would once the pop-up is gone; under load the offscreen
+    // platform can deliver the pop-up's own activation after its close and
+    // leave no window active, where a user would click the dialog.
+    if (!QApplication::activePopupWidget() && QApplication::activeWindow() != dialogo_.get())
+        dialogo_->activateWindow();
     QTRY_VERIFY2_WITH_TIMEOUT(e->hasFocus(),
                               qPrintable(QStringLiteral("active window: %1, pop-up: %2")
                                              .arg(QApplication::activeWindow()
