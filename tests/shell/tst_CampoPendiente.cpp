@@ -619,13 +619,14 @@ void TestCampoPendiente::volverAlGuardar()
 namespace {
 class TVentanaQueResponde : public QWidget {
 public:
-    TVentanaQueResponde(TFPrincipal& p, bool rechaza) : principal_(p), rechaza_(rechaza) {}
-    int cierres = 0;
+    // The count lives with the row: a window that accepts is deleted with
+    // its sub-window when it closes.
+    TVentanaQueResponde(TFPrincipal& p, bool rechaza, int& cierres) : principal_(p), rechaza_(rechaza), cierres_(cierres) {}
 
 protected:
     void closeEvent(QCloseEvent* e) override
     {
-        ++cierres;
+        ++cierres_;
         principal_.FijarCierreRechazado(rechaza_);
         if (rechaza_)
             e->ignore();
@@ -636,6 +637,7 @@ protected:
 private:
     TFPrincipal& principal_;
     bool rechaza_;
+    int& cierres_;
 };
 } // namespace
 
@@ -654,11 +656,14 @@ void TestCampoPendiente::salirConVentanaQueQueda()
     QFETCH(QString, camino);
     QFETCH(bool, rechazaPrimera);
     f_->GuardarSolicitud();
-    auto* primera = new TVentanaQueResponde(*principal_, rechazaPrimera);
-    auto* darrera = new TVentanaQueResponde(*principal_, !rechazaPrimera);
+    int cierresPrimera = 0;
+    int cierresDarrera = 0;
+    QPointer<QWidget> primera = new TVentanaQueResponde(*principal_, rechazaPrimera, cierresPrimera);
+    QPointer<QWidget> darrera = new TVentanaQueResponde(*principal_, !rechazaPrimera, cierresDarrera);
     principal_->AreaMdi()->addSubWindow(primera)->show();
     principal_->AreaMdi()->addSubWindow(darrera)->show();
-    QPointer<QWidget> queda = rechazaPrimera ? static_cast<QWidget*>(primera) : darrera;
+    const QPointer<QWidget> queda = rechazaPrimera ? primera : darrera;
+    const QPointer<QWidget> marxa = rechazaPrimera ? darrera : primera;
 
     if (camino == "fi de sessio amb permis")
         QVERIFY(!principal_->CerrarPorFinSesion());
@@ -670,10 +675,12 @@ void TestCampoPendiente::salirConVentanaQueQueda()
 
     QVERIFY2(prompter_.textos == QStringList{QStringLiteral("Desitja sortir?")},
              qPrintable(prompter_.textos.join(QStringLiteral(" | "))));
-    // Both windows were asked; the refusing one is there, and so is the
-    // program.
-    QCOMPARE(primera->cierres, 1);
+    // Both windows were asked once; the refusing one is there, the other
+    // gone, and the program stays.
+    QCOMPARE(cierresPrimera, 1);
+    QCOMPARE(cierresDarrera, 1);
     QVERIFY(queda && queda->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!marxa || !marxa->isVisible(), 30000);
     QVERIFY(principal_->isVisible());
     QVERIFY(!principal_->CierreRechazado);
 }
