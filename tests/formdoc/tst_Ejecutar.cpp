@@ -3,6 +3,7 @@
 // helpers around the outside tools.
 
 #include "UEjecutar.h"
+#include "common/GuardiaCuelgue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,54 +55,19 @@ public:
 // whose parent is gone may stay as a zombie until it is reaped).
 bool Vivo(qint64 pid)
 {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = f.readAll();
-    const qsizetype fin = stat.lastIndexOf(')');
-    return fin > 0 && stat.size() > fin + 2 && stat[fin + 2] != 'Z' && stat[fin + 2] != 'X';
+    return TGuardiaCuelgue::Vivo(pid);
 }
 
-// The hang guard of a run: when it has not come back after 45 s (far past
-// what the row needs), kills from a thread of its own the processes the
-// file names ("pid pid ..."), so that the run comes back and the row fails
-// by itself.
-class TGuardiaCuelgue {
-public:
-    explicit TGuardiaCuelgue(const QString& pids) : pids_(pids), hilo_([this] { Vigilar(); }) {}
-    ~TGuardiaCuelgue() { Parar(); }
-    void Parar()
-    {
-        {
-            std::lock_guard<std::mutex> bloqueo(mutex_);
-            parar_ = true;
-        }
-        cambio_.notify_all();
-        if (hilo_.joinable())
-            hilo_.join();
-    }
-    bool Disparada() const { return disparada_; }
-
-private:
-    void Vigilar()
-    {
-        std::unique_lock<std::mutex> bloqueo(mutex_);
-        if (cambio_.wait_for(bloqueo, std::chrono::seconds(45), [this] { return parar_; }))
-            return;
-        disparada_ = true;
-        QFile f(pids_);
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& n : f.readAll().trimmed().split(' '))
-                if (const qint64 pid = n.toLongLong(); pid > 1 && Vivo(pid))
-                    ::kill(pid_t(pid), SIGKILL);
-    }
-    const QString pids_;
-    std::mutex mutex_;
-    std::condition_variable cambio_;
-    bool parar_ = false;
-    std::atomic<bool> disparada_{false};
-    std::thread hilo_;
-};
+// The processes a run wrote to the file ("pid pid ...").
+QList<qint64> PidsEscritos(const QString& fichero)
+{
+    QList<qint64> r;
+    QFile f(fichero);
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& n : f.readAll().trimmed().split(' '))
+            r.append(n.toLongLong());
+    return r;
+}
 
 } // namespace
 
@@ -318,7 +284,7 @@ private slots:
         } reanudar;
         QString error;
         bool interrumpida = false;
-        TGuardiaCuelgue guardia(pids);
+        TGuardiaCuelgue guardia([&] { return PidsEscritos(pids); });
         try {
             EjecutarYEsperar(sh,
                              {QStringLiteral("-c"),
@@ -332,7 +298,7 @@ private slots:
         guardia.Parar();
         usuario.stop();
         const QList<QByteArray> ids = LeerFichero(pids).trimmed().split(' ');
-        QVERIFY2(!guardia.Disparada(), "the run had not come back 45 s after it started: the test ended its processes");
+        QVERIFY2(!guardia.Disparada(), TGuardiaCuelgue::Motivo());
         QCOMPARE(error, QString());
         QVERIFY(interrumpida);
         QVERIFY(enCurso);

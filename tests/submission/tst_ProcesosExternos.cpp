@@ -23,6 +23,7 @@
 #include "UFPrincipal.h"
 #include "UPlataforma.h"
 #include "UXMLSolicitud.h"
+#include "common/GuardiaCuelgue.h"
 #include "common/Oraculo.h"
 
 #include <QAction>
@@ -224,54 +225,18 @@ QList<qint64> Descendientes(qint64 pid)
     return todos;
 }
 
-// The hang guard of a row that waits for the runner: when the runner has
-// not come back long after the row needs (a fault that lets it wait for
-// ever, as for a window the user never closes), it kills, from a thread of
-// its own, every process below this one and those `familia` names, so that
-// the run comes back and the row fails by itself, saying why.
-class TGuardiaCuelgue {
-public:
-    static constexpr std::chrono::seconds Plazo{45};
-    explicit TGuardiaCuelgue(std::function<QList<qint64>()> familia = {})
-        : familia_(std::move(familia)), hilo_([this] { Vigilar(); })
-    {
-    }
-    ~TGuardiaCuelgue() { Parar(); }
-    // The run is back.
-    void Parar()
-    {
-        {
-            std::lock_guard<std::mutex> bloqueo(mutex_);
-            parar_ = true;
-        }
-        cambio_.notify_all();
-        if (hilo_.joinable())
-            hilo_.join();
-    }
-    bool Disparada() const { return disparada_; }
-    static const char* Motivo() { return "the runner had not come back after 45 s: the test ended its processes"; }
-
-private:
-    void Vigilar()
-    {
-        std::unique_lock<std::mutex> bloqueo(mutex_);
-        if (cambio_.wait_for(bloqueo, Plazo, [this] { return parar_; }))
-            return;
-        disparada_ = true;
-        QList<qint64> victimas = Descendientes(qint64(::getpid()));
-        if (familia_)
-            victimas += familia_();
-        for (const qint64 pid : std::as_const(victimas))
-            if (pid > 1 && pid != qint64(::getpid()) && Vivo(pid))
-                ::kill(pid_t(pid), SIGKILL);
-    }
-    std::function<QList<qint64>()> familia_;
-    std::mutex mutex_;
-    std::condition_variable cambio_;
-    bool parar_ = false;
-    std::atomic<bool> disparada_{false};
-    std::thread hilo_;
-};
+// What the hang guard of a row that waits for the runner ends: every
+// process below this one, and those `familia` names (a group the runner
+// should have ended, whose members were handed to init).
+std::function<QList<qint64>()> Victimas(std::function<QList<qint64>()> familia = {})
+{
+    return [familia = std::move(familia)] {
+        QList<qint64> r = Descendientes(qint64(::getpid()));
+        if (familia)
+            r += familia();
+        return r;
+    };
+}
 
 // Reaps this process's children that have ended and that no QProcess owns
 // (the orphans it adopted).
@@ -470,7 +435,7 @@ private slots:
         TUsuarioDeVentana usuario(limite, [&] { return ventana ? PidEscrito(pid) : 0; });
 
         QString error;
-        TGuardiaCuelgue guardia([&] { return QList<qint64>{PidEscrito(pid)}; });
+        TGuardiaCuelgue guardia(Victimas([&] { return QList<qint64>{PidEscrito(pid)}; }));
         try {
             EjecutarYEsperar(ruta, args, ventana ? TModoVentana::Normal : TModoVentana::Oculta, dir.path());
         } catch (const std::runtime_error& e) {
@@ -582,10 +547,10 @@ private slots:
         });
 
         QString error;
-        TGuardiaCuelgue guardia([&] {
+        TGuardiaCuelgue guardia(Victimas([&] {
             const TFamilia f = LeerFamilia(fichero);
             return QList<qint64>{f.herramienta} + f.hijos;
-        });
+        }));
         try {
             EjecutarYEsperar(QStringLiteral(ZOVAN_VORAZ), QStringList{fichero} + herramienta,
                              ventana ? TModoVentana::Normal : TModoVentana::Oculta, dir.path());
@@ -759,7 +724,7 @@ private slots:
             ::kill(pid_t(p), SIGTERM);
         });
         usuario.start();
-        TGuardiaCuelgue guardia;
+        TGuardiaCuelgue guardia(Victimas());
         if (panel)
             confcentral.Bcomprovar->click();
         else
@@ -903,7 +868,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             PdfDePagina(t + QStringLiteral("Acmetemp%1.pdf").arg(i, 2, 10, QLatin1Char('0')), i);
         const QString total = t + QStringLiteral("AcmetempTotal.pdf");
-        TGuardiaCuelgue guardia;
+        TGuardiaCuelgue guardia(Victimas());
         const TEjecutor::Resultado r = EjecutarYEsperar(
             qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/runtime/bin/java"),
             {QStringLiteral("-Djava.ext.dirs=") + java, QStringLiteral("-Xmx384M"), QStringLiteral("-cp"),
