@@ -44,6 +44,18 @@ function(zovan_bajo_vigia salida)
   endif()
 endfunction()
 
+# zovan_add_preload(NAME source...)
+#   A library that a test preloads into a program (LD_PRELOAD) to stand
+#   between it and the C library. It runs before any sanitizer runtime has
+#   started (scripts/test-sanitized), when instrumented code would touch
+#   shadow memory that is not there yet, so it is built without the
+#   sanitizers; the program it is loaded into keeps them.
+function(zovan_add_preload name)
+  add_library(${name} MODULE ${ARGN})
+  target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+  target_compile_options(${name} PRIVATE -fno-sanitize=all)
+endfunction()
+
 function(zovan_test_environment test)
   set(plataforma offscreen)
   if(ARGC GREATER 1)

@@ -4,6 +4,7 @@
 // box) drawing a value of 100,000 characters quickly, its value unchanged.
 
 #include "RelojProcesador.h"
+#include "common/Sanitizador.h"
 #include "UControlesEx.h"
 #include "UFErrores.h"
 #include "UPrompter.h"
@@ -54,7 +55,7 @@ qint64 TiempoDePintar(QWidget& w)
 
 // Processor time, far below the seconds, then minutes, a long value took;
 // the clock would count the waits of a loaded machine too.
-constexpr qint64 LimiteMs = 1000;
+constexpr qint64 LimiteMs = 1000 * kFactorProcesador;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "common/Oraculo.h"
 #include "common/PdfsHostiles.h"
 #include "common/PermisosQueCuentan.h"
+#include "common/Sanitizador.h"
 #include "UAdjuntoQTRVCoop.h"
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
@@ -697,6 +698,11 @@ private slots:
         QFETCH(QString, fichero);
         QFETCH(QByteArray, contenido);
         QFETCH(QString, motivo);
+        if (kBajoSanitizador && QByteArray(QTest::currentDataTag()) == "content beyond the checker's memory")
+            // The checker's memory limit there counts what the sanitizer
+            // holds as well, and its operator new aborts instead of
+            // throwing: the ordinary build judges this row.
+            QSKIP("the checker's memory limit is not the program's under AddressSanitizer");
         InstalarRuntime();
         FijarEjecutor(nullptr);
         // Decoding a terabyte took until the runner's five minutes: a limit

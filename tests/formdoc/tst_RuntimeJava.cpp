@@ -8,6 +8,7 @@
 #include "UConvertirPDF.h"
 #include "common/Oraculo.h"
 #include "common/PdfsHostiles.h"
+#include "common/Sanitizador.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -1001,8 +1002,9 @@ void TestRuntimeJava::adjuntadorAcotado()
     QCOMPARE(m.codigo, 0);
     // Decoding a terabyte took the program's five minutes: every row here
     // takes a few seconds at most.
-    QVERIFY2(m.procesadorMs < 30000, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
-    QVERIFY2(m.memoriaKb < 256 * 1024, qPrintable(QString("%1 kB").arg(m.memoriaKb)));
+    QVERIFY2(m.procesadorMs < 30000 * kFactorProcesador, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
+    if (kMemoriaMedible)
+        QVERIFY2(m.memoriaKb < 256 * 1024, qPrintable(QString("%1 kB").arg(m.memoriaKb)));
     if (motivo.isEmpty()) {
         QVERIFY2(!QFileInfo::exists(resultado + ".txt"), qPrintable(QString::fromUtf8(Leer(resultado + ".txt"))));
         QVERIFY(Leer(resultado).contains("pàgines: 1"));
@@ -1031,8 +1033,9 @@ void TestRuntimeJava::adjuntadorEscaneo()
     QCOMPARE(m.codigo, 0);
     qInfo("scan of %lld bytes: %lld ms of processor time, %lld ms, %lld kB at most", qint64(pdf.size()), m.procesadorMs,
           m.ms, qint64(m.memoriaKb));
-    QVERIFY2(m.procesadorMs < 30000, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
-    QVERIFY2(m.memoriaKb < 256 * 1024, qPrintable(QString("%1 kB").arg(m.memoriaKb)));
+    QVERIFY2(m.procesadorMs < 30000 * kFactorProcesador, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
+    if (kMemoriaMedible)
+        QVERIFY2(m.memoriaKb < 256 * 1024, qPrintable(QString("%1 kB").arg(m.memoriaKb)));
     QVERIFY2(!QFileInfo::exists(resultado + ".txt"), qPrintable(QString::fromUtf8(Leer(resultado + ".txt"))));
     QVERIFY(Leer(resultado).contains("pàgines: 25"));
 }

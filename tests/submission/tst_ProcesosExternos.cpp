@@ -25,6 +25,7 @@
 #include "UXMLSolicitud.h"
 #include "common/GuardiaCuelgue.h"
 #include "common/Oraculo.h"
+#include "common/Sanitizador.h"
 
 #include <QAction>
 #include <QDir>
@@ -579,8 +580,9 @@ private slots:
             QVERIFY2(!Vivo(hijo), qPrintable(QString::number(hijo)));
         QCOMPARE(error, mensaje);
         QCOMPARE(marcada, marca);
-        QVERIFY2(pico >= picoMinimo && pico <= picoMaximo,
-                 qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(pico).arg(picoMinimo).arg(picoMaximo)));
+        if (kMemoriaMedible)
+            QVERIFY2(pico >= picoMinimo && pico <= picoMaximo,
+                     qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(pico).arg(picoMinimo).arg(picoMaximo)));
         if (ventana && mensaje.isEmpty()) {
             QVERIFY(usuario.VivoTrasElLimite());
             QVERIFY2(tras >= 0 && tras < 10000, qPrintable(QString::number(tras)));

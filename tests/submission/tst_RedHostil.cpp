@@ -34,6 +34,7 @@
 #include "UMotivoRed.h"
 #include "UPlataforma.h"
 #include "UThttpRTC.h"
+#include "common/Sanitizador.h"
 
 #include <QAction>
 #include <QProcess>
@@ -374,7 +375,7 @@ private slots:
                 fallo(QStringLiteral("cut told at %1 ms, the deadline is %2 ms").arg(c->msCorte).arg(PlazoMs));
             // What the whole process held, from its start to ten seconds
             // after the cut.
-            if (c->pico < 0 || c->pico - base[c->comprobador][c->fila.tls] > maximo + Holgura)
+            if (kMemoriaMedible && (c->pico < 0 || c->pico - base[c->comprobador][c->fila.tls] > maximo + Holgura))
                 fallo(QStringLiteral("peak %1 kB, %2 kB over the whole reply's; the cap is %3 kB")
                           .arg(c->pico / 1024)
                           .arg((c->pico - base[c->comprobador][c->fila.tls]) / 1024)

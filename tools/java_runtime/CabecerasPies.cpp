@@ -365,7 +365,10 @@ void Finalizar(const QStringList& a)
         Superponer(documento.pdf, capa.pdf);
         PDFVersion version = documento.pdf.getVersionAsPDFVersion();
         version.updateIfGreater(capa.pdf.getVersionAsPDFVersion());
-        QPDFWriter escritor(documento.pdf, QFile::encodeName(nuevo.fileName()).constData());
+        // The writer keeps the name's pointer until it has written: the
+        // bytes must outlive it.
+        const QByteArray nombreNuevo = QFile::encodeName(nuevo.fileName());
+        QPDFWriter escritor(documento.pdf, nombreNuevo.constData());
         escritor.setMinimumPDFVersion(version);
         escritor.write();
     } catch (const std::exception& e) {

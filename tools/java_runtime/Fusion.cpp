@@ -116,7 +116,10 @@ int EjecutarFusion(const QStringList& argumentos)
                                                           formulariosPagina);
             }
         }
-        QPDFWriter escritor(unido, QFile::encodeName(total).constData());
+        // The writer keeps the name's pointer until it has written: the
+        // bytes must outlive it.
+        const QByteArray nombreTotal = QFile::encodeName(total);
+        QPDFWriter escritor(unido, nombreTotal.constData());
         escritor.setMinimumPDFVersion(version);
         escritor.write();
     } catch (const EFicheroDatos& e) {
