@@ -21,7 +21,9 @@ inline constexpr bool kBajoSanitizador = false;
 // build runs the same rows for what the sanitizer finds on the way.
 inline constexpr bool kMemoriaMedible = !kBajoSanitizador;
 
-// Instrumented code runs some two to three times slower. A bound on
-// processor time that catches a cost out of proportion (minutes where
-// milliseconds are due) is widened by this factor there.
-inline constexpr int kFactorProcesador = kBajoSanitizador ? 4 : 1;
+// Instrumented code runs some two to three times slower, and every process
+// looks for leaks as it ends. A bound on time that catches a cost out of
+// proportion (minutes where milliseconds are due) or a program slow to
+// answer, and a time limit a tool must end within, are widened by this
+// factor there.
+inline constexpr int kFactorLentitud = kBajoSanitizador ? 4 : 1;

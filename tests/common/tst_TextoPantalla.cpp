@@ -55,7 +55,7 @@ qint64 TiempoDePintar(QWidget& w)
 
 // Processor time, far below the seconds, then minutes, a long value took;
 // the clock would count the waits of a loaded machine too.
-constexpr qint64 LimiteMs = 1000 * kFactorProcesador;
+constexpr qint64 LimiteMs = 1000 * kFactorLentitud;
 
 } // namespace
 

@@ -1002,7 +1002,7 @@ void TestRuntimeJava::adjuntadorAcotado()
     QCOMPARE(m.codigo, 0);
     // Decoding a terabyte took the program's five minutes: every row here
     // takes a few seconds at most.
-    QVERIFY2(m.procesadorMs < 30000 * kFactorProcesador, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
+    QVERIFY2(m.procesadorMs < 30000 * kFactorLentitud, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
     if (kMemoriaMedible)
         QVERIFY2(m.memoriaKb < 256 * 1024, qPrintable(QString("%1 kB").arg(m.memoriaKb)));
     if (motivo.isEmpty()) {
@@ -1033,7 +1033,7 @@ void TestRuntimeJava::adjuntadorEscaneo()
     QCOMPARE(m.codigo, 0);
     qInfo("scan of %lld bytes: %lld ms of processor time, %lld ms, %lld kB at most", qint64(pdf.size()), m.procesadorMs,
           m.ms, qint64(m.memoriaKb));
-    QVERIFY2(m.procesadorMs < 30000 * kFactorProcesador, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
+    QVERIFY2(m.procesadorMs < 30000 * kFactorLentitud, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
     if (kMemoriaMedible)
         QVERIFY2(m.memoriaKb < 256 * 1024, qPrintable(QString("%1 kB").arg(m.memoriaKb)));
     QVERIFY2(!QFileInfo::exists(resultado + ".txt"), qPrintable(QString::fromUtf8(Leer(resultado + ".txt"))));

@@ -538,7 +538,10 @@ private slots:
         TAcabarFamilia acabar{fichero};
         TVigiaMemoria vigia(fichero);
 
-        const std::chrono::milliseconds limite = std::chrono::seconds(segundos);
+        // The tool itself must end within the limit where the row says so.
+        const std::chrono::milliseconds limite = std::chrono::seconds(segundos * kFactorLentitud);
+        if (mensaje == MensajeLimiteEjecucion(std::chrono::seconds(segundos)))
+            mensaje = MensajeLimiteEjecucion(limite);
         FijarLimiteEjecucion(limite);
         FijarLimiteMemoriaProceso(quint64(LimiteGrupo));
 

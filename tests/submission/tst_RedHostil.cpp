@@ -508,8 +508,8 @@ private slots:
         const qint64 fin = (finNs - cerradaNs) / 1000000;
         const qint64 habilitada = (habilitadaNs - cerradaNs) / 1000000;
         qInfo("checker gone %lld ms after the close, main window enabled after %lld ms", fin, habilitada);
-        QVERIFY2(fin < 1000, qPrintable(QStringLiteral("the checker was gone %1 ms after its window closed").arg(fin)));
-        QVERIFY2(habilitada < 1000,
+        QVERIFY2(fin < 1000 * kFactorLentitud, qPrintable(QStringLiteral("the checker was gone %1 ms after its window closed").arg(fin)));
+        QVERIFY2(habilitada < 1000 * kFactorLentitud,
                  qPrintable(QStringLiteral("the main window was enabled %1 ms after the checker's closed").arg(habilitada)));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("check.xml"))));
         QTRY_VERIFY_WITH_TIMEOUT(hilo.En([&] { return servidor.cerradas == servidor.conexiones; }), 5000);
