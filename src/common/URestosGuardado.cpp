@@ -176,6 +176,16 @@ bool QuitarCarpetaLibre(const TCarpetaPropia& contenedor, const QString& nombre,
     return false;
 }
 
+// The folder `nombre` (a plain name, no link) below the open folder `dir`;
+// -1 when there is none to open.
+int AbrirSubcarpeta(int dir, const QString& nombre)
+{
+    const QByteArray n = QFile::encodeName(nombre);
+    if (dir < 0 || !NombreSimple(n))
+        return -1;
+    return AbrirCarpeta(dir, n, false);
+}
+
 } // namespace
 
 TCarpetaAbierta::~TCarpetaAbierta()
@@ -224,10 +234,7 @@ QString TCarpetaAbierta::RutaEntrada(const QString& nombre) const
 TCarpetaAbierta TCarpetaAbierta::Abierta(const QString& nombre) const
 {
     TCarpetaAbierta r;
-    const QByteArray n = QFile::encodeName(nombre);
-    if (fd_ < 0 || !NombreSimple(n))
-        return r;
-    r.fd_ = AbrirCarpeta(fd_, n, false);
+    r.fd_ = AbrirSubcarpeta(fd_, nombre);
     if (r.fd_ >= 0)
         r.ruta_ = ruta_ + QLatin1Char('/') + nombre;
     return r;
@@ -275,10 +282,7 @@ TCarpetaPropia::TCarpetaPropia(const QString& ruta, TDueno dueno)
 TCarpetaPropia TCarpetaPropia::Sub(const QString& nombre) const
 {
     TCarpetaPropia r;
-    const QByteArray n = QFile::encodeName(nombre);
-    if (fd_ < 0 || !NombreSimple(n))
-        return r;
-    r.fd_ = AbrirCarpeta(fd_, n, false);
+    r.fd_ = AbrirSubcarpeta(fd_, nombre);
     if (r.fd_ >= 0)
         r.ruta_ = ruta_ + QLatin1Char('/') + nombre;
     return r;
