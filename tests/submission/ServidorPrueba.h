@@ -330,7 +330,10 @@ private:
     {
         disconnect(s, &QTcpSocket::readyRead, nullptr, nullptr);
         auto* destino = new QTcpSocket(s);
-        QPointer<QTcpSocket> origen(s);
+        // Held as the base class: the tunnel's end may be told of the other
+        // end's close while the client's socket is being destroyed, when it
+        // is no QTcpSocket any more.
+        QPointer<QAbstractSocket> origen(s);
         connect(destino, &QTcpSocket::connected, s, [s, destino, pendiente] {
             s->write("HTTP/1.1 200 Connection established\r\n\r\n");
             if (!pendiente->isEmpty())

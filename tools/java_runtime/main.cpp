@@ -27,6 +27,8 @@
 #include <QStringList>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 int main(int argc, char** argv)
@@ -80,10 +82,19 @@ int main(int argc, char** argv)
     char* argvQt[] = {argv[0], nullptr};
     QGuiApplication app(argcQt, argvQt);
 
+    int estado = SalidaError;
     try {
-        return herramienta(argumentos);
+        estado = herramienta(argumentos);
     } catch (const std::exception& e) {
         Traza(TextoExcepcion(e));
-        return SalidaError;
     }
+    if (MemoriaAgotada()) {
+        // Memory ran out inside Qt's or qpdf's code, which does not unwind
+        // its own objects when an allocation fails: they stay, some of them
+        // half-built, and the destructors that run at exit would walk them.
+        // The tool has said why it stopped; it ends here without them.
+        std::fflush(nullptr);
+        std::_Exit(estado);
+    }
+    return estado;
 }
