@@ -5,6 +5,9 @@
 // saying why, instead of waiting for ctest's time-out.
 #pragma once
 
+#include "common/Sanitizador.h"
+
+#include <QByteArray>
 #include <QFile>
 #include <QList>
 
@@ -19,7 +22,7 @@
 
 class TGuardiaCuelgue {
 public:
-    static constexpr std::chrono::seconds Plazo{45};
+    static constexpr std::chrono::seconds Plazo{45 * kFactorLentitud};
     explicit TGuardiaCuelgue(std::function<QList<qint64>()> victimas)
         : victimas_(std::move(victimas)), hilo_([this] { Vigilar(); })
     {
@@ -40,7 +43,12 @@ public:
             hilo_.join();
     }
     bool Disparada() const { return disparada_; }
-    static const char* Motivo() { return "the run had not come back after 45 s: the test ended its processes"; }
+    static const char* Motivo()
+    {
+        static const QByteArray texto = "the run had not come back after " + QByteArray::number(qint64(Plazo.count()))
+            + " s: the test ended its processes";
+        return texto.constData();
+    }
 
     // Whether the process is there and has not ended (a zombie has).
     static bool Vivo(qint64 pid)

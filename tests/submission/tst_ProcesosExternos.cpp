@@ -744,7 +744,7 @@ private slots:
         QVERIFY2(!guardia.Disparada(), TGuardiaCuelgue::Motivo());
         QVERIFY2(prompter_.mensajes.isEmpty(), qPrintable(prompter_.Textos().join('\n')));
         QVERIFY(vivoTrasElLimite);
-        QVERIFY2(tras >= 0 && tras < 10000, qPrintable(QString::number(tras)));
+        QVERIFY2(tras >= 0 && tras < 10000 * kFactorLentitud, qPrintable(QString::number(tras)));
         QVERIFY(deshabilitada);
         QVERIFY2(pintadosDurante > 1, qPrintable(QString::number(pintadosDurante)));
         QVERIFY(ventana->isEnabled());
