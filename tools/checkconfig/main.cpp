@@ -9,7 +9,8 @@
 //   CheckConfig.exe [--informe report.txt] [--plazo MS] check.xml
 //
 // --informe writes the report to that file instead of showing a window and
-// ends when done; --plazo gives each address that many milliseconds instead
+// ends when done (exit status 2, with the reason on the standard error,
+// when the report cannot be written whole); --plazo gives each address that many milliseconds instead
 // of 20 seconds (both for tests and scripts).
 //
 // The document holds the proxy password: it is used for the proxy only and
@@ -23,12 +24,18 @@
 
 #include "UComprobador.h"
 #include "UFicheroDatos.h"
+#include "UMotivoFichero.h"
 
 #include <QApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +83,39 @@ bool Leer(const QString& ruta, TComprobacion& c, QString& error)
     return true;
 }
 
+// Writes the report whole into the descriptor, flushes it to disk and
+// closes it (always): 0 when all of it took, else the system's error
+// number. A report on a device or a pipe is not flushed to any disk.
+int EscribirInforme(int fd, const QByteArray& bytes)
+{
+    int error = 0;
+    const char* p = bytes.constData();
+    qsizetype quedan = bytes.size();
+    while (quedan > 0 && error == 0) {
+        const ssize_t n = ::write(fd, p, size_t(quedan));
+        if (n < 0) {
+            if (errno != EINTR)
+                error = errno;
+        } else if (n == 0) {
+            error = EIO;
+        } else {
+            p += n;
+            quedan -= n;
+        }
+    }
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        error = errno;
+    if (::close(fd) != 0 && errno != EINTR && error == 0)
+        error = errno;
+    return error;
+}
+
+// The one line that says why the report could not be written.
+void FalloInforme(const QString& informe, int error)
+{
+    std::fprintf(stderr, "%s\n", ErrorEscrituraFichero(informe, error).toLocal8Bit().constData());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,9 +146,13 @@ int main(int argc, char** argv)
     const bool leido = Leer(ruta, c, error);
 
     if (!informe.isEmpty()) {
-        QFile f(informe);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Opened before the check, so that a report that cannot be made is
+        // told at once.
+        const int fd = ::open(QFile::encodeName(informe).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            FalloInforme(informe, errno);
             return 2;
+        }
         QStringList lineas{error};
         if (leido) {
             TComprobador comprobador(c, limites);
@@ -117,7 +161,11 @@ int main(int argc, char** argv)
             app.exec();
             lineas = comprobador.Lineas();
         }
-        f.write((lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        if (const int fallo = EscribirInforme(fd, (lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+            fallo != 0) {
+            FalloInforme(informe, fallo);
+            return 2;
+        }
         return leido ? 0 : 1;
     }
 
