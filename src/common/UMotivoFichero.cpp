@@ -161,3 +161,17 @@ QString ErrorEscrituraFichero(const QString& ruta, int error)
     return QString::fromUtf8("No s'ha pogut escriure el fitxer «%1»: %2.")
         .arg(QDir::toNativeSeparators(ruta), MotivoEscrituraFichero(ruta, error));
 }
+
+int EstadoSalidaEscritura(int error)
+{
+    // An error number the status cannot carry is told as a failure of the
+    // disk: what the tool knows is that the write did not take.
+    if (error <= 0 || error > 255 - kBaseEstadoEscritura)
+        error = EIO;
+    return kBaseEstadoEscritura + error;
+}
+
+int ErrorDeEstadoSalida(int estado)
+{
+    return estado > kBaseEstadoEscritura && estado <= 255 ? estado - kBaseEstadoEscritura : 0;
+}

@@ -30,3 +30,13 @@ QString MotivoEscrituraFichero(const QString& ruta, int error = 0);
 // "No s'ha pogut escriure el fitxer «RUTA»: MOTIU."
 QString ErrorLecturaFichero(const QString& ruta, int error = 0);
 QString ErrorEscrituraFichero(const QString& ruta, int error = 0);
+
+// The exit status with which an outside tool of ours ends when it could not
+// write a file it was to make (its output, its reply): 64 plus the system's
+// error number (1 to 191), so that the program can tell the user the
+// system's reason in its own words. A tool that failed otherwise ends with
+// a status below 64.
+constexpr int kBaseEstadoEscritura = 64;
+int EstadoSalidaEscritura(int error);
+// The error number such a status carries; 0 for any other status.
+int ErrorDeEstadoSalida(int estado);

@@ -32,10 +32,14 @@
 // with text is set off from the page by a thin rule.
 //
 // On failure the reason is written to OUTPUT followed by ".txt" (UTF-8) and
-// the exit status is 1; when the output cannot be written the reason starts
-// with "El proceso no tiene acceso".
+// the exit status is 1; when the output cannot be made or put in place the
+// reason starts with "El proceso no tiene acceso". When a file could not be
+// written (the output, or its temporary file beside it), the exit status is
+// EstadoSalidaEscritura of the system's error number (UMotivoFichero.h) and
+// no file of the output is left.
 
 #include "Herramientas.h"
+#include "UMotivoFichero.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -49,8 +53,8 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -58,8 +62,10 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cerrno>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -88,13 +94,16 @@ struct TFuentePlantilla {
     QString texto;
 };
 
+// A failure, with the system's error number when a file could not be
+// written.
 struct TFallo : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    TFallo(const std::string& texto, int error_) : std::runtime_error(texto), error(error_) {}
+    int error;
 };
 
-[[noreturn]] void Fallar(const QString& texto)
+[[noreturn]] void Fallar(const QString& texto, int error = 0)
 {
-    throw TFallo(texto.toStdString());
+    throw TFallo(texto.toStdString(), error);
 }
 
 TBanda LeerBanda(const QDomElement& e)
@@ -237,7 +246,21 @@ void LeerDocumento(const QString& ruta, TPdfEnMemoria& documento)
     }
 }
 
-// The displayed size of every page of the document, in points.
+// The quarter turns clockwise (0 to 3) by which readers show a page whose
+// /Rotate is `giro`: the value taken modulo 360, a negative one counted
+// back from a whole turn (-90 is 270, 450 is 90); a value that is no
+// multiple of 90 turns nothing, as readers take it. Whatever integer the
+// file holds, nothing overflows.
+int CuartosDeVuelta(long long giro)
+{
+    const long long grados = (giro % 360 + 360) % 360;
+    return grados % 90 == 0 ? int(grados / 90) : 0;
+}
+
+// The displayed size of every page of the document, in points. A page whose
+// /Rotate is written otherwise than as the quarter turns readers show it by
+// (-90, 450, a value that is no multiple of 90) gets those turns written on
+// it, so that the headers and footers are placed on the page as it shows.
 QList<QSizeF> TamanosPaginas(QPDF& pdf, const QString& ruta)
 {
     QList<QSizeF> tamanos;
@@ -246,8 +269,13 @@ QList<QSizeF> TamanosPaginas(QPDF& pdf, const QString& ruta)
             const QPDFObjectHandle::Rectangle r = pagina.getMediaBox().getArrayAsRectangle();
             QSizeF s(std::abs(r.urx - r.llx), std::abs(r.ury - r.lly));
             QPDFObjectHandle giro = pagina.getAttribute("/Rotate", false);
-            if (giro.isInteger() && (std::abs(giro.getIntValueAsInt()) / 90) % 2 == 1)
-                s.transpose();
+            if (giro.isInteger()) {
+                const int cuartos = CuartosDeVuelta(giro.getIntValue());
+                if (giro.getIntValue() != cuartos * 90)
+                    pagina.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(cuartos * 90));
+                if (cuartos % 2 == 1)
+                    s.transpose();
+            }
             tamanos.append(s);
         }
     } catch (const std::exception& e) {
@@ -355,28 +383,44 @@ void Finalizar(const QStringList& a)
         p.end();
     }
 
-    const QFileInfo info(salida);
-    QTemporaryFile nuevo(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (!nuevo.open())
-        Fallar(QStringLiteral("El proceso no tiene acceso al archivo '%1': %2").arg(salida, nuevo.errorString()));
-    nuevo.close();
+    QByteArray resultado;
     try {
         capa.pdf.processMemoryFile("capçaleres i peus", capa.bytes.constData(), size_t(capa.bytes.size()));
         Superponer(documento.pdf, capa.pdf);
         PDFVersion version = documento.pdf.getVersionAsPDFVersion();
         version.updateIfGreater(capa.pdf.getVersionAsPDFVersion());
-        // The writer keeps the name's pointer until it has written: the
-        // bytes must outlive it.
-        const QByteArray nombreNuevo = QFile::encodeName(nuevo.fileName());
-        QPDFWriter escritor(documento.pdf, nombreNuevo.constData());
+        // Written into memory, then out through the tool's own checked
+        // write: a writer given the file name closes it without looking.
+        QPDFWriter escritor(documento.pdf);
+        escritor.setOutputMemory();
         escritor.setMinimumPDFVersion(version);
         escritor.write();
+        const std::shared_ptr<Buffer> bytes = escritor.getBufferSharedPointer();
+        resultado = QByteArray(reinterpret_cast<const char*>(bytes->getBuffer()), qsizetype(bytes->getSize()));
     } catch (const std::exception& e) {
         Fallar(QStringLiteral("No s'han pogut afegir les capçaleres i els peus a '%1': %2").arg(total, TextoExcepcion(e)));
     }
-    PermisosHabituales(nuevo.fileName());
+
+    // The new document goes to a file of its own beside the output and
+    // replaces it only once it is known whole.
+    QString nuevo;
+    const int fd = CrearTemporalSalida(QFileInfo(salida).absolutePath(), &nuevo);
+    if (fd < 0) {
+        // A folder the tool may not write in is the access the program
+        // asks about; anything else (a full disk) is why the write failed.
+        const int error = errno;
+        if (error == EACCES || error == EPERM)
+            Fallar(QStringLiteral("El proceso no tiene acceso al archivo '%1': %2")
+                       .arg(salida, MotivoEscrituraFichero(salida, error)));
+        Fallar(TextoErrorEscritura(salida, error), error);
+    }
+    if (const int error = VolcarYCerrar(fd, resultado); error != 0) {
+        QFile::remove(nuevo);
+        Fallar(TextoErrorEscritura(salida, error), error);
+    }
+    PermisosHabituales(nuevo);
     QString motivo;
-    if (!RenombrarSobre(nuevo.fileName(), salida, &motivo))
+    if (!RenombrarSobre(nuevo, salida, &motivo))
         Fallar(QStringLiteral("El proceso no tiene acceso al archivo '%1': %2").arg(salida, motivo));
 }
 
@@ -393,6 +437,8 @@ int EjecutarCabecerasPies(const QStringList& argumentos)
         Finalizar(argumentos);
         return SalidaCorrecta;
     } catch (const std::exception& e) {
+        const auto* fallo = dynamic_cast<const TFallo*>(&e);
+        const int estado = fallo && fallo->error != 0 ? EstadoSalidaEscritura(fallo->error) : SalidaError;
         QString texto = TextoExcepcion(e);
         // Out of memory at any step: that is the reason, whatever it broke.
         if (MemoriaAgotada())
@@ -401,6 +447,6 @@ int EjecutarCabecerasPies(const QStringList& argumentos)
         QString motivo;
         if (!EscribirAtomico(argumentos[11] + QStringLiteral(".txt"), texto.toUtf8(), &motivo))
             Traza(QStringLiteral("No s'ha pogut escriure '%1.txt': %2").arg(argumentos[11], motivo));
-        return SalidaError;
+        return estado;
     }
 }

@@ -1,17 +1,20 @@
 #include "Herramientas.h"
 
 #include "UFicheroDatos.h"
+#include "UMotivoFichero.h"
 
 #include <QDomText>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <atomic>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -219,6 +222,87 @@ void FijarTexto(QDomElement e, const QString& texto)
         e.appendChild(e.ownerDocument().createTextNode(texto));
 }
 
+int CrearTemporalSalida(const QString& carpeta, QString* ruta)
+{
+    static const char letras[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int intento = 0; intento < 100; ++intento) {
+        QString nombre = QStringLiteral(".zovan-desa-");
+        for (int i = 0; i < 6; ++i)
+            nombre += QLatin1Char(letras[QRandomGenerator::global()->bounded(int(sizeof letras - 1))]);
+        const QString candidata = carpeta + QLatin1Char('/') + nombre;
+        const int fd = ::open(QFile::encodeName(candidata).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (ruta)
+                *ruta = candidata;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int VolcarYCerrar(int fd, const QByteArray& bytes)
+{
+    int error = 0;
+    const char* p = bytes.constData();
+    qsizetype quedan = bytes.size();
+    while (quedan > 0 && error == 0) {
+        const ssize_t n = ::write(fd, p, size_t(quedan));
+        if (n < 0) {
+            if (errno != EINTR)
+                error = errno;
+        } else if (n == 0) {
+            // A write that takes nothing and names no reason: the disk
+            // would not take it.
+            error = EIO;
+        } else {
+            p += n;
+            quedan -= n;
+        }
+    }
+    // What the system still holds is the file's too: its failure to reach
+    // the disk (a full disk on a network file system, a failing disk) shows
+    // here or at the close.
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        error = errno;
+    // A close that is interrupted has closed the descriptor all the same.
+    if (::close(fd) != 0 && errno != EINTR && error == 0)
+        error = errno;
+    return error;
+}
+
+int EscribirComprobado(const QString& ruta, const QByteArray& bytes, TCreacion creacion)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    int fd = -1;
+    if (creacion == TCreacion::Nueva) {
+        ::unlink(nombre.constData());
+        fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } else {
+        fd = ::open(nombre.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            errno = EINVAL;
+            fd = -1;
+        }
+    }
+    if (fd < 0)
+        return errno ? errno : EIO;
+    const int error = VolcarYCerrar(fd, bytes);
+    if (error != 0 && creacion == TCreacion::Nueva)
+        ::unlink(nombre.constData());
+    return error;
+}
+
+QString TextoErrorEscritura(const QString& ruta, int error)
+{
+    return ErrorEscrituraFichero(ruta, error);
+}
+
 bool RenombrarSobre(const QString& origen, const QString& destino, QString* motivo)
 {
     if (std::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) != 0) {
@@ -236,15 +320,18 @@ bool EscribirAtomico(const QString& ruta, const QByteArray& bytes, QString* moti
     // called: one built on the target's name would pass the length a file
     // name may have when the target's comes near it.
     const QFileInfo info(ruta);
-    QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.zovan-desa-XXXXXX"));
-    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) {
+    QString temporal;
+    const int fd = CrearTemporalSalida(info.absolutePath(), &temporal);
+    const int fallo = fd < 0 ? errno : VolcarYCerrar(fd, bytes);
+    if (fallo != 0) {
+        if (fd >= 0)
+            QFile::remove(temporal);
         if (motivo)
-            *motivo = tmp.errorString();
+            *motivo = MotivoEscrituraFichero(ruta, fallo);
         return false;
     }
-    tmp.close();
-    tmp.setAutoRemove(false);
-    return RenombrarSobre(tmp.fileName(), ruta, motivo);
+    PermisosHabituales(temporal);
+    return RenombrarSobre(temporal, ruta, motivo);
 }
 
 void PermisosHabituales(const QString& ruta)

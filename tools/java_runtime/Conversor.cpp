@@ -25,6 +25,9 @@
 // system's font configuration.
 
 #include "Herramientas.h"
+#include "UMotivoFichero.h"
+
+#include <QBuffer>
 
 #include <QDomDocument>
 #include <QFile>
@@ -45,10 +48,13 @@
 namespace {
 
 // A failure of one page, with its reply code.
+// A failure of one page, with its reply code, and the system's error
+// number when its PDF could not be written.
 struct TFalloPagina : std::runtime_error {
-    TFalloPagina(const QString& codigo_, const QString& texto)
-        : std::runtime_error(texto.toStdString()), codigo(codigo_) {}
+    TFalloPagina(const QString& codigo_, const QString& texto, int error_ = 0)
+        : std::runtime_error(texto.toStdString()), codigo(codigo_), error(error_) {}
     QString codigo;
+    int error;
 };
 
 constexpr double MmPorPulgada = 25.4;
@@ -172,9 +178,14 @@ void ConvertirPagina(const QString& rutaPagina, const QString& rutaPdf, QStringL
     doc.rootFrame()->setFrameFormat(marco);
     doc.setPageSize(QSizeF(Mm(hojaMm.width()), Mm(hojaMm.height())));
 
-    QFile::remove(rutaPdf);
+    // Drawn into memory, then written out through the tool's own checked
+    // write: Qt's PDF writer given a file name never says that a write or
+    // its close failed.
+    QByteArray documentoPdf;
     {
-        QPdfWriter pdf(rutaPdf);
+        QBuffer memoria(&documentoPdf);
+        memoria.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&memoria);
         pdf.setCreator(QStringLiteral("pdfConv"));
         pdf.setTitle(TextoHoja(korvi, QStringLiteral("label")));
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
@@ -182,10 +193,12 @@ void ConvertirPagina(const QString& rutaPagina, const QString& rutaPdf, QStringL
                                       QMarginsF(0, 0, 0, 0)));
         doc.print(&pdf);
     }
-    if (QFileInfo(rutaPdf).size() <= 0) {
+    if (documentoPdf.isEmpty()) {
         QFile::remove(rutaPdf);
         throw TFalloPagina(QStringLiteral("4"), QStringLiteral("No s'ha pogut escriure el fitxer '%1'.").arg(rutaPdf));
     }
+    if (const int error = EscribirComprobado(rutaPdf, documentoPdf, TCreacion::Nueva); error != 0)
+        throw TFalloPagina(QStringLiteral("4"), TextoErrorEscritura(rutaPdf, error), error);
 }
 
 } // namespace
@@ -219,6 +232,7 @@ int EjecutarConversor(const QStringList& argumentos)
         paginas.append(e.text().trimmed());
 
     QString estado = QStringLiteral("0");
+    int errorEscritura = 0;
     QString codigo;
     QString descripcion;
     QStringList hechos;
@@ -243,6 +257,7 @@ int EjecutarConversor(const QStringList& argumentos)
         estado = QStringLiteral("1");
         codigo = e.codigo;
         descripcion = QString::fromStdString(e.what());
+        errorEscritura = e.error;
     } catch (const std::bad_alloc& e) {
         for (const QString& pdf : std::as_const(hechos))
             QFile::remove(pdf);
@@ -257,18 +272,17 @@ int EjecutarConversor(const QStringList& argumentos)
     FijarTexto(HijoCreado(error, QStringLiteral("code")), codigo);
     FijarTexto(HijoCreado(error, QStringLiteral("description")), descripcion);
 
-    QFile salida(rutaCom);
-    const QByteArray bytes = com.toByteArray(1);
     // Written in place: the file keeps the owner and permissions the program
     // gave it.
-    if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate) || salida.write(bytes) != bytes.size()
-        || !salida.flush()) {
-        Traza(QStringLiteral("No s'ha pogut escriure la resposta a '%1': %2").arg(rutaCom, salida.errorString()));
-        return SalidaError;
+    if (const int error = EscribirComprobado(rutaCom, com.toByteArray(1), TCreacion::Existente); error != 0) {
+        if (errorEscritura != 0)
+            Traza(descripcion);
+        Traza(QStringLiteral("No s'ha pogut escriure la resposta a '%1': %2").arg(rutaCom, MotivoEscrituraFichero(rutaCom, error)));
+        return EstadoSalidaEscritura(errorEscritura != 0 ? errorEscritura : error);
     }
     if (estado != QLatin1String("0") && codigo != QLatin1String("0")) {
         Traza(descripcion);
-        return SalidaError;
+        return errorEscritura != 0 ? EstadoSalidaEscritura(errorEscritura) : SalidaError;
     }
     return SalidaCorrecta;
 }

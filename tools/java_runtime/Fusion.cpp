@@ -9,8 +9,9 @@
 // Each page is read whole through the file reader, a regular file of at
 // most kTamanoMaximoPaginaPdf bytes, the pages together at most
 // kTamanoMaximoAnexoPdf. Exit status 1, with a trace naming the file, when
-// there is no page, a page cannot be read or the join fails; no total is
-// then left.
+// there is no page, a page cannot be read or the join fails; when the total
+// cannot be written, EstadoSalidaEscritura of the system's error number
+// (UMotivoFichero.h). No total is then left.
 
 #include "Herramientas.h"
 
@@ -19,6 +20,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "UMotivoFichero.h"
+
+#include <qpdf/Buffer.hh>
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -29,6 +33,7 @@
 #include <algorithm>
 #include <exception>
 #include <list>
+#include <memory>
 
 namespace {
 
@@ -116,12 +121,22 @@ int EjecutarFusion(const QStringList& argumentos)
                                                           formulariosPagina);
             }
         }
-        // The writer keeps the name's pointer until it has written: the
-        // bytes must outlive it.
-        const QByteArray nombreTotal = QFile::encodeName(total);
-        QPDFWriter escritor(unido, nombreTotal.constData());
+        // Written into memory, then out through the tool's own checked
+        // write: a writer given the file name closes it without looking,
+        // and a full disk would leave a cut total behind a good exit.
+        QPDFWriter escritor(unido);
+        escritor.setOutputMemory();
         escritor.setMinimumPDFVersion(version);
         escritor.write();
+        const std::shared_ptr<Buffer> bytes = escritor.getBufferSharedPointer();
+        const int error = EscribirComprobado(
+            total,
+            QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->getBuffer()), qsizetype(bytes->getSize())),
+            TCreacion::Nueva);
+        if (error != 0) {
+            Traza(TextoErrorEscritura(total, error));
+            return EstadoSalidaEscritura(error);
+        }
     } catch (const EFicheroDatos& e) {
         QFile::remove(total);
         Traza(e.Texto());

@@ -67,6 +67,31 @@ QDomElement HijoCreado(QDomElement padre, const QString& nombre);
 // The element's text replaced by the given one.
 void FijarTexto(QDomElement e, const QString& texto);
 
+// The tools' own writes. Every write, the flush to disk and the close are
+// checked: a file is whole when they say so, and a library writer that
+// closes its file without looking (QPDFWriter or QPdfWriter given a file
+// name) writes into memory instead, whose bytes go out through these.
+//
+// Makes a new file ".zovan-desa-" and six letters or digits in the folder,
+// readable and writable by its owner only, and returns its descriptor (its
+// path in `ruta`); -1 with errno set when no such file can be made.
+int CrearTemporalSalida(const QString& carpeta, QString* ruta);
+// Writes the bytes whole into the descriptor, flushes them to disk and
+// closes it (always). 0 when all of it took, else the system's error number.
+int VolcarYCerrar(int fd, const QByteArray& bytes);
+// How EscribirComprobado opens its file.
+enum class TCreacion {
+    Nueva,    // a new file: whatever entry has that name is removed first
+    Existente // an existing regular file written over in place, keeping its owner and permissions
+};
+// Writes the bytes into the file at the path, never through a link. 0 when
+// the file holds them; else the system's error number, and a new file is
+// removed (an existing one is left as the failed write left it).
+int EscribirComprobado(const QString& ruta, const QByteArray& bytes, TCreacion creacion);
+// The error of a tool's file that could not be written, in the program's
+// words: "No s'ha pogut escriure el fitxer «RUTA»: MOTIU."
+QString TextoErrorEscritura(const QString& ruta, int error);
+
 // Writes the bytes to the path through a temporary file in the same folder
 // (".zovan-desa-" and six letters or digits), which is then renamed over
 // the path; an earlier file stays whole when anything fails. False with the
