@@ -11,12 +11,15 @@
 #include "URestosGuardado.h"
 #include "UUtilidades.h"
 #include "UXMLKORVIS.h"
+#include "ULibPDF.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <memory>
+#include <new>
+#include <string_view>
 #include <stdexcept>
 
 namespace {
@@ -124,6 +127,17 @@ private:
 void ColocarResultado(const QString& resultado, const QString& salida)
 {
     const QByteArray bytes = LeerFichero(resultado);
+    // The tool's word is not taken for it: a result that the program's own
+    // PDF reader cannot open (cut short, damaged) never replaces anything.
+    try {
+        TLibPDF::CreateMemoria(std::string_view(bytes.constData(), size_t(bytes.size())));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        Lanzar(QString::fromUtf8("No s'ha pogut generar el fitxer '%1': l'eina de capçaleres i peus de pàgina "
+                                 "n'ha deixat un PDF que no es pot llegir.")
+                   .arg(salida));
+    }
     int error = 0;
     if (!EscribirFicheroAtomico(salida, bytes, TPermisosEscritura::Conservar, &error))
         Lanzar(ErrorEscrituraFichero(salida, error));
@@ -148,6 +162,23 @@ QByteArray LeerTextoError(const QString& ruta, const QString& salida)
     } catch (const EFicheroDatos& e) {
         Lanzar(QStringLiteral("No s'ha pogut generar el fitxer '%1'.").arg(salida) + QLatin1Char('\n') + e.Texto());
     }
+}
+
+// How one of the three tools ended, judged by what it is: a tool that
+// crashed, was stopped or ended with a status other than 0 did not make
+// its file. A tool that could not write its file tells the system's reason
+// in its status (UMotivoFichero.h): the user is told that reason in the
+// step's own words, and where the tools work, never the run's private
+// folder. Returns without a word for a tool that ended well.
+void JuzgarSalida(const TEjecutor::Resultado& fin, const QString& paso, const QString& temporals)
+{
+    if (fin.terminadoConError)
+        Lanzar(paso + QLatin1Char('.'));
+    if (const int error = ErrorDeEstadoSalida(fin.codigoSalida); error != 0)
+        Lanzar(paso + QStringLiteral(": ") + MotivoEscrituraFichero(UnirRuta(temporals, QStringLiteral("x")), error)
+               + QLatin1Char('.'));
+    if (fin.codigoSalida != 0)
+        Lanzar(paso + QLatin1Char('.'));
 }
 
 } // namespace
@@ -194,7 +225,12 @@ void TXMLKORVIS::ConvertirPDF(const QString& java, const QString& carpetaJava, c
     // The converter, and its answer.
     QStringList args = OpcionesJava(carpeta, memoria, RutaClasesConversor);
     args << QString::fromLatin1(ClaseConversor) << rutaCom << fuentes;
-    EjecutarYEsperar(java, args, TModoVentana::Oculta, carpeta);
+    const TEjecutor::Resultado conversor = EjecutarYEsperar(java, args, TModoVentana::Oculta, carpeta);
+    const QString temporals = UnirRuta(carpeta, QStringLiteral("temporals"));
+    // A reply that could not be written whole says nothing: the status
+    // tells why.
+    if (ErrorDeEstadoSalida(conversor.codigoSalida) != 0 || conversor.terminadoConError)
+        JuzgarSalida(conversor, QString::fromUtf8("No s'han pogut convertir les pàgines de l'annex a PDF"), temporals);
 
     QString motivo;
     const std::unique_ptr<TDocumentoComApp> respuesta = LoadComApp(rutaCom, &motivo);
@@ -205,7 +241,10 @@ void TXMLKORVIS::ConvertirPDF(const QString& java, const QString& carpetaJava, c
     const QString descripcion = r.error().description();
     const bool aviso = estado == QLatin1String("1") && r.error().code() == QLatin1String("0");
     if (estado != QLatin1String("0") && !aviso)
-        Lanzar(descripcion.isEmpty() ? QStringLiteral("El conversor de PDF no ha generat les pàgines.") : descripcion);
+        Lanzar(descripcion.isEmpty() ? QStringLiteral("El conversor de PDF no ha generat les pàgines.")
+                                     : descripcion);
+    // A reply of success from a tool that then failed is no success.
+    JuzgarSalida(conversor, QString::fromUtf8("No s'han pogut convertir les pàgines de l'annex a PDF"), temporals);
     if (aviso)
         Prompter().Informar(descripcion);
 
@@ -213,7 +252,8 @@ void TXMLKORVIS::ConvertirPDF(const QString& java, const QString& carpetaJava, c
     const QString total = trabajo.Ruta(base + QStringLiteral("tempTotal.pdf"));
     args = OpcionesJava(carpeta, memoria, RutaClasesPagina);
     args << QString::fromLatin1(ClaseFusion) << trabajo.Ruta() << total;
-    EjecutarYEsperar(java, args, TModoVentana::Oculta, carpeta);
+    JuzgarSalida(EjecutarYEsperar(java, args, TModoVentana::Oculta, carpeta),
+                 QString::fromUtf8("No s'han pogut unir les pàgines de l'annex"), temporals);
 
     // The header-and-footer templates with the code.
     const QStringList plantillas = PlantillasCabecerasPies();
@@ -235,13 +275,21 @@ void TXMLKORVIS::ConvertirPDF(const QString& java, const QString& carpetaJava, c
          << copias << QStringLiteral("2.5") << QStringLiteral("1") << QStringLiteral("0") << total << resultado << fuentes;
     const TEjecutor::Resultado fin = EjecutarYEsperar(java, args, TModoVentana::Oculta, carpeta);
 
+    // A file the tool could not write (its output, or its error text on a
+    // full disk): the system's reason, in the step's words.
+    const bool sinEscribir = ErrorDeEstadoSalida(fin.codigoSalida) != 0;
+    const QString pasoCabecerasPies = QString::fromUtf8("No s'han pogut afegir les capçaleres i els peus de pàgina a l'annex");
     if (QFileInfo::exists(rutaError)) {
         const QString texto = QString::fromUtf8(LeerTextoError(rutaError, salida));
         if (texto.contains(QLatin1String("El proceso no tiene acceso")))
             Lanzar(QStringLiteral("Comprovi que l'arxiu\n'%1'\nno estiga sent utilitzat.").arg(salida));
+        if (sinEscribir)
+            JuzgarSalida(fin, pasoCabecerasPies, temporals);
         // The tool names the file it was given; the user knows the output.
         Lanzar(QString(texto).replace(resultado, salida));
     }
+    if (sinEscribir)
+        JuzgarSalida(fin, pasoCabecerasPies, temporals);
     // A tool that ended badly, or without a word and without a file, has not
     // made the output.
     const QFileInfo hecho(resultado);

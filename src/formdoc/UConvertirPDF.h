@@ -22,9 +22,15 @@
 //                   "#codigoDOLVA#") and, for a draft, J "xml_borrador.xtf";
 //                   on failure it writes its reason into its output path
 //                   followed by ".txt".
-// Only then does the finished PDF replace the output, in one step: an
-// earlier PDF of that name stays whole until the new one is complete, and a
-// tool that writes nothing never passes an old file off as new.
+// Each tool's exit is judged: one that crashed, was stopped or ended with a
+// status other than 0 has not made its file, whatever its reply says; one
+// that could not write its file says the system's reason in its status
+// (EstadoSalidaEscritura, UMotivoFichero.h), which the message gives in
+// the step's words ("el disc és ple"...) without naming the generation's
+// folder. Only then, and once the program's own PDF reader opens it, does
+// the finished PDF replace the output, in one step: an earlier PDF of that
+// name stays whole until the new one is complete, and a tool that writes
+// nothing, or a cut file, never passes an old file off as new.
 // B is the output file's name cut before its first "."; NN the page index
 // from 0, two digits below 10.
 //

@@ -9,18 +9,23 @@
 #include "UConvertirPDF.h"
 #include "UEjecutar.h"
 #include "UFicheroDatos.h"
+#include "UMotivoFichero.h"
 #include "UPlataforma.h"
 #include "UXMLKORVIS.h"
 #include "common/NombresUsuario.h"
 #include "common/Oraculo.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,6 +43,24 @@ void Escribir(const QString& ruta, const QByteArray& bytes)
     QFile f(ruta);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+}
+
+// What the scripted header tool leaves: a PDF of one empty page, as the
+// program's own reader must find it before it takes it for the annex.
+const QByteArray& PdfFinal()
+{
+    static const QByteArray pdf = [] {
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter w(&b);
+            QPainter p(&w);
+            p.drawText(QPointF(100, 100), QStringLiteral("final"));
+        }
+        return bytes;
+    }();
+    return pdf;
 }
 
 class TMemoriaFija : public TMemoriaFisica {
@@ -68,6 +91,9 @@ public:
     int salidaFinal = 0;
     bool escribirSalida = true;   // false: the header tool ends well without writing
     bool fusionColgada = false;   // the merger never ends
+    int salidaConversor = 0;      // the converter's exit status (its reply as set above)
+    int salidaFusion = 0;         // the merger's: other than 0, it writes no total
+    bool salidaCortada = false;   // the header tool ends well with its output cut short
     QString trabajo;              // the folder of the command document
     QFileDevice::Permissions permisosTrabajo;
 
@@ -107,6 +133,8 @@ public:
                 QThread::msleep(10);
                 esperando();
             }
+            if (salidaFusion != 0)
+                return {true, salidaFusion, false};
             Escribir(args.value(6), "%PDF total");
         } else if (clase.endsWith("PostProcesoCabsPies")) {
             for (int i = 9; i <= 11; ++i)
@@ -114,10 +142,10 @@ public:
             if (!textoError.isEmpty())
                 Escribir(args.value(16) + ".txt", textoError);
             else if (salidaFinal == 0 && escribirSalida)
-                Escribir(args.value(16), "%PDF final");
+                Escribir(args.value(16), salidaCortada ? PdfFinal().left(PdfFinal().size() / 2) : PdfFinal());
             return {true, salidaFinal, false};
         }
-        return {true, 0, false};
+        return {true, salidaConversor, false};
     }
 };
 
@@ -319,7 +347,7 @@ void TestConvertirPDF::lineasDeOrdenes()
         QCOMPARE(herramientas_.copias.value(QString::fromLatin1(c)), copia);
 
     QVERIFY2(Restos().isEmpty(), qPrintable(Restos().join(' ')));
-    QCOMPARE(Leer(salida_), QByteArray("%PDF final"));
+    QCOMPARE(Leer(salida_), PdfFinal());
     QVERIFY(prompter_.mensajes.isEmpty());
 }
 
@@ -343,6 +371,26 @@ void TestConvertirPDF::respuestas_data()
     QTest::newRow("cabeceras sin palabra") << "mudo" << "No s'ha pogut generar el fitxer '%1'.";
     QTest::newRow("cabeceras sin fichero, bien acabadas") << "sin fichero" << "No s'ha pogut generar el fitxer '%1'.";
     QTest::newRow("fusion colgada") << "colgada" << "El programa extern no ha acabat en 1 segon i s'ha aturat.";
+    // Each tool's exit is judged; one that could not write its file says
+    // the system's reason in its status, told in the step's words.
+    QTest::newRow("conversor, disc ple")
+        << "conversor ple" << QString::fromUtf8("No s'han pogut convertir les pàgines de l'annex a PDF: el disc és ple.");
+    QTest::newRow("conversor acaba malament amb resposta bona")
+        << "conversor 1" << QString::fromUtf8("No s'han pogut convertir les pàgines de l'annex a PDF.");
+    QTest::newRow("fusio, mida maxima")
+        << "fusio mida" << QString::fromUtf8("No s'han pogut unir les pàgines de l'annex: el fitxer supera la mida "
+                                             "màxima que el sistema permet.");
+    QTest::newRow("fusio acaba malament") << "fusio 1" << QString::fromUtf8("No s'han pogut unir les pàgines de l'annex.");
+    QTest::newRow("cabeceras, disc ple")
+        << "cabeceras ple" << QString::fromUtf8("No s'han pogut afegir les capçaleres i els peus de pàgina a l'annex: el "
+                                                "disc és ple.");
+    QTest::newRow("cabeceras, disc ple sense paraula")
+        << "cabeceras ple mudo" << QString::fromUtf8("No s'han pogut afegir les capçaleres i els peus de pàgina a "
+                                                     "l'annex: el disc és ple.");
+    // A tool that says it made a file it cut short: the program's own
+    // reader does not open it, and it replaces nothing.
+    QTest::newRow("cabeceras, PDF tallat") << "cortada" << QString::fromUtf8(
+        "No s'ha pogut generar el fitxer '%1': l'eina de capçaleres i peus de pàgina n'ha deixat un PDF que no es pot llegir.");
     QTest::newRow("java no arranca") << "no arranca" << "Error ejecutando comando.";
 }
 
@@ -379,6 +427,24 @@ void TestConvertirPDF::respuestas()
         herramientas_.iniciar = false;
     } else if (caso == "sin fichero") {
         herramientas_.escribirSalida = false;
+    } else if (caso == "conversor ple") {
+        herramientas_.estado = "1";
+        herramientas_.codigo = "4";
+        herramientas_.descripcion = "No s'ha pogut escriure el fitxer «x»: el disc és ple.";
+        herramientas_.salidaConversor = EstadoSalidaEscritura(ENOSPC);
+    } else if (caso == "conversor 1") {
+        herramientas_.salidaConversor = 1;
+    } else if (caso == "fusio mida") {
+        herramientas_.salidaFusion = EstadoSalidaEscritura(EFBIG);
+    } else if (caso == "fusio 1") {
+        herramientas_.salidaFusion = 1;
+    } else if (caso == "cabeceras ple") {
+        herramientas_.textoError = "No s'ha pogut escriure el fitxer «x»: el disc és ple.";
+        herramientas_.salidaFinal = EstadoSalidaEscritura(ENOSPC);
+    } else if (caso == "cabeceras ple mudo") {
+        herramientas_.salidaFinal = EstadoSalidaEscritura(ENOSPC);
+    } else if (caso == "cortada") {
+        herramientas_.salidaCortada = true;
     } else if (caso == "colgada") {
         herramientas_.fusionColgada = true;
         FijarLimiteEjecucion(std::chrono::seconds(1));
@@ -402,7 +468,7 @@ void TestConvertirPDF::respuestas()
     }
     // Only a PDF this run made replaces the earlier one; on failure the
     // earlier one is whole.
-    QCOMPARE(Leer(salida_), mensaje.isEmpty() ? QByteArray("%PDF final") : QByteArray("%PDF anterior"));
+    QCOMPARE(Leer(salida_), mensaje.isEmpty() ? PdfFinal() : QByteArray("%PDF anterior"));
     QCOMPARE(QDir(dir_->path() + "/PDF").entryList(QDir::Files | QDir::Hidden), QStringList{"Esborrany_Acme.pdf"});
     QVERIFY2(Restos().isEmpty(), qPrintable(Restos().join(' ')));
 }
