@@ -19,6 +19,8 @@
 
 #include <filesystem>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -761,15 +763,16 @@ void TestAlmacenSolicitudes::matarEnCadaLlamada_data()
     QTest::addColumn<int>("operacion");
     QTest::addColumn<bool>("intercambio");
     QTest::addColumn<bool>("enlace");   // the applications folder is a link to a folder of the user's
+    QTest::addColumn<bool>("compartida");   // ... to a folder of mode 1777 another user owns
     const QList<QPair<const char*, TOperacionPar>> ops = {
         {"importar sobre una con carpeta", ImportarSobre}, {"importar con otro nombre", ImportarNueva},
         {"duplicar", DuplicarPar}, {"renombrar", RenombrarPar}};
     for (const auto& op : ops)
-        for (bool enlace : {false, true})
+        for (int lugar : {0, 1, 2})
             for (bool intercambio : {true, false})
-                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(op.first, enlace ? "enllac" : "carpeta",
+                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(op.first, lugar == 0 ? "carpeta" : lugar == 1 ? "enllac" : "enllac compartit",
                                                                     intercambio ? "intercanvi" : "sense intercanvi")))
-                    << int(op.second) << intercambio << enlace;
+                    << int(op.second) << intercambio << (lugar > 0) << (lugar == 2);
 }
 
 // A kill before every call of a pair move that changes a file (each
@@ -781,12 +784,20 @@ void TestAlmacenSolicitudes::matarEnCadaLlamada_data()
 // only what the move left under the program's reserved names may stay
 // beyond that; the user's own entries there (folders, files and links with
 // names like the program's, a companion folder's files, a folder reached
-// through a further link) stay byte for byte.
+// through a further link) stay byte for byte. In a folder shared with
+// other users (mode 1777, another user's) the same holds, the moves are run
+// as a user the sticky bit binds, and what another user made there (a
+// folder with the data file a move carries, an old folder aside beside its
+// data file, a carried data file of theirs inside a companion folder) is
+// never moved: the last is told, naming where it lies.
 void TestAlmacenSolicitudes::matarEnCadaLlamada()
 {
     QFETCH(int, operacion);
     QFETCH(bool, intercambio);
     QFETCH(bool, enlace);
+    QFETCH(bool, compartida);
+    if (compartida && ::geteuid() != 0)
+        QSKIP("needs to give entries to another user");
     const QString fuera = dir_->filePath("fuera");
     const QString usuari = dir_->filePath("usuari");
     const QString otra = dir_->filePath("altre");
@@ -824,7 +835,37 @@ void TestAlmacenSolicitudes::matarEnCadaLlamada()
             Arbol::Escribir(Ap(n), "de l'usuari: " + n.toUtf8());
         QVERIFY(QFile::link(otra, Ap(".zovan-copia-Altra-Abc123")));
     }
+    // Another user's entries in the shared folder, of exactly the shapes a
+    // move leaves (each holding a whole data file), and one of theirs
+    // inside a companion folder of this user's.
+    const QStringList ajenas = {"Plantada/.zovan-fitxer-nou", ".zovan-apart-Fantasma-Abc123/dins.txt", "Fantasma.dlv",
+                                "Tercera/.zovan-fitxer-nou"};
+    const auto compartir = [&] {
+        if (!compartida)
+            return true;
+        bool ok = ::chown(QFile::encodeName(usuari).constData(), 65534, 65534) == 0
+            && ::chmod(QFile::encodeName(usuari).constData(), 01777) == 0;
+        for (const QString& n : ajenas) {
+            ok = ok && ::chown(QFile::encodeName(Ap(n)).constData(), 65534, 65534) == 0;
+            if (!n.startsWith("Tercera/") && n.contains('/'))
+                ok = ok && ::chown(QFile::encodeName(Ap(n.section('/', 0, 0))).constData(), 65534, 65534) == 0;
+        }
+        return ok;
+    };
+    if (compartida)
+        for (const QString& n : ajenas)
+            Arbol::Escribir(Ap(n), Arbol::Leer(Ap("Altra.dlv")));
+    QVERIFY(compartir());
     const std::function<void()> op = [&] {
+        // As a user the sticky bit binds (root passes over it).
+        if (compartida) {
+            __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct caps[2]{};
+            if (::syscall(SYS_capget, &cabecera, caps) == 0) {
+                caps[0].effective &= ~((1u << CAP_FOWNER) | (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+                ::syscall(SYS_capset, &cabecera, caps);
+            }
+        }
         switch (TOperacionPar(operacion)) {
         case ImportarSobre:
             A::Importar(fuera + "/Proj.dlv", "Proj");
@@ -846,7 +887,10 @@ void TestAlmacenSolicitudes::matarEnCadaLlamada()
     const QString real = enlace ? usuari : sol;
     const QString base = dir_->filePath("base");
     CopiarTodo(real, base);
-    const auto restaurar = [&] { CopiarTodo(base, real); };
+    const auto restaurar = [&] {
+        CopiarTodo(base, real);
+        QVERIFY(compartir());
+    };
     const auto antes = Estado(sol);
     const auto otraAntes = Arbol::Foto(otra);
 
@@ -864,6 +908,22 @@ void TestAlmacenSolicitudes::matarEnCadaLlamada()
         QVERIFY2(rc == -9, qPrintable(paso + ": " + QString::number(rc)));
         ++matadas;
         A::LimpiarCopiasInterrumpidas();
+        // Nothing stays inside a folder but another user's data file, which
+        // is told.
+        const QStringList avisos = A::TomarAvisosArranque();
+        if (compartida) {
+            QVERIFY2(avisos.size() == 1 && avisos.first().contains(Ap("Tercera/.zovan-fitxer-nou"))
+                         && avisos.first().contains(QString::fromUtf8("és d'un altre usuari")),
+                     qPrintable(paso + ": " + avisos.join(" | ")));
+            for (const QString& n : ajenas)
+                QVERIFY2(QFileInfo(Ap(n)).ownerId() == 65534 && Arbol::Leer(Ap(n)) == Arbol::Leer(base + "/" + n),
+                         qPrintable(paso + ": " + n));
+            QVERIFY2(!QFileInfo::exists(Ap("Plantada.dlv")) && !QFileInfo::exists(Ap("Fantasma"))
+                         && !QFileInfo::exists(Ap("Tercera.dlv")),
+                     qPrintable(paso));
+        } else {
+            QVERIFY2(avisos.isEmpty(), qPrintable(paso + ": " + avisos.join(" | ")));
+        }
         auto ahora = Estado(sol);
         // Through the link, what the move left under the program's names
         // stays (nothing is removed there); everything else is judged.
