@@ -123,6 +123,7 @@ private slots:
     void carpetaOcupadaEnCadaCamino();
     void nombresParecidos_data();
     void nombresParecidos();
+    void avisoDeDatosDentro();
 
 private:
     QString Apps() const { return RutaSolicitudes(); }
@@ -1286,6 +1287,33 @@ void TestPanel::nombresParecidos()
     QCOMPARE(cambios, nuevas);
     if (camino == ParecidoImportar && si)
         QCOMPARE(Arbol::Leer(Ap(nuevas.first().mid(U("~ prog/Sol·licituds/").size()))), Arbol::Leer(Fuera(texto + ".dlv")));
+}
+
+// What the start-up could not put in its place is told when the manager
+// first shows, naming the file that holds the data, and only once; the
+// file is left where it is.
+void TestPanel::avisoDeDatosDentro()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs to give a file to another user");
+    Arbol::Solicitud(Ap("Proj.dlv"));
+    Arbol::Solicitud(Ap("Tercera/.zovan-fitxer-nou"));
+    QVERIFY(::chown(QFile::encodeName(Ap("Tercera/.zovan-fitxer-nou")).constData(), 65534, 65534) == 0);
+    const QByteArray datos = Arbol::Leer(Ap("Tercera/.zovan-fitxer-nou"));
+    TAlmacenSolicitudes::LimpiarCopiasInterrumpidas();
+    {
+        auto p = Panel();
+        QCOMPARE(prompter_.Textos().size(), 1);
+        const QString aviso = prompter_.Textos().first();
+        QVERIFY2(aviso.contains(U("Les dades de la sol·licitud 'Tercera' són al fitxer ") + Ap("Tercera/.zovan-fitxer-nou"))
+                     && aviso.contains(U("és d'un altre usuari")),
+                 qPrintable(aviso));
+    }
+    prompter_.Reiniciar();
+    auto p = Panel();
+    QCOMPARE(prompter_.Textos(), QStringList());
+    QCOMPARE(Arbol::Leer(Ap("Tercera/.zovan-fitxer-nou")), datos);
+    QVERIFY(!QFileInfo::exists(Ap("Tercera.dlv")));
 }
 
 QTEST_MAIN(TestPanel)
