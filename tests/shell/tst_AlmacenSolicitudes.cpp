@@ -60,6 +60,8 @@ private slots:
     void sinIntercambio();
     void restosDeUnaSustitucion_data();
     void restosDeUnaSustitucion();
+    void restosEnCarpetaCompartida_data();
+    void restosEnCarpetaCompartida();
     void temporalesDeGuardado_data();
     void temporalesDeGuardado();
     void carpetaDeExportacion_data();
@@ -1063,6 +1065,61 @@ void TestAlmacenSolicitudes::restosDeUnaSustitucion()
             QCOMPARE(Arbol::Leer(Ap(k)).right(7), (QFileInfo(k).fileName()).toUtf8().right(7));
     }
     QCOMPARE(hay, esperado);
+}
+
+void TestAlmacenSolicitudes::restosEnCarpetaCompartida_data()
+{
+    QTest::addColumn<QString>("lugar");    // what has the data file's name: "", "propio", "ajeno", "carpeta"
+    QTest::addColumn<bool>("sale");        // the carried data file comes out
+    QTest::newRow("lloc lliure") << "" << true;
+    QTest::newRow("fitxer de dades propi") << "propio" << true;
+    QTest::newRow("fitxer d'un altre usuari") << "ajeno" << false;
+    QTest::newRow("carpeta de l'usuari") << "carpeta" << false;
+}
+
+// In an applications folder that is a link to a folder shared with other
+// users (mode 1777, another user's), a data file a cut move carries inside
+// its companion folder comes out into a free place or over this user's own
+// data file of that name, never over another user's entry or a folder: it
+// stays, and the start-up says where the application is and why.
+void TestAlmacenSolicitudes::restosEnCarpetaCompartida()
+{
+    QFETCH(QString, lugar);
+    QFETCH(bool, sale);
+    if (::geteuid() != 0)
+        QSKIP("needs to give entries to another user");
+    const QString usuari = dir_->filePath("compartida");
+    const QString sol = QDir::cleanPath(Apps());
+    QVERIFY(QDir().rmdir(sol) && QDir().mkpath(usuari) && QFile::link(usuari, sol));
+    QVERIFY(::chown(QFile::encodeName(usuari).constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(QFile::encodeName(usuari).constData(), 01777) == 0);
+    SolicitudConAdjunto(Ap("Nou/.zovan-fitxer-nou"), "nou.pdf", "Nova SL");
+    Arbol::Escribir(Ap("Nou/nou.pdf"), "informe nou");
+    const QByteArray nueva = Arbol::Leer(Ap("Nou/.zovan-fitxer-nou"));
+    if (lugar == "carpeta")
+        Arbol::Escribir(Ap("Nou.dlv/dins.txt"), "de l'usuari");
+    else if (!lugar.isEmpty())
+        Arbol::Escribir(Ap("Nou.dlv"), "dades de abans");
+    if (lugar == "ajeno")
+        QVERIFY(::chown(QFile::encodeName(Ap("Nou.dlv")).constData(), 65534, 65534) == 0);
+    const auto antes = Arbol::Foto(usuari);
+
+    A::LimpiarCopiasInterrumpidas();
+    const QStringList avisos = A::TomarAvisosArranque();
+    if (sale) {
+        QCOMPARE(avisos, QStringList());
+        QCOMPARE(Arbol::Leer(Ap("Nou.dlv")), nueva);
+        QVERIFY(!QFileInfo::exists(Ap("Nou/.zovan-fitxer-nou")));
+        QCOMPARE(Arbol::Leer(Ap("Nou/nou.pdf")), QByteArray("informe nou"));
+    } else {
+        QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(usuari)), QStringList());
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().contains(QString::fromUtf8("Les dades de la sol·licitud 'Nou' són al fitxer ")
+                                         + Ap("Nou/.zovan-fitxer-nou"))
+                     && avisos.first().contains(QString::fromUtf8("ja hi ha una entrada amb el nom Nou.dlv que no és de l'usuari")),
+                 qPrintable(avisos.first()));
+    }
+    QCOMPARE(A::TomarAvisosArranque(), QStringList());
 }
 
 void TestAlmacenSolicitudes::temporalesDeGuardado_data()
