@@ -47,6 +47,7 @@ private slots:
     void duplicar_data();
     void duplicar();
     void renombrar();
+    void renombrarASuForma();
     void renombrarRechazado_data();
     void renombrarRechazado();
     void carpetasNoSalenDeSuSitio();
@@ -287,6 +288,27 @@ void TestAlmacenSolicitudes::renombrar()
     QVERIFY(!QFileInfo::exists(Ap("Vell")));
     QCOMPARE(Arbol::Leer(Ap("Nou.dlv")), bytes);
     QCOMPARE(Arbol::Leer(Ap("Nou/memoria.pdf")), QByteArray("%PDF"));
+}
+
+// An application named before in another form may take its own name's
+// form (the name it reads as); a name that reads like it stays taken, by
+// the application itself included, once it has that form.
+void TestAlmacenSolicitudes::renombrarASuForma()
+{
+    const QString descompuesto = QString::fromUtf8("cafe\u0300");
+    const QString compuesto = QString::fromUtf8("caf\u00E8");
+    Arbol::Solicitud(Ap(descompuesto + ".dlv"));
+    Arbol::Escribir(Ap(descompuesto + "/memoria.pdf"), "%PDF");
+    const QByteArray bytes = Arbol::Leer(Ap(descompuesto + ".dlv"));
+    QCOMPARE(A::Parecidas(compuesto), QStringList({descompuesto}));
+    QVERIFY(A::NombreOcupado(compuesto));
+    QVERIFY(!A::NombreOcupado(compuesto, descompuesto));
+    QCOMPARE(A::Renombrar(descompuesto, descompuesto), compuesto);
+    QVERIFY(!QFileInfo::exists(Ap(descompuesto + ".dlv")) && !QFileInfo::exists(Ap(descompuesto)));
+    QCOMPARE(Arbol::Leer(Ap(compuesto + ".dlv")), bytes);
+    QCOMPARE(Arbol::Leer(Ap(compuesto + "/memoria.pdf")), QByteArray("%PDF"));
+    QVERIFY_THROWS_EXCEPTION(ERechazo, A::Renombrar(compuesto, descompuesto));
+    QCOMPARE(Arbol::Leer(Ap(compuesto + ".dlv")), bytes);
 }
 
 void TestAlmacenSolicitudes::renombrarRechazado_data()
