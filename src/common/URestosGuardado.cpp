@@ -248,9 +248,9 @@ TCarpetaAbierta TCarpetaAbierta::TrasEnlace(const TCarpetaAbierta& padre, const 
     if (!padre.EsValida() || !NombreSimple(n) || ::fstatat(padre.Fd(), n.constData(), &enlace, AT_SYMLINK_NOFOLLOW) != 0
         || !S_ISLNK(enlace.st_mode))
         return r;
-    // The link is followed here, once; what it leads to must be a folder of
-    // this user.
-    r.fd_ = AbrirCarpeta(padre.Fd(), n, false, true);
+    // The link is followed here, once; what it leads to must be a folder,
+    // this user's or one shared with others.
+    r.fd_ = AbrirCarpeta(padre.Fd(), n, true, true);
     if (r.fd_ < 0)
         return r;
     r.ruta_ = padre.Ruta() + QLatin1Char('/') + nombre;

@@ -52,9 +52,12 @@ public:
     TCarpetaAbierta Abierta(const QString& nombre) const;
 
     // The folder the entry `nombre` of `padre` leads to when that entry is
-    // a link to a folder of this user (a folder the user keeps elsewhere,
-    // linked into the program folder): the one link is followed, and
-    // nothing below that folder ever is. Invalid otherwise.
+    // a link to a folder (a folder the user keeps elsewhere, linked into
+    // the program folder: one of this user's, or a folder shared with other
+    // users, such as one of mode 1777 that another user owns): the one link
+    // is followed, and nothing below that folder ever is. Whoever owns that
+    // folder, what is judged in it is each entry's own owner (Abierta opens
+    // only this user's folders). Invalid otherwise.
     static TCarpetaAbierta TrasEnlace(const TCarpetaAbierta& padre, const QString& nombre);
 
 protected:

@@ -6,6 +6,7 @@
 #include "UGuarda.h"
 #include "UMotivoFichero.h"
 #include "UEscrituraAtomica.h"
+#include "UFormaNombre.h"
 #include "URestosGuardado.h"
 #include "UXMLSolicitud.h"
 
@@ -347,18 +348,43 @@ bool TieneFicheroDatos(const TCarpetaAbierta& apps, const QString& nombre)
     return false;
 }
 
+// The start-up's notices about applications it could not put back in
+// their place (CompletarPares), until the manager shows them.
+QStringList& AvisosArranque()
+{
+    static QStringList avisos;
+    return avisos;
+}
+
+// "Les dades de la sol·licitud 'NAME' són a PATH ...": where an application
+// a kill left inside its companion folder is, and why it stays there.
+QString AvisoDatosDentro(const TCarpetaAbierta& apps, const QString& nombre, const QString& motivo)
+{
+    const QString ruta = UnirRuta(UnirRuta(apps.Ruta(), nombre), QLatin1String(kFicheroPendiente));
+    return Texto("Les dades de la sol·licitud '%1' són al fitxer %2, que no s'ha pogut posar al seu lloc "
+                 "(%3): la sol·licitud no apareixerà a la llista fins que el fitxer es mogui a %4.")
+        .arg(nombre, QDir::toNativeSeparators(ruta), motivo,
+             QDir::toNativeSeparators(UnirRuta(apps.Ruta(), nombre + ExtensionDatos())));
+}
+
 // Finishes the pair moves a kill interrupted in the applications folder
 // `apps` (start-up only), by the names the program reserved for them: a
 // companion folder in place that still carries its data file gives it out
 // (the pair was complete when the kill came), and an old folder moved
 // aside goes back where its place is empty. Nothing is deleted: the only
 // copy of anything is restored, never removed. Entries are judged and moved
-// relative to `apps`, never through a link inside it: a companion folder
-// that is a link, or a carried data file that is no regular file of this
-// user, is left as it is. In a folder the program does not own (`propia`
-// false: an applications folder that is a link to a folder of the user's),
-// an aside folder goes back only for an application whose data file is
-// there, the pair it belongs to.
+// relative to `apps`, never through a link inside it, and only what is this
+// user's own is moved: a companion folder of this user's (never a link, never
+// another user's folder), a carried data file that is a regular file of this
+// user's, an aside folder of this user's, and a data file is put only where
+// nothing is or where this user's own entry of that name was. In a folder
+// shared with other users (mode 1777, say) anything another user made there
+// is theirs, whatever its name, and stays. A carried data file that cannot
+// be given out is told (AvisosArranque: where the application is, and why).
+// In a folder the program does not own (`propia` false: an applications
+// folder that is a link to a folder of the user's, or a shared one), an
+// aside folder goes back only for an application whose data file is there,
+// the pair it belongs to.
 void CompletarPares(const TCarpetaAbierta& apps, bool propia)
 {
     for (const QString& c : apps.Entradas()) {
@@ -366,12 +392,38 @@ void CompletarPares(const TCarpetaAbierta& apps, bool propia)
             continue;
         const TCarpetaAbierta carpeta = apps.Abierta(c);
         struct stat st;
-        if (!carpeta.Estado(QLatin1String(kFicheroPendiente), st) || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        if (!carpeta.Estado(QLatin1String(kFicheroPendiente), st))
             continue;
+        if (!S_ISREG(st.st_mode))
+            continue;   // no data file (a link or folder of the user's of that name)
+        if (st.st_uid != ::geteuid()) {
+            // Another user's file: never moved, but the user is told what
+            // lies inside the application's folder.
+            AvisosArranque().append(AvisoDatosDentro(apps, c, Texto("el fitxer és d'un altre usuari")));
+            continue;
+        }
         const QString destino = c + ExtensionDatos();
-        if (const int error = RenombrarEntradaEn(carpeta.Fd(), QLatin1String(kFicheroPendiente), apps.Fd(), destino, 0)) {
-            qWarning("An application's data file stays inside its folder: %s", std::strerror(error));
+        // The data file replaces only an entry of this user's (the data file
+        // of before the operation); where another user's entry, or a
+        // folder, has the name, it stays inside and the user is told.
+        struct stat lugar;
+        const bool ocupado = apps.Estado(destino, lugar);
+        if (ocupado && (lugar.st_uid != ::geteuid() || S_ISDIR(lugar.st_mode))) {
+            AvisosArranque().append(AvisoDatosDentro(
+                apps, c, Texto("ja hi ha una entrada amb el nom %1 que no és de l'usuari").arg(destino)));
             continue;
+        }
+        if (const int error = RenombrarEntradaEn(carpeta.Fd(), QLatin1String(kFicheroPendiente), apps.Fd(), destino,
+                                                 ocupado ? 0 : RENAME_NOREPLACE)) {
+            // Where the flag is not known, only into a place still free.
+            const int final = SinSoporte(error) && !ocupado
+                ? MoverEn(carpeta.Fd(), QLatin1String(kFicheroPendiente), apps.Fd(), destino)
+                : error;
+            if (final != 0) {
+                qWarning("An application's data file stays inside its folder: %s", std::strerror(final));
+                AvisosArranque().append(AvisoDatosDentro(apps, c, TextoError(UnirRuta(apps.Ruta(), destino), final)));
+                continue;
+            }
         }
         // Other spellings of its extension give way to it, in a folder of
         // the program's (elsewhere nothing is removed; the exact spelling is
@@ -610,15 +662,15 @@ QString MotivoNombreNoValido(const QString& nombre)
 
 QString MotivoNombreNuevo(const QString& nombre)
 {
-    const QString motivo = MotivoNombreNoValido(nombre);
+    // A name is read in the manager, the titles and the annex: it is judged
+    // as it reads, in its form (a name of invisible characters only is an
+    // empty one).
+    const QString forma = FormaNombre(nombre);
+    const QString motivo = MotivoNombreNoValido(forma);
     if (!motivo.isEmpty())
         return motivo;
-    if (nombre.startsWith(QLatin1String(kPrefijoReservado)))
+    if (forma.startsWith(QLatin1String(kPrefijoReservado)))
         return Texto("El nom de la sol·licitud no pot començar per \"%1\".").arg(QLatin1String(kPrefijoReservado));
-    // A name is read in the manager, the titles and the annex: it must read
-    // as what it is.
-    if (std::any_of(nombre.begin(), nombre.end(), &EsCaracterOculto))
-        return Texto("El nom de la sol·licitud no pot contenir caràcters invisibles ni marques de direcció del text.");
     return {};
 }
 
@@ -648,6 +700,34 @@ QString RutaCarpeta(const QString& nombre)
 bool Existe(const QString& nombre)
 {
     return !Variantes(Apps(), nombre).isEmpty();
+}
+
+QStringList Parecidas(const QString& nombre)
+{
+    const QString forma = FormaNombre(nombre);
+    QStringList r;
+    const QStringList entradas = QDir(Apps()).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& e : entradas) {
+        if (e.size() <= ExtensionDatos().size() || !e.endsWith(ExtensionDatos(), Qt::CaseInsensitive))
+            continue;
+        const QString base = e.chopped(ExtensionDatos().size());
+        if (FormaNombre(base) == forma && !r.contains(base))
+            r.append(base);
+    }
+    // The exact spelling first.
+    if (r.removeOne(nombre))
+        r.prepend(nombre);
+    return r;
+}
+
+bool NombreOcupado(const QString& nuevo, const QString& propia)
+{
+    const QString forma = FormaNombre(nuevo);
+    for (const QString& p : Parecidas(nuevo))
+        if (p != propia || forma == propia)
+            return true;
+    return false;
 }
 
 void BuscarFicheros(const QString& carpeta, const QString& mascara, bool recursivo, QStringList& lista)
@@ -727,12 +807,13 @@ QString MotivoCarpetaOcupada(const QString& nombre)
     return Texto("Ja existeix una carpeta amb el nom '%1' a la carpeta de sol·licituds.").arg(nombre);
 }
 
-void Crear(const QString& nombre)
+QString Crear(const QString& nombreDado)
 {
+    const QString nombre = FormaNombre(nombreDado);
     const QString motivo = MotivoNombreNuevo(nombre);
     if (!motivo.isEmpty())
         throw ERechazo(motivo);
-    if (Existe(nombre))
+    if (NombreOcupado(nombre))
         throw ERechazo(Texto("Existeix una sol·licitud amb aquest nom."));
     // A folder of that name with files in it belongs to someone: adopting it
     // would let the first save's clean-up delete them.
@@ -754,6 +835,7 @@ void Crear(const QString& nombre)
             QDir().rmdir(carpeta);
         throw;
     }
+    return nombre;
 }
 
 QString PrepararApertura(const QString& nombre)
@@ -776,16 +858,16 @@ bool EliminarFichero(const QString& nombre)
 
 QString NombreCopia(const QString& nombre)
 {
-    // A name given before such characters were refused: its copy reads as
-    // it is shown.
-    const QString visible = SinCaracteresOcultos(nombre);
+    // The copy's name is a new name, in the one form (a name given before
+    // it was kept so reads in its copy as it is shown), and is free when no
+    // application's name reads like it.
     for (int n = 1; n <= 10000; ++n) {
-        const QString candidato = n == 1 ? QStringLiteral("Copia de ") + visible
-                                         : QStringLiteral("Copia (%1) de ").arg(n) + visible;
+        const QString candidato = FormaNombre(n == 1 ? QStringLiteral("Copia de ") + nombre
+                                                     : QStringLiteral("Copia (%1) de ").arg(n) + nombre);
         const QString motivo = MotivoNombreNoValido(candidato);
         if (!motivo.isEmpty())
             throw ERechazo(motivo);
-        if (!Existe(candidato) && Tipo(RutaCarpeta(candidato)) == TTipo::Ninguno)
+        if (!NombreOcupado(candidato) && Tipo(RutaCarpeta(candidato)) == TTipo::Ninguno)
             return candidato;
     }
     throw Fallo(Texto("No s'ha trobat cap nom lliure per a la còpia de %1.").arg(nombre));
@@ -824,12 +906,13 @@ void RenombrarCarpeta(const QString& nuevo, const QString& anterior)
         throw FalloMover(a, error);
 }
 
-void Renombrar(const QString& anterior, const QString& nuevo)
+QString Renombrar(const QString& anterior, const QString& nuevoDado)
 {
+    const QString nuevo = FormaNombre(nuevoDado);
     const QString motivo = MotivoNombreNuevo(nuevo);
     if (!motivo.isEmpty())
         throw ERechazo(motivo);
-    if (Existe(nuevo))
+    if (Existe(nuevo) || NombreOcupado(nuevo, anterior))
         throw ERechazo(Texto("Ja existeix una sol·licitud amb aquest nom."));
     const QString ocupada = MotivoCarpetaOcupada(nuevo);
     if (!ocupada.isEmpty())
@@ -860,7 +943,7 @@ void Renombrar(const QString& anterior, const QString& nuevo)
                 Mover(carpetaNueva, carpetaAnterior);
             throw FalloMover(origen, error);
         }
-        return;
+        return nuevo;
     }
 
     // The data file goes into its folder (written whole before the old file
@@ -885,6 +968,7 @@ void Renombrar(const QString& anterior, const QString& nuevo)
         throw FalloMover(destino, error);
     }
     devolverFichero.Cancelar();
+    return nuevo;
 }
 
 bool ImportacionSobreSiMisma(const QString& origen, const QString& nombre)
@@ -896,11 +980,16 @@ bool ImportacionSobreSiMisma(const QString& origen, const QString& nombre)
     return EsCarpetaReal(carpetaOrigen) && Solapan(carpetaOrigen, RutaCarpeta(nombre));
 }
 
-void Importar(const QString& origen, const QString& nombre)
+QString Importar(const QString& origen, const QString& nombreDado)
 {
-    const QString motivo = MotivoNombreNuevo(nombre);
+    // An existing application is replaced under its own name, as it is
+    // spelled; any other name is a new one, in the one form of a name.
+    const QString nombre = Existe(nombreDado) ? nombreDado : FormaNombre(nombreDado);
+    const QString motivo = Existe(nombre) ? MotivoNombreNoValido(nombre) : MotivoNombreNuevo(nombre);
     if (!motivo.isEmpty())
         throw ERechazo(motivo);
+    if (!Existe(nombre) && NombreOcupado(nombre))
+        throw ERechazo(Texto("Ja hi ha una sol·licitud amb el nom '%1'.").arg(Parecidas(nombre).value(0)));
     if (ImportacionSobreSiMisma(origen, nombre))
         throw ERechazo(Texto("No es pot importar una sol·licitud sobre si mateixa."));
     const QString ocupada = MotivoCarpetaOcupada(nombre);
@@ -926,6 +1015,7 @@ void Importar(const QString& origen, const QString& nombre)
         InstalarPar(destino, carpeta, Apps(), conCarpeta ? carpetaOrigen : QString(),
                     [&](const QString& ruta) { EscribirBytes(ruta, datos, destino); });
     }
+    return nombre;
 }
 
 QStringList ExistentesExportacion(const QString& nombre, const QString& destino)
@@ -1021,12 +1111,14 @@ void LimpiarCopiasInterrumpidas()
     const QString nombre = DirSolicitudes().chopped(1);
     const TCarpetaPropia programa(CarpetaPrograma());
     const TCarpetaPropia apps = programa.Sub(nombre);
+    AvisosArranque().clear();
     try {
         if (!apps.EsValida()) {
             // An applications folder that is a link to a folder of the
-            // user's is never cleaned through: only the program's own pair
-            // moves are finished there, so that no application stays hidden
-            // inside its folder.
+            // user's, or to a folder shared with other users, is never
+            // cleaned through: only the program's own pair moves are
+            // finished there, so that no application stays hidden inside its
+            // folder.
             const TCarpetaAbierta enlazada = TCarpetaAbierta::TrasEnlace(programa, nombre);
             if (enlazada.EsValida())
                 CompletarPares(enlazada, false);
@@ -1048,6 +1140,13 @@ void LimpiarCopiasInterrumpidas()
     } catch (const std::exception& e) {
         qWarning("The applications folder clean-up stopped: %s", e.what());
     }
+}
+
+QStringList TomarAvisosArranque()
+{
+    QStringList r;
+    r.swap(AvisosArranque());
+    return r;
 }
 
 void FijarRenombrarSistema(TRenombrarSistema renombrar)

@@ -37,11 +37,13 @@ private:
 // extension and the prefix of a duplicate.
 QString MotivoNombreNoValido(const QString& nombre);
 // The rule for a name an application is about to take (new, import,
-// rename): MotivoNombreNoValido, not a name beginning with ".zovan-", which
-// the program keeps for its own work entries in the applications folder,
-// and none of the characters that make a name read other than it is
-// (EsCaracterOculto; an application named so before keeps its name, and its
-// duplicate is named without them).
+// rename, duplicate), judged on the name's form (FormaNombre in
+// UFormaNombre.h: composed, without the characters that show nothing, which
+// is the name the application gets): MotivoNombreNoValido, so a name of
+// invisible characters only is an empty one, and not a name beginning with
+// ".zovan-", which the program keeps for its own work entries in the
+// applications folder. An application named before with such characters
+// keeps its name and opens as it is; its duplicate is named in the form.
 QString MotivoNombreNuevo(const QString& nombre);
 
 namespace TAlmacenSolicitudes {
@@ -64,6 +66,14 @@ QString RutaFichero(const QString& nombre);
 QString RutaCarpeta(const QString& nombre);
 // True when a data file of that name exists (extension in any case).
 bool Existe(const QString& nombre);
+// The applications (data files of the applications folder) whose names read
+// like `nombre`: the same form (FormaNombre), "cafè" and "cafe" with a
+// combining accent alike. The exact spelling first.
+QStringList Parecidas(const QString& nombre);
+// Whether `nuevo` is taken as a new name: an application's name reads like
+// it, other than `propia` (the application being renamed, which may take
+// its own name's form when it was spelled otherwise).
+bool NombreOcupado(const QString& nuevo, const QString& propia = QString());
 
 // Adds to `lista` the full path of every file of `carpeta` whose name
 // matches `mascara` (wildcards, case ignored), subfolders first when
@@ -100,10 +110,11 @@ int ComprobarVersionFichero(const QString& ruta);
 QString MotivoCarpetaOcupada(const QString& nombre);
 
 // Creates a new application: its data file and its companion folder (an
-// existing empty companion folder is kept). Throws ERechazo for a name that
-// is not valid, already has a data file, or whose companion folder is taken
-// (MotivoCarpetaOcupada); nothing is created then.
-void Crear(const QString& nombre);
+// existing empty companion folder is kept), under the name's form, which it
+// returns. Throws ERechazo for a name that is not valid, that an
+// application's name reads like (NombreOcupado), or whose companion folder
+// is taken (MotivoCarpetaOcupada); nothing is created then.
+QString Crear(const QString& nombre);
 
 // Makes sure the data file carries the extension exactly as spelled by
 // ExtensionDatos() (renaming a file whose extension differs only in case),
@@ -114,7 +125,8 @@ QString PrepararApertura(const QString& nombre);
 bool EliminarFichero(const QString& nombre);
 
 // "Copia de NAME", or "Copia (n) de NAME" for the first n from 2 whose data
-// file and companion folder are both free.
+// file and companion folder are both free, in the one form of a name
+// (FormaNombre), no application's name reading like it (NombreOcupado).
 QString NombreCopia(const QString& nombre);
 // Writes a copy of the application under NombreCopia with an empty code
 // and state and a new control hash, copies its companion folder, and
@@ -126,8 +138,10 @@ QString Duplicar(const QString& nombre);
 // pair: a kill at any moment leaves the application under the old name or
 // under the new one, once the start-up clean-up has run; any failure puts
 // everything back. Throws ERechazo for a name that is not valid or is taken
-// (data file, or MotivoCarpetaOcupada).
-void Renombrar(const QString& anterior, const QString& nuevo);
+// (data file, or MotivoCarpetaOcupada). The new name is taken in its form
+// (FormaNombre), which is returned; another application's name that reads
+// like it is taken too (NombreOcupado).
+QString Renombrar(const QString& anterior, const QString& nuevo);
 
 // True when importing `origen` under `nombre` would write onto the file
 // itself or copy its companion folder onto itself (or into itself).
@@ -141,8 +155,11 @@ bool ImportacionSobreSiMisma(const QString& origen, const QString& nombre);
 // application replaces its pair: without a folder beside `origen`, the
 // companion folder of the application replaced gives way to an empty one.
 // Throws ERechazo for a name that is not valid, an import onto itself, or a
-// companion folder taken (MotivoCarpetaOcupada).
-void Importar(const QString& origen, const QString& nombre);
+// companion folder taken (MotivoCarpetaOcupada). `nombre` is an existing
+// application's name (replaced under its own spelling) or a new name, taken
+// in its form (FormaNombre), refused when an application's name reads like
+// it. Returns the name imported under.
+QString Importar(const QString& origen, const QString& nombre);
 
 // What exporting the application to the file `destino` would overwrite:
 // the files of that name whatever the case of the extension and, when the
@@ -192,8 +209,18 @@ bool BorrarCarpeta(const QString& ruta, const QString& contenedor);
 // program reserved for them and without removing anything (a data file out
 // of its real companion folder, an aside folder back beside its
 // application's data file), so that no application stays hidden; a
-// companion folder that is a link is left as it is.
+// companion folder that is a link is left as it is. The same holds where
+// that link leads to a folder shared with other users (mode 1777 owned by
+// another user): only this user's own entries are moved there, never one
+// another user made, whatever its name. A data file that stays inside its
+// companion folder (not a regular file of this user's, its place taken by
+// another user's entry, the move refused) is told by TomarAvisosArranque.
 void LimpiarCopiasInterrumpidas();
+// The texts telling where the applications are that the last
+// LimpiarCopiasInterrumpidas could not put in their place (each names the
+// file holding the data and why it stays); emptied as they are taken, so
+// that they are shown once.
+QStringList TomarAvisosArranque();
 
 // The system call that renames, exchanges (RENAME_EXCHANGE) and moves
 // without replacing (RENAME_NOREPLACE) the entries of the operations above,

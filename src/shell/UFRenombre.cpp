@@ -2,6 +2,7 @@
 
 #include "UAlmacenSolicitudes.h"
 #include "UFiltroNombre.h"
+#include "UFormaNombre.h"
 #include "UGuarda.h"
 #include "UPrompter.h"
 
@@ -58,12 +59,13 @@ void TFRenombre::AceptarExecute()
         nombre->setFocus();
         return;
     }
-    if (TAlmacenSolicitudes::Existe(nuevo)) {
+    // Taken also when another application's name reads like it.
+    if (TAlmacenSolicitudes::Existe(nuevo) || TAlmacenSolicitudes::NombreOcupado(nuevo, NombreAnterior)) {
         Prompter().Informar(QString::fromUtf8("Ja existeix una sol·licitud amb aquest nom."));
         nombre->setFocus();
         return;
     }
-    const QString ocupada = TAlmacenSolicitudes::MotivoCarpetaOcupada(nuevo);
+    const QString ocupada = TAlmacenSolicitudes::MotivoCarpetaOcupada(FormaNombre(nuevo));
     if (!ocupada.isEmpty()) {
         Prompter().Informar(ocupada);
         nombre->setFocus();

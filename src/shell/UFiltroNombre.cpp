@@ -1,6 +1,7 @@
 #include "UFiltroNombre.h"
 
 #include "UControlesEx.h"
+#include "UFormaNombre.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -10,11 +11,12 @@ QString TFiltroNombre::Filtrar(const QString& texto)
 {
     // One line, as the questionnaire's fields take it, then without the
     // characters a file name cannot hold and those that would make it read
-    // other than it is.
+    // other than it is, in the one form of a name (FormaNombre: composed,
+    // nothing invisible), so that two names that read alike are one.
     static const QString prohibidos = QStringLiteral("\"/:<>?\\|");
     QString r = TextoDeUnaLinea(texto);
     r.removeIf([](QChar c) { return prohibidos.contains(c) || EsCaracterOculto(c); });
-    return r;
+    return FormaNombre(r);
 }
 
 QValidator::State TFiltroNombre::validate(QString& texto, int& posicion) const

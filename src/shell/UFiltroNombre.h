@@ -3,7 +3,10 @@
 // never get into it, nor line breaks or control characters (the one-line
 // rule of the questionnaire's fields, TextoDeUnaLinea: a line break or a tab
 // is a blank), nor the characters that make a name read other than it is
-// (EsCaracterOculto), whether typed or pasted; what goes beyond its maximum
+// (EsCaracterOculto, and every code point FormaNombre leaves out), and
+// what is left takes the one form of a name (composed: a letter and its
+// combining accent are one character), whether typed or pasted; what goes
+// beyond its maximum
 // length is left out whole graphemes at a time, the length counted on the
 // name as it stands once filtered, which is the name shown and the name of
 // the file (LongitudEnCaracteres); Enter runs the accept

@@ -58,14 +58,17 @@ void TNsolicitud::Aceptar2Execute()
 {
     const QString nombre = Edit1->text().trimmed();
     Edit1->setText(nombre);
+    QString creado;
     try {
-        TAlmacenSolicitudes::Crear(nombre);
+        creado = TAlmacenSolicitudes::Crear(nombre);
     } catch (const ERechazo& e) {
         Prompter().Informar(e.Texto());
         Edit1->setFocus();
         return;
     }
-    creado_ = nombre;
+    // The name in its one form, as the file has it.
+    Edit1->setText(creado);
+    creado_ = creado;
     accept();
 }
 

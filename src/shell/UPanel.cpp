@@ -3,6 +3,7 @@
 #include "UConstantes.h"
 #include "UFPrincipal.h"
 #include "UFicheroDatos.h"
+#include "UFormaNombre.h"
 #include "UFRenombre.h"
 #include "UForm4.h"
 #include "UGuarda.h"
@@ -307,6 +308,11 @@ void TUPanel::FormShow()
     SentidoOrden = true;
     Refrescar();
     cuadro->setFocus();
+    // Applications the start-up found cut in the middle of a move and could
+    // not put in their place: the user is told where their data is, once.
+    const QStringList avisos = Almacen::TomarAvisosArranque();
+    if (!avisos.isEmpty())
+        Prompter().Informar(avisos.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------------------
@@ -567,21 +573,27 @@ int TUPanel::ImportarSolicitudes()
                         return 1;
                     continue;
                 }
-                if (Almacen::ImportacionSobreSiMisma(fichero, nombre)) {
+                // A new name takes its one form; the application whose name
+                // reads like it is the one it would replace.
+                nombre = FormaNombre(nombre);
+                const QStringList parecidas = Almacen::Parecidas(nombre);
+                if (Almacen::ImportacionSobreSiMisma(fichero, parecidas.value(0, nombre))) {
                     Prompter().Informar(Texto("No es pot importar una sol·licitud sobre si mateixa."));
                     return 1;
                 }
-                if (!Almacen::Existe(nombre)) {
+                if (parecidas.isEmpty()) {
                     // A folder of the user's under that name is neither
                     // taken over nor replaced: another name is asked for.
                     const QString ocupada = Almacen::MotivoCarpetaOcupada(nombre);
                     if (ocupada.isEmpty())
                         break;
                     Prompter().Informar(ocupada);
-                } else if (Abierta(nombre)) {
+                } else if (Abierta(parecidas.first())) {
                     Prompter().Informar(Texto("No es pot sobreescriure una sol·licitud mentre estigui oberta."));
-                } else if (Prompter().PreguntarSiNo(Texto("Ja hi ha una sol·licitud amb el nom '") + nombre
+                } else if (Prompter().PreguntarSiNo(Texto("Ja hi ha una sol·licitud amb el nom '") + parecidas.first()
                                                     + Texto("'. Desitja sobreescriure-la?"))) {
+                    // Replaced under its own name, as it is spelled.
+                    nombre = parecidas.first();
                     break;
                 }
                 if (!OtroNombre(nombre))
@@ -691,9 +703,9 @@ void TUPanel::RenombrarExecute()
         const std::optional<QString> nuevo = DialogosPanel().PedirNuevoNombre(this, nombre);
         if (!nuevo)
             return;
-        Almacen::Renombrar(nombre, *nuevo);
+        const QString renombrada = Almacen::Renombrar(nombre, *nuevo);
         if (DocumentosPanel().Renombrar)
-            DocumentosPanel().Renombrar(nombre, *nuevo);
+            DocumentosPanel().Renombrar(nombre, renombrada);
     } catch (const ERechazo& e) {
         Prompter().Informar(e.Texto());
     } catch (const EFicheroDatos& e) {

@@ -351,12 +351,15 @@ void TestRestosGuardado::carpetaTrasEnlace_data()
     QTest::newRow("carpeta real") << "carpeta" << false;
     QTest::newRow("enllac a un fitxer") << "fitxer" << false;
     QTest::newRow("enllac trencat") << "trencat" << false;
-    QTest::newRow("enllac a una carpeta d'un altre usuari") << "altre" << false;
+    // A folder shared with other users (mode 1777, another user's): what is
+    // judged there is each entry's owner.
+    QTest::newRow("enllac a una carpeta compartida d'un altre usuari") << "altre" << true;
 }
 
 // The folder a link of a program's folder leads to (an applications folder
-// the user keeps elsewhere) is opened following that one link, and only
-// when it leads to a folder of this user; inside it no link is followed.
+// the user keeps elsewhere, or in a folder shared with other users) is
+// opened following that one link, and only when it leads to a folder;
+// inside it no link is followed, and only this user's folders are opened.
 void TestRestosGuardado::carpetaTrasEnlace()
 {
     QFETCH(QString, entrada);
@@ -375,6 +378,10 @@ void TestRestosGuardado::carpetaTrasEnlace()
         if (::geteuid() != 0)
             QSKIP("needs to give the folder to another user");
         QVERIFY(::chown(QFile::encodeName(usuari).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(usuari).constData(), 01777) == 0);
+        // Another user's folder in it, named like a companion folder.
+        QVERIFY(QDir().mkpath(usuari + "/Aliena"));
+        QVERIFY(::chown(QFile::encodeName(usuari + "/Aliena").constData(), 65534, 65534) == 0);
         QVERIFY(QFile::link(usuari, ruta));
     } else {
         QVERIFY(QFile::link(entrada == "enllac"  ? usuari
@@ -390,7 +397,10 @@ void TestRestosGuardado::carpetaTrasEnlace()
         return;
     QStringList entradas = sol.Entradas();
     entradas.sort();
-    QCOMPARE(entradas, QStringList({"Enllac", "Sub", "fitxer.txt"}));
+    const QStringList esperadas = entrada == "altre" ? QStringList({"Aliena", "Enllac", "Sub", "fitxer.txt"})
+                                                     : QStringList({"Enllac", "Sub", "fitxer.txt"});
+    QCOMPARE(entradas, esperadas);
+    QVERIFY(!sol.Abierta("Aliena").EsValida());
     QVERIFY(sol.Abierta("Sub").EsValida());
     QVERIFY(!sol.Abierta("Enllac").EsValida());
     QVERIFY(!sol.Abierta("fitxer.txt").EsValida());

@@ -57,7 +57,11 @@ and in both modes, after the uncut run and after every kill and restart:
      export folders hold the user's files too; in the "enllac" rounds the
      applications folder itself is a link to a folder of the user's, holding
      the user's files, folders and links named like the program's work
-     entries and a companion folder of the user's files
+     entries and a companion folder of the user's files; in the
+     "compartida" rounds that folder is shared (mode 1777, another user's),
+     the program is bound by the sticky bit as any user is, and the other
+     user's own entries there, of exactly the shapes a pair move leaves,
+     stay theirs and where they are
   7  the restarted program's applications manager lists every application
      whose data file is in the folder, and nothing else: no application is
      left hidden inside its companion folder
@@ -135,6 +139,12 @@ CATALOGO = {
     "renombrar-enllac": Operacion("renombrar", base="enllac"),
     "duplicar-enllac": Operacion("duplicar", base="enllac"),
     "importar-enllac": Operacion("importar", "Importada", base="enllac", sustituye=True),
+    # The applications folder a link to a folder shared with other users
+    # (mode 1777, another user's; see Harness.compartir_solicitudes), the
+    # program bound by the sticky bit as any user is.
+    "renombrar-compartida": Operacion("renombrar", base="compartida"),
+    "duplicar-compartida": Operacion("duplicar", base="compartida"),
+    "importar-compartida": Operacion("importar", "Importada", base="compartida", sustituye=True),
     "duplicar-gran": Operacion("duplicar", GRAN, base="gran"),
     "exportar-gran": Operacion("exportar", GRAN, base="gran"),
 }
@@ -189,6 +199,17 @@ VINCULOS_SOL = {os.path.join(OTRA, ".zovan-fitxer-nou"): os.path.join(os.pardir,
                 "Enllacada": os.path.join(os.pardir, FORA_USUARIO, "Enllacada"),
                 ".zovan-copia-Importada-abc123": os.path.join(os.pardir, FORA_USUARIO)}
 FORA = {"fitxer.txt": b"de l'usuari, fora\n", os.path.join("Enllacada", ".zovan-fitxer-nou"): None}
+# The other user of the "compartida" rounds, who owns the shared folder and
+# their own entries in it, of exactly the shapes a pair move leaves (each
+# holding a whole data file): a folder carrying the data file a move takes
+# out, an old folder aside beside its data file. None of it is ever moved.
+AJENO = 65534
+AJENAS_SOL = {os.path.join("Plantada", ".zovan-fitxer-nou"): None, "Fantasma.dlv": None,
+              os.path.join(".zovan-apart-Fantasma-abc123", "dins.txt"): b"d'un altre usuari\n"}
+# What the program runs without in those rounds: the capabilities that let
+# root pass over the sticky bit and the permissions, so that it is bound as
+# any user is.
+SIN_PRIVILEGIOS = "-fowner,-dac_override,-dac_read_search"
 # The folders of the user's beside the program folder, copied with it.
 CARPETAS_USUARIO = list(ENLACES_USUARIO.values()) + [SOL_USUARIO, FORA_USUARIO]
 
@@ -296,10 +317,13 @@ VIVOS_CERROJO = threading.Lock()
 PARANDO = False   # the harness is on its way out: nothing more is started
 
 
-def lanzar(orden, usuario=None, **kw):
-    """Popen of `orden` (run as `usuario` when given) in a process group of
-    its own that dies with the harness; registered until acabado()."""
+def lanzar(orden, usuario=None, sin_privilegios=False, **kw):
+    """Popen of `orden` (run as `usuario` when given; `sin_privilegios`:
+    without SIN_PRIVILEGIOS) in a process group of its own that dies with the
+    harness; registered until acabado()."""
     cambio = ["--reuid", usuario, "--regid", str(pwd.getpwnam(usuario).pw_gid), "--clear-groups"] if usuario else []
+    if sin_privilegios:
+        cambio += ["--bounding-set", SIN_PRIVILEGIOS, "--inh-caps", SIN_PRIVILEGIOS]
     with VIVOS_CERROJO:
         if PARANDO:
             raise Fallo("el banc de proves s'atura")
@@ -342,7 +366,8 @@ class Programa:
     """One run of the program with the driver plugin; its report lines go to
     a queue with the time they arrived."""
 
-    def __init__(self, args, carpeta, op, valor="", valor2="", app=None, entorno=None, usuario=None):
+    def __init__(self, args, carpeta, op, valor="", valor2="", app=None, entorno=None, usuario=None,
+                 sin_privilegios=False):
         env = dict(os.environ)
         env.update({
             "QT_QPA_PLATFORM": "offscreen",
@@ -363,7 +388,7 @@ class Programa:
         self.registro = []
         self.parar = threading.Event()
         self.resto = b""
-        self.proc = lanzar([os.path.join(carpeta, "zovan2019")], usuario, cwd=tempfile.gettempdir(), env=env,
+        self.proc = lanzar([os.path.join(carpeta, "zovan2019")], usuario, sin_privilegios, cwd=tempfile.gettempdir(), env=env,
                            stdin=subprocess.PIPE if op in ("abrir", "reabrir") else subprocess.DEVNULL,
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.hilo = threading.Thread(target=self._leer, daemon=True)
@@ -933,8 +958,10 @@ class Harness:
         "comun" (preparar), "codi" (the application printed with a local
         code, so that it can be edited), "restos" (what an interrupted run
         leaves for the start-up clean-up), "gran" (with a large
-        application) and "enllac" (the applications folder a link to a
-        folder of the user's, see enlazar_solicitudes)."""
+        application), "enllac" (the applications folder a link to a
+        folder of the user's, see enlazar_solicitudes) and "compartida"
+        (a link to a folder shared with another user, see
+        compartir_solicitudes)."""
         if variante == "comun":
             return self.base
         ruta = os.path.join(self.tmp, "base-" + variante, "app")
@@ -954,6 +981,9 @@ class Harness:
             self.fixture(ruta, GRAN, "GRAN KILLMARK", FILAS_GRAN)
         elif variante == "enllac":
             self.enlazar_solicitudes(ruta, self.usuarios[variante])
+        elif variante == "compartida":
+            self.enlazar_solicitudes(ruta, self.usuarios[variante])
+            self.compartir_solicitudes(ruta, self.usuarios[variante])
         return ruta
 
     @staticmethod
@@ -989,6 +1019,50 @@ class Harness:
         for rel, destino in VINCULOS_SOL.items():
             os.symlink(destino, os.path.join(real, rel))
             usuario.vinculos[os.path.join(SOL_USUARIO, rel)] = destino
+
+    @staticmethod
+    def compartir_solicitudes(carpeta, usuario):
+        """Puts the other user's entries (AJENAS_SOL) into the folder the
+        applications folder of `carpeta` leads to and records them in
+        `usuario`; the owners and modes are given by dar_a_otro, on each
+        copy."""
+        real = os.path.join(os.path.dirname(carpeta), SOL_USUARIO)
+        with open(os.path.join(real, APP + ".dlv"), "rb") as f:
+            datos_app = f.read()
+        for rel, datos in AJENAS_SOL.items():
+            ruta = os.path.join(real, rel)
+            os.makedirs(os.path.dirname(ruta), exist_ok=True)
+            with open(ruta, "wb") as f:
+                f.write(datos_app if datos is None else datos)
+            usuario.ficheros[os.path.join(SOL_USUARIO, rel)] = datos_app if datos is None else datos
+
+    @staticmethod
+    def dar_a_otro(d):
+        """The shared folder of round folder `d` as the other user has it:
+        theirs, of mode 1777, with their own entries in it."""
+        real = os.path.join(d, SOL_USUARIO)
+        os.chown(real, AJENO, AJENO)
+        os.chmod(real, 0o1777)
+        for rel in AJENAS_SOL:
+            ruta = os.path.join(real, rel)
+            while ruta != real:
+                os.chown(ruta, AJENO, AJENO)
+                ruta = os.path.dirname(ruta)
+
+    @staticmethod
+    def ajenos_movidos(d):
+        """The other user's entries of round folder `d` that are no longer
+        theirs where they were."""
+        fallos = []
+        real = os.path.join(d, SOL_USUARIO)
+        for rel in AJENAS_SOL:
+            ruta = os.path.join(real, rel)
+            if not os.path.lexists(ruta) or os.lstat(ruta).st_uid != AJENO:
+                fallos.append("l'entrada %s de l'altre usuari ja no hi és com era" % rel)
+        for nombre in ("Plantada.dlv", "Fantasma"):
+            if os.path.lexists(os.path.join(real, nombre)):
+                fallos.append("s'ha mogut una entrada de l'altre usuari a %s" % nombre)
+        return fallos
 
     def fixture(self, carpeta, nombre, empresa, filas=None):
         """A filled application, then opened and saved once by the program
@@ -1056,7 +1130,7 @@ class Harness:
         return ruta
 
     def valores(self, op, ronda_dir):
-        if CATALOGO[op].base == "enllac":
+        if CATALOGO[op].base in ("enllac", "compartida"):
             op = CATALOGO[op].driver   # the same inputs with the folder linked
         if op in ("guardar", "guardar-gran"):
             return "EMPRESA NOVA KILLMARK", ""
@@ -1093,6 +1167,8 @@ class Harness:
                 f.write(b"de l'exportacio anterior\n")
         if self.args.usuari:
             subprocess.run(["chown", "-R", "%s:" % self.args.usuari, d], check=True)
+        if CATALOGO[op].base == "compartida":
+            self.dar_a_otro(d)
         return d, carpeta, usuario
 
     def programa(self, op, d, carpeta, punto=None, driver=None, app=None):
@@ -1109,7 +1185,7 @@ class Harness:
             entorno.update({"LD_PRELOAD": preload, "ZOVAN_KILL_PUNTO": str(punto),
                             "ZOVAN_KILL_TRAZA": os.path.join(d, "traza")})
         return Programa(self.args, carpeta, driver or o.driver, valor, valor2, app=app or o.app, entorno=entorno,
-                        usuario=self.args.usuari)
+                        usuario=self.args.usuari, sin_privilegios=o.base == "compartida")
 
     def lineas_servidor(self):
         try:
@@ -1139,6 +1215,8 @@ class Harness:
             raise Fallo("referència %s: l'operació no ha canviat res (%s)" % (op, msgs))
         sin_efecto = self.efecto(op, d, carpeta, antes, despues, p.registro, servidor_antes)
         sin_efecto += ["6: " + e for e in sin_cambios(d, usuario)]
+        if CATALOGO[op].base == "compartida":
+            sin_efecto += ["6: " + e for e in self.ajenos_movidos(d)]
         if sin_efecto:
             raise Fallo("referència %s: l'operació no ha fet el que havia de fer: %s (%s)"
                         % (op, "; ".join(sin_efecto), "; ".join(p.registro)))
@@ -1334,6 +1412,8 @@ class Harness:
         fallos += ["2: " + e for e in self.restos(carpeta, ahora, usuario)]
         # Invariant 6: every file of the user's as it was.
         fallos += ["6: " + e for e in sin_cambios(d, usuario)]
+        if CATALOGO[op].base == "compartida":
+            fallos += ["6: " + e for e in self.ajenos_movidos(d)]
         if self.args.enumerar:
             fallos += ["2: " + e for e in en_claro(export, "export") + en_claro(os.path.join(d, "tmp"), "tmp")]
         # Invariant 3.
@@ -1610,6 +1690,9 @@ def main():
     for o in ops:
         if o not in CATALOGO:
             ap.error("unknown operation %s" % o)
+    if any(CATALOGO[o].base == "compartida" for o in ops) and os.geteuid() != 0:
+        print("killtest: les rondes amb una carpeta compartida han de donar entrades a un altre usuari (cal root)")
+        return 77
     # Ended by a signal: through the same clean-up as any other way out.
     def senyal(num, _):
         raise SystemExit(128 + num)

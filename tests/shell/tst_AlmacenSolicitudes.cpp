@@ -19,6 +19,8 @@
 
 #include <filesystem>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,7 @@ private slots:
     void duplicar_data();
     void duplicar();
     void renombrar();
+    void renombrarASuForma();
     void renombrarRechazado_data();
     void renombrarRechazado();
     void carpetasNoSalenDeSuSitio();
@@ -58,6 +61,8 @@ private slots:
     void sinIntercambio();
     void restosDeUnaSustitucion_data();
     void restosDeUnaSustitucion();
+    void restosEnCarpetaCompartida_data();
+    void restosEnCarpetaCompartida();
     void temporalesDeGuardado_data();
     void temporalesDeGuardado();
     void carpetaDeExportacion_data();
@@ -283,6 +288,27 @@ void TestAlmacenSolicitudes::renombrar()
     QVERIFY(!QFileInfo::exists(Ap("Vell")));
     QCOMPARE(Arbol::Leer(Ap("Nou.dlv")), bytes);
     QCOMPARE(Arbol::Leer(Ap("Nou/memoria.pdf")), QByteArray("%PDF"));
+}
+
+// An application named before in another form may take its own name's
+// form (the name it reads as); a name that reads like it stays taken, by
+// the application itself included, once it has that form.
+void TestAlmacenSolicitudes::renombrarASuForma()
+{
+    const QString descompuesto = QString::fromUtf8("cafe\u0300");
+    const QString compuesto = QString::fromUtf8("caf\u00E8");
+    Arbol::Solicitud(Ap(descompuesto + ".dlv"));
+    Arbol::Escribir(Ap(descompuesto + "/memoria.pdf"), "%PDF");
+    const QByteArray bytes = Arbol::Leer(Ap(descompuesto + ".dlv"));
+    QCOMPARE(A::Parecidas(compuesto), QStringList({descompuesto}));
+    QVERIFY(A::NombreOcupado(compuesto));
+    QVERIFY(!A::NombreOcupado(compuesto, descompuesto));
+    QCOMPARE(A::Renombrar(descompuesto, descompuesto), compuesto);
+    QVERIFY(!QFileInfo::exists(Ap(descompuesto + ".dlv")) && !QFileInfo::exists(Ap(descompuesto)));
+    QCOMPARE(Arbol::Leer(Ap(compuesto + ".dlv")), bytes);
+    QCOMPARE(Arbol::Leer(Ap(compuesto + "/memoria.pdf")), QByteArray("%PDF"));
+    QVERIFY_THROWS_EXCEPTION(ERechazo, A::Renombrar(compuesto, descompuesto));
+    QCOMPARE(Arbol::Leer(Ap(compuesto + ".dlv")), bytes);
 }
 
 void TestAlmacenSolicitudes::renombrarRechazado_data()
@@ -761,15 +787,16 @@ void TestAlmacenSolicitudes::matarEnCadaLlamada_data()
     QTest::addColumn<int>("operacion");
     QTest::addColumn<bool>("intercambio");
     QTest::addColumn<bool>("enlace");   // the applications folder is a link to a folder of the user's
+    QTest::addColumn<bool>("compartida");   // ... to a folder of mode 1777 another user owns
     const QList<QPair<const char*, TOperacionPar>> ops = {
         {"importar sobre una con carpeta", ImportarSobre}, {"importar con otro nombre", ImportarNueva},
         {"duplicar", DuplicarPar}, {"renombrar", RenombrarPar}};
     for (const auto& op : ops)
-        for (bool enlace : {false, true})
+        for (int lugar : {0, 1, 2})
             for (bool intercambio : {true, false})
-                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(op.first, enlace ? "enllac" : "carpeta",
+                QTest::newRow(qPrintable(QString("%1, %2, %3").arg(op.first, lugar == 0 ? "carpeta" : lugar == 1 ? "enllac" : "enllac compartit",
                                                                     intercambio ? "intercanvi" : "sense intercanvi")))
-                    << int(op.second) << intercambio << enlace;
+                    << int(op.second) << intercambio << (lugar > 0) << (lugar == 2);
 }
 
 // A kill before every call of a pair move that changes a file (each
@@ -781,12 +808,20 @@ void TestAlmacenSolicitudes::matarEnCadaLlamada_data()
 // only what the move left under the program's reserved names may stay
 // beyond that; the user's own entries there (folders, files and links with
 // names like the program's, a companion folder's files, a folder reached
-// through a further link) stay byte for byte.
+// through a further link) stay byte for byte. In a folder shared with
+// other users (mode 1777, another user's) the same holds, the moves are run
+// as a user the sticky bit binds, and what another user made there (a
+// folder with the data file a move carries, an old folder aside beside its
+// data file, a carried data file of theirs inside a companion folder) is
+// never moved: the last is told, naming where it lies.
 void TestAlmacenSolicitudes::matarEnCadaLlamada()
 {
     QFETCH(int, operacion);
     QFETCH(bool, intercambio);
     QFETCH(bool, enlace);
+    QFETCH(bool, compartida);
+    if (compartida && ::geteuid() != 0)
+        QSKIP("needs to give entries to another user");
     const QString fuera = dir_->filePath("fuera");
     const QString usuari = dir_->filePath("usuari");
     const QString otra = dir_->filePath("altre");
@@ -824,7 +859,37 @@ void TestAlmacenSolicitudes::matarEnCadaLlamada()
             Arbol::Escribir(Ap(n), "de l'usuari: " + n.toUtf8());
         QVERIFY(QFile::link(otra, Ap(".zovan-copia-Altra-Abc123")));
     }
+    // Another user's entries in the shared folder, of exactly the shapes a
+    // move leaves (each holding a whole data file), and one of theirs
+    // inside a companion folder of this user's.
+    const QStringList ajenas = {"Plantada/.zovan-fitxer-nou", ".zovan-apart-Fantasma-Abc123/dins.txt", "Fantasma.dlv",
+                                "Tercera/.zovan-fitxer-nou"};
+    const auto compartir = [&] {
+        if (!compartida)
+            return true;
+        bool ok = ::chown(QFile::encodeName(usuari).constData(), 65534, 65534) == 0
+            && ::chmod(QFile::encodeName(usuari).constData(), 01777) == 0;
+        for (const QString& n : ajenas) {
+            ok = ok && ::chown(QFile::encodeName(Ap(n)).constData(), 65534, 65534) == 0;
+            if (!n.startsWith("Tercera/") && n.contains('/'))
+                ok = ok && ::chown(QFile::encodeName(Ap(n.section('/', 0, 0))).constData(), 65534, 65534) == 0;
+        }
+        return ok;
+    };
+    if (compartida)
+        for (const QString& n : ajenas)
+            Arbol::Escribir(Ap(n), Arbol::Leer(Ap("Altra.dlv")));
+    QVERIFY(compartir());
     const std::function<void()> op = [&] {
+        // As a user the sticky bit binds (root passes over it).
+        if (compartida) {
+            __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct caps[2]{};
+            if (::syscall(SYS_capget, &cabecera, caps) == 0) {
+                caps[0].effective &= ~((1u << CAP_FOWNER) | (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+                ::syscall(SYS_capset, &cabecera, caps);
+            }
+        }
         switch (TOperacionPar(operacion)) {
         case ImportarSobre:
             A::Importar(fuera + "/Proj.dlv", "Proj");
@@ -846,7 +911,10 @@ void TestAlmacenSolicitudes::matarEnCadaLlamada()
     const QString real = enlace ? usuari : sol;
     const QString base = dir_->filePath("base");
     CopiarTodo(real, base);
-    const auto restaurar = [&] { CopiarTodo(base, real); };
+    const auto restaurar = [&] {
+        CopiarTodo(base, real);
+        QVERIFY(compartir());
+    };
     const auto antes = Estado(sol);
     const auto otraAntes = Arbol::Foto(otra);
 
@@ -864,6 +932,22 @@ void TestAlmacenSolicitudes::matarEnCadaLlamada()
         QVERIFY2(rc == -9, qPrintable(paso + ": " + QString::number(rc)));
         ++matadas;
         A::LimpiarCopiasInterrumpidas();
+        // Nothing stays inside a folder but another user's data file, which
+        // is told.
+        const QStringList avisos = A::TomarAvisosArranque();
+        if (compartida) {
+            QVERIFY2(avisos.size() == 1 && avisos.first().contains(Ap("Tercera/.zovan-fitxer-nou"))
+                         && avisos.first().contains(QString::fromUtf8("és d'un altre usuari")),
+                     qPrintable(paso + ": " + avisos.join(" | ")));
+            for (const QString& n : ajenas)
+                QVERIFY2(QFileInfo(Ap(n)).ownerId() == 65534 && Arbol::Leer(Ap(n)) == Arbol::Leer(base + "/" + n),
+                         qPrintable(paso + ": " + n));
+            QVERIFY2(!QFileInfo::exists(Ap("Plantada.dlv")) && !QFileInfo::exists(Ap("Fantasma"))
+                         && !QFileInfo::exists(Ap("Tercera.dlv")),
+                     qPrintable(paso));
+        } else {
+            QVERIFY2(avisos.isEmpty(), qPrintable(paso + ": " + avisos.join(" | ")));
+        }
         auto ahora = Estado(sol);
         // Through the link, what the move left under the program's names
         // stays (nothing is removed there); everything else is judged.
@@ -1003,6 +1087,61 @@ void TestAlmacenSolicitudes::restosDeUnaSustitucion()
             QCOMPARE(Arbol::Leer(Ap(k)).right(7), (QFileInfo(k).fileName()).toUtf8().right(7));
     }
     QCOMPARE(hay, esperado);
+}
+
+void TestAlmacenSolicitudes::restosEnCarpetaCompartida_data()
+{
+    QTest::addColumn<QString>("lugar");    // what has the data file's name: "", "propio", "ajeno", "carpeta"
+    QTest::addColumn<bool>("sale");        // the carried data file comes out
+    QTest::newRow("lloc lliure") << "" << true;
+    QTest::newRow("fitxer de dades propi") << "propio" << true;
+    QTest::newRow("fitxer d'un altre usuari") << "ajeno" << false;
+    QTest::newRow("carpeta de l'usuari") << "carpeta" << false;
+}
+
+// In an applications folder that is a link to a folder shared with other
+// users (mode 1777, another user's), a data file a cut move carries inside
+// its companion folder comes out into a free place or over this user's own
+// data file of that name, never over another user's entry or a folder: it
+// stays, and the start-up says where the application is and why.
+void TestAlmacenSolicitudes::restosEnCarpetaCompartida()
+{
+    QFETCH(QString, lugar);
+    QFETCH(bool, sale);
+    if (::geteuid() != 0)
+        QSKIP("needs to give entries to another user");
+    const QString usuari = dir_->filePath("compartida");
+    const QString sol = QDir::cleanPath(Apps());
+    QVERIFY(QDir().rmdir(sol) && QDir().mkpath(usuari) && QFile::link(usuari, sol));
+    QVERIFY(::chown(QFile::encodeName(usuari).constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(QFile::encodeName(usuari).constData(), 01777) == 0);
+    SolicitudConAdjunto(Ap("Nou/.zovan-fitxer-nou"), "nou.pdf", "Nova SL");
+    Arbol::Escribir(Ap("Nou/nou.pdf"), "informe nou");
+    const QByteArray nueva = Arbol::Leer(Ap("Nou/.zovan-fitxer-nou"));
+    if (lugar == "carpeta")
+        Arbol::Escribir(Ap("Nou.dlv/dins.txt"), "de l'usuari");
+    else if (!lugar.isEmpty())
+        Arbol::Escribir(Ap("Nou.dlv"), "dades de abans");
+    if (lugar == "ajeno")
+        QVERIFY(::chown(QFile::encodeName(Ap("Nou.dlv")).constData(), 65534, 65534) == 0);
+    const auto antes = Arbol::Foto(usuari);
+
+    A::LimpiarCopiasInterrumpidas();
+    const QStringList avisos = A::TomarAvisosArranque();
+    if (sale) {
+        QCOMPARE(avisos, QStringList());
+        QCOMPARE(Arbol::Leer(Ap("Nou.dlv")), nueva);
+        QVERIFY(!QFileInfo::exists(Ap("Nou/.zovan-fitxer-nou")));
+        QCOMPARE(Arbol::Leer(Ap("Nou/nou.pdf")), QByteArray("informe nou"));
+    } else {
+        QCOMPARE(Arbol::Diferencias(antes, Arbol::Foto(usuari)), QStringList());
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().contains(QString::fromUtf8("Les dades de la sol·licitud 'Nou' són al fitxer ")
+                                         + Ap("Nou/.zovan-fitxer-nou"))
+                     && avisos.first().contains(QString::fromUtf8("ja hi ha una entrada amb el nom Nou.dlv que no és de l'usuari")),
+                 qPrintable(avisos.first()));
+    }
+    QCOMPARE(A::TomarAvisosArranque(), QStringList());
 }
 
 void TestAlmacenSolicitudes::temporalesDeGuardado_data()

@@ -27,6 +27,7 @@
 
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,13 +95,18 @@ private slots:
 void TestArranqueRecuperacion::restosDeUnaMuerte_data()
 {
     QTest::addColumn<bool>("enlace");   // the applications folder is a link to a folder of the user's
-    QTest::newRow("carpeta") << false;
-    QTest::newRow("enllac") << true;
+    QTest::addColumn<bool>("compartida");   // ... to a folder of mode 1777 another user owns
+    QTest::newRow("carpeta") << false << false;
+    QTest::newRow("enllac") << true << false;
+    QTest::newRow("enllac a una carpeta compartida") << true << true;
 }
 
 void TestArranqueRecuperacion::restosDeUnaMuerte()
 {
     QFETCH(bool, enlace);
+    QFETCH(bool, compartida);
+    if (compartida && ::geteuid() != 0)
+        QSKIP("needs to give entries to another user");
     QTemporaryDir dir;
     const QString carpeta = dir.filePath("prog");
     QVERIFY(PrepararPrograma(carpeta, {QString::fromUtf8("Sol·licituds"), "PDF"}));
@@ -164,6 +170,23 @@ void TestArranqueRecuperacion::restosDeUnaMuerte()
     enSol << "Nou" << "Nou.dlv" << "Vell" << "Vell.dlv";
     if (enlace)
         enSol << ".zovan-desa-UXYypC" << ".zovan-copia-Nou-aB3dE9" << ".zovan-copia-Vell-Qq1wW2";
+    // In a folder shared with another user, that user's entries of the
+    // shapes a move leaves are never moved (a folder carrying a data file, an
+    // old folder aside beside its data file), nor one of theirs inside a
+    // companion folder of this user's.
+    const QStringList ajenas = {"Plantada/.zovan-fitxer-nou", ".zovan-apart-Fantasma-Zz0yY1/dins.txt", "Fantasma.dlv",
+                                "Tercera/.zovan-fitxer-nou"};
+    if (compartida) {
+        QVERIFY(::chmod(QFile::encodeName(dir.filePath("usuari")).constData(), 01777) == 0);
+        QVERIFY(::chown(QFile::encodeName(dir.filePath("usuari")).constData(), 65534, 65534) == 0);
+        for (const QString& n : ajenas) {
+            Escribir(sol + n, "d'un altre usuari");
+            QVERIFY(::chown(QFile::encodeName(sol + n).constData(), 65534, 65534) == 0);
+            if (n.contains('/') && !n.startsWith("Tercera"))
+                QVERIFY(::chown(QFile::encodeName(sol + n.section('/', 0, 0)).constData(), 65534, 65534) == 0);
+        }
+        enSol << "Plantada" << ".zovan-apart-Fantasma-Zz0yY1" << "Fantasma.dlv" << "Tercera";
+    }
     enSol.sort();
 
     QProcess p;
@@ -205,6 +228,9 @@ void TestArranqueRecuperacion::restosDeUnaMuerte()
     QCOMPARE(Leer(carpeta + "/PDF/Esborrany_Vell.pdf"), QByteArray("%PDF"));
     QCOMPARE(Leer(viva.Ruta("pdf_informe.pdf")), QByteArray("%PDF en us"));
     QVERIFY(QFileInfo::exists(tmp + "/zovan2019-aB3dE9"));
+    if (compartida)
+        for (const QString& n : ajenas)
+            QVERIFY2(QFileInfo(sol + n).ownerId() == 65534 && Leer(sol + n) == "d'un altre usuari", qPrintable(n));
 }
 
 namespace {

@@ -91,6 +91,22 @@ void TestNsolicitud::filtro_data()
         QTest::addRow("%s pegado invisibles", nombres[d]) << d << true << "a\u200Bb\u200Cc\u200Dd\uFEFFe\u2060f" << "abcdef";
         // A character beyond U+FFFF is a character like any other.
         QTest::addRow("%s pegado fuera del plano basico", nombres[d]) << d << true << "Pro\U0001F600j" << "Pro\U0001F600j";
+        // Names that read alike are one name: a letter and its combining
+        // accent are the composed letter; what shows nothing is left out,
+        // and a name of such characters only reads, and is, empty.
+        QTest::addRow("%s tecleado acento combinado", nombres[d]) << d << false << "cafe\u0300" << "caf\u00E8";
+        QTest::addRow("%s pegado acento combinado", nombres[d]) << d << true << "Te\u0301 i cafe\u0300" << "T\u00E9 i caf\u00E8";
+        QTest::addRow("%s pegado etiquetas", nombres[d]) << d << true << "x\U000E0041\U000E0042\U000E007F" << "x";
+        QTest::addRow("%s pegado guion y selectores", nombres[d]) << d << true << "No\u00ADu\uFE0F\u034F" << "Nou";
+        QTest::addRow("%s pegado acento tras invisible", nombres[d]) << d << true << "e\u034F\u0300" << "\u00E8";
+        for (const char* vacio : {"\u3164", "\u2800", "\u115F\u1160", "\uFFA0", "\u3164\u3164\u2800"}) {
+            QTest::addRow("%s tecleado U+%04X (%d)", nombres[d], uint(QString::fromUtf8(vacio).at(0).unicode()),
+                          int(QString::fromUtf8(vacio).size()))
+                << d << false << QString::fromUtf8(vacio) << "";
+            QTest::addRow("%s pegado U+%04X (%d)", nombres[d], uint(QString::fromUtf8(vacio).at(0).unicode()),
+                          int(QString::fromUtf8(vacio).size()))
+                << d << true << QString::fromUtf8(vacio) << "";
+        }
     }
 }
 
@@ -117,6 +133,9 @@ void TestNsolicitud::filtro()
             QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QCOMPARE(edit->text(), esperado);
+    // Nothing to accept when the name is empty as it reads.
+    QAction* aceptar = dialogo == 0 ? nova.Accepta : dialogo == 1 ? form4.Accepta : renombra.Accepta;
+    QCOMPARE(aceptar->isEnabled(), !esperado.isEmpty());
 }
 
 // Each name edit at its maximum (50, 40 for the import's prompt, 50), typed
@@ -124,8 +143,9 @@ void TestNsolicitud::filtro()
 // U+FFFF, a letter and its combining accent, a flag) goes in whole when it
 // ends exactly at the limit and is left out whole one past it. A joined
 // emoji sequence loses its joiners (a name holds none) and is counted as
-// the emoji left, as shown: one past the limit as typed, it fits. The name
-// shown is the name the data file gets.
+// the emoji left, as shown: one past the limit as typed, it fits; so does a
+// letter and its accent that compose into one character. The name shown is
+// the name the data file gets.
 void TestNsolicitud::longitud_data()
 {
     QTest::addColumn<int>("dialogo");
@@ -141,7 +161,11 @@ void TestNsolicitud::longitud_data()
         QString mostrado;
     } grafemas[] = {
         {"emoji", QString::fromUcs4(U"\U0001F600"), 1, QString::fromUcs4(U"\U0001F600")},
-        {"e i accent", QString::fromUtf8("e\u0301"), 2, QString::fromUtf8("e\u0301")},
+        // A letter and its combining accent that compose are the composed
+        // letter, one character (a name takes its composed form); one that
+        // does not compose stays two characters, one grapheme.
+        {"e i accent", QString::fromUtf8("e\u0301"), 2, QString::fromUtf8("\u00E9")},
+        {"q i accent", QString::fromUtf8("q\u0301"), 2, QString::fromUtf8("q\u0301")},
         {"familia", QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"), 5,
          QString::fromUcs4(U"\U0001F468\U0001F469\U0001F467")},
         {"bandera", QString::fromUcs4(U"\U0001F1EA\U0001F1F8"), 2, QString::fromUcs4(U"\U0001F1EA\U0001F1F8")},

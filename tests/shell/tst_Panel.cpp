@@ -9,6 +9,7 @@
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
 #include "UFPrincipal.h"
+#include "UFormaNombre.h"
 #include "UFRenombre.h"
 #include "UGuarda.h"
 #include "UNsolicitud.h"
@@ -120,6 +121,9 @@ private slots:
     void hostiles();
     void carpetaOcupadaEnCadaCamino_data();
     void carpetaOcupadaEnCadaCamino();
+    void nombresParecidos_data();
+    void nombresParecidos();
+    void avisoDeDatosDentro();
 
 private:
     QString Apps() const { return RutaSolicitudes(); }
@@ -796,20 +800,27 @@ void TestPanel::hostiles_data()
                                                  << nada;
     QTest::newRow("renombrar a ..") << int(RenombrarA) << ".." << QStringList({MotivoNombreNoValido("..")}) << nada;
     QTest::newRow("renombrar a a/b") << int(RenombrarA) << "a/b" << QStringList({MotivoNombreNoValido("a/b")}) << nada;
-    // The characters that make a name read other than it is: refused on
-    // every road that gives an application its name, and left out of a
-    // duplicate's name.
-    const QString oculto = U("El nom de la sol·licitud no pot contenir caràcters invisibles ni marques de direcció del text.");
-    QTest::newRow("importar nom invertit") << int(ImportarOculto) << "" << QStringList({oculto}) << nada;
-    QTest::newRow("importar nom invertit amb un altre nom")
-        << int(ImportarOcultoOtroNombre) << "" << QStringList({oculto}) << QStringList({U("+ prog/Sol·licituds/ACME.dlv")});
+    // The characters that make a name read other than it is: left out of
+    // the name on every road that gives an application its name (the name
+    // is what it reads), and out of a duplicate's name. A name that reads
+    // like an existing one is that one.
+    QTest::newRow("importar nom invertit") << int(ImportarOculto) << "" << QStringList()
+                                           << QStringList({U("+ prog/Sol·licituds/ACME FDP.EXE.dlv")});
+    QTest::newRow("importar nom invertit sobre el mateix nom, No, un altre nom")
+        << int(ImportarOcultoOtroNombre) << ""
+        << QStringList({U("Ja hi ha una sol·licitud amb el nom 'ACME FDP.EXE'. Desitja sobreescriure-la?")})
+        << QStringList({U("+ prog/Sol·licituds/ACME FDP.EXE.dlv"), U("+ prog/Sol·licituds/ACME.dlv")});
     for (char16_t c : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067', u'\u2068',
                        u'\u2069', u'\u200B', u'\u200C', u'\u200D', u'\uFEFF'}) {
         const QString nombre = QStringLiteral("A") + QChar(c) + QStringLiteral("B");
         QTest::addRow("crear amb U+%04X", nombre.at(1).unicode())
-            << int(CrearEnAlmacen) << nombre << QStringList({oculto}) << nada;
+            << int(CrearEnAlmacen) << nombre << QStringList()
+            << QStringList({U("+ prog/Sol·licituds/AB"), U("+ prog/Sol·licituds/AB.dlv")});
         QTest::addRow("renombrar a nom amb U+%04X", nombre.at(1).unicode())
-            << int(RenombrarA) << nombre << QStringList({oculto}) << nada;
+            << int(RenombrarA) << nombre << QStringList()
+            << QStringList({U("- prog/Sol·licituds/Proj"), U("- prog/Sol·licituds/Proj.dlv"),
+                            U("- prog/Sol·licituds/Proj/memoria.pdf"), U("+ prog/Sol·licituds/AB"),
+                            U("+ prog/Sol·licituds/AB.dlv"), U("+ prog/Sol·licituds/AB/memoria.pdf")});
     }
     QTest::newRow("duplicar nom amb invisible") << int(DuplicarOculto) << "" << QStringList()
                                                 << QStringList({U("+ prog/Sol·licituds/Copia de Vellasol.dlv")});
@@ -908,9 +919,13 @@ void TestPanel::hostiles()
         dialogos_.ficheros = QStringList({Fuera(NombreInvertido + ".dlv")});
         dialogos_.nombres << std::nullopt;
         p->Importar->trigger();
-        QCOMPARE(dialogos_.llamadas.last(), QString("Form4"));
+        QVERIFY(!dialogos_.llamadas.contains(QString("Form4")));
         break;
     case ImportarOcultoOtroNombre:
+        // The application its name reads as is there: not replaced (No),
+        // imported under another name.
+        Arbol::Solicitud(Ap("ACME FDP.EXE.dlv"));
+        prompter_.respuestas << TPrompter::No;
         dialogos_.ficheros = QStringList({Fuera(NombreInvertido + ".dlv")});
         dialogos_.nombres << QString("ACME");
         p->Importar->trigger();
@@ -1125,6 +1140,180 @@ void TestPanel::carpetaOcupadaEnCadaCamino()
     QCOMPARE(Ficheros(Ap(desti)), trasGuardar);
     if (conCarpeta && !conDatos)
         QCOMPARE(Arbol::Foto(Ap(desti)), usuario);
+}
+
+namespace {
+
+enum CaminoParecido { ParecidoNueva, ParecidoDialogoRenombrar, ParecidoRenombrar, ParecidoDuplicar, ParecidoImportar };
+
+} // namespace
+
+void TestPanel::nombresParecidos_data()
+{
+    QTest::addColumn<int>("camino");
+    QTest::addColumn<QString>("texto");      // the name given, the file imported, or the application duplicated
+    QTest::addColumn<bool>("si");            // the answer to overwriting on import
+    QTest::addColumn<QStringList>("mensajes");
+    QTest::addColumn<QStringList>("nuevas");
+    const QStringList nada;
+    const QString compuesto = U("caf\u00E8");       // as typed on a Catalan keyboard
+    const QString descompuesto = U("cafe\u0300");   // a letter and its combining accent
+    const QString etiquetas = U("x\U000E0041\U000E0042\U000E007F");   // tag characters after it
+    const QString vacio = MotivoNombreNoValido("");
+    // Names of filler characters only, which read as empty, and of
+    // characters that show nothing.
+    const QStringList vacios = {U("\u3164"), U("\u2800"), U("\u115F\u1160"), U("\uFFA0"), U("\u00AD\u034F\u200B"),
+                                U("\U000E0041")};
+    const QList<QPair<const char*, CaminoParecido>> dadores = {
+        {"nova", ParecidoNueva}, {"diàleg de renombrar", ParecidoDialogoRenombrar}, {"renombrar", ParecidoRenombrar}};
+    for (const auto& c : dadores) {
+        const QString existe = U(c.second == ParecidoNueva ? "Existeix una sol·licitud amb aquest nom."
+                                                           : "Ja existeix una sol·licitud amb aquest nom.");
+        QTest::addRow("%s: cafè descompost sobre cafè", c.first) << int(c.second) << descompuesto << false
+                                                                  << QStringList({existe}) << nada;
+        QTest::addRow("%s: cafè sobre cafè descompost", c.first) << int(c.second) << U("T\u00E9") << false
+                                                                  << QStringList({existe}) << nada;
+        QTest::addRow("%s: x amb etiquetes sobre x", c.first) << int(c.second) << etiquetas << false
+                                                               << QStringList({existe}) << nada;
+        // The rename dialog's own filter empties the edit, which then has
+        // nothing to accept; the others reach the store's empty-name rule.
+        for (const QString& v : vacios)
+            QTest::addRow("%s: U+%04X", c.first, uint(v.toUcs4().first()))
+                << int(c.second) << v << false
+                << (c.second == ParecidoDialogoRenombrar ? nada : QStringList({vacio})) << nada;
+    }
+    // A new name takes its composed form: the file is named as it reads.
+    QTest::newRow("nova: cafè descompost, nou") << int(ParecidoNueva) << U("Nou cafe\u0300") << false << nada
+                                               << QStringList({U("+ prog/Sol·licituds/Nou caf\u00E8"),
+                                                               U("+ prog/Sol·licituds/Nou caf\u00E8.dlv")});
+    QTest::newRow("renombrar: cafè descompost, nou") << int(ParecidoRenombrar) << U("Nou cafe\u0300") << false << nada
+                                                    << QStringList({U("- prog/Sol·licituds/Proj.dlv"),
+                                                                    U("+ prog/Sol·licituds/Nou caf\u00E8.dlv")});
+    // An application named before in another form keeps its name; its
+    // duplicate is named in the form, free of every name that reads like
+    // it.
+    QTest::newRow("duplicar cafè: la còpia descomposta ja hi és")
+        << int(ParecidoDuplicar) << compuesto << false << nada
+        << QStringList({U("+ prog/Sol·licituds/Copia (2) de caf\u00E8.dlv")});
+    QTest::newRow("duplicar Té descompost") << int(ParecidoDuplicar) << U("Te\u0301") << false << nada
+                                            << QStringList({U("+ prog/Sol·licituds/Copia de T\u00E9.dlv")});
+    QTest::newRow("duplicar x amb etiquetes") << int(ParecidoDuplicar) << etiquetas << false << nada
+                                              << QStringList({U("+ prog/Sol·licituds/Copia de x.dlv")});
+    // An imported file's name that reads like an application's is that
+    // application's: asked about by its own name, and replaced under it.
+    QTest::newRow("importar cafè descompost, No")
+        << int(ParecidoImportar) << descompuesto << false
+        << QStringList({U("Ja hi ha una sol·licitud amb el nom 'caf\u00E8'. Desitja sobreescriure-la?")}) << nada;
+    QTest::newRow("importar cafè descompost, Sí")
+        << int(ParecidoImportar) << descompuesto << true
+        << QStringList({U("Ja hi ha una sol·licitud amb el nom 'caf\u00E8'. Desitja sobreescriure-la?")})
+        << QStringList({U("~ prog/Sol·licituds/caf\u00E8.dlv")});
+    QTest::newRow("importar Té, Sí") << int(ParecidoImportar) << U("T\u00E9") << true
+                                     << QStringList({U("Ja hi ha una sol·licitud amb el nom 'Te\u0301'. Desitja sobreescriure-la?")})
+                                     << QStringList({U("~ prog/Sol·licituds/Te\u0301.dlv")});
+    QTest::newRow("importar x amb etiquetes, No") << int(ParecidoImportar) << U("x\U000E0041") << false
+                                                  << QStringList({U("Ja hi ha una sol·licitud amb el nom 'x'. Desitja sobreescriure-la?")})
+                                                  << nada;
+    for (const QString& v : vacios)
+        QTest::addRow("importar U+%04X", uint(v.toUcs4().first())) << int(ParecidoImportar) << v << false
+                                                                   << QStringList({vacio}) << nada;
+    QTest::newRow("importar amb guionet") << int(ParecidoImportar) << U("No\u00ADu") << false << nada
+                                            << QStringList({U("+ prog/Sol·licituds/Nou.dlv")});
+}
+
+// Two names that read alike are one application, on every road that gives
+// an application its name (new, the rename dialog, rename, duplicate,
+// import): a new name is composed (NFC) and loses the characters that show
+// nothing, the clash is judged on that form with each road's own message,
+// a name of such characters only is an empty name, and an application
+// named before in another form keeps its name.
+void TestPanel::nombresParecidos()
+{
+    QFETCH(int, camino);
+    QFETCH(QString, texto);
+    QFETCH(bool, si);
+    QFETCH(QStringList, mensajes);
+    QFETCH(QStringList, nuevas);
+    Arbol::Solicitud(Ap("Proj.dlv"));
+    Arbol::Solicitud(Ap(U("caf\u00E8.dlv")));
+    Arbol::Solicitud(Ap(U("Copia de cafe\u0300.dlv")));
+    Arbol::Solicitud(Ap(U("Te\u0301.dlv")));
+    Arbol::Solicitud(Ap("x.dlv"));
+    Arbol::Solicitud(Ap(U("x\U000E0041\U000E0042\U000E007F.dlv")));
+    Arbol::Solicitud(Fuera(texto + ".dlv"), CodPrograma(), FechaVersion(), "", "", "importada");
+    const auto antes = Arbol::Foto(dir_->path());
+    auto p = Panel(camino == ParecidoDuplicar ? texto : QString("Proj"));
+
+    switch (CaminoParecido(camino)) {
+    case ParecidoNueva: {
+        // The dialog's own road, past its filter (which already keeps the
+        // invisible characters out of the edit): the store judges the name.
+        TNsolicitud d;
+        d.show();
+        d.Edit1->setText(texto);
+        d.Aceptar2Execute();
+        QCOMPARE(d.isVisible(), !mensajes.isEmpty());
+        break;
+    }
+    case ParecidoDialogoRenombrar: {
+        TFRenombre d;
+        d.NombreAnterior = "Proj";
+        d.show();
+        d.nombre->setText(texto);
+        d.Accepta->trigger();
+        const bool vacio = FormaNombre(texto).isEmpty();
+        QCOMPARE(d.Aceptado, mensajes.isEmpty() && !vacio);
+        if (vacio)
+            QVERIFY(d.nombre->text().isEmpty() && !d.Accepta->isEnabled());
+        break;
+    }
+    case ParecidoRenombrar:
+        dialogos_.nuevosNombres << texto;
+        p->Renombrar->trigger();
+        break;
+    case ParecidoDuplicar:
+        QCOMPARE(p->Seleccionada(), texto);
+        p->Duplicar->trigger();
+        break;
+    case ParecidoImportar:
+        prompter_.respuestas << (si ? TPrompter::Si : TPrompter::No);
+        dialogos_.ficheros = QStringList({Fuera(texto + ".dlv")});
+        dialogos_.nombres << std::nullopt;
+        p->Importar->trigger();
+        break;
+    }
+    QCOMPARE(prompter_.Textos(), mensajes);
+    QStringList cambios = Arbol::Diferencias(antes, Arbol::Foto(dir_->path()));
+    QCOMPARE(cambios, nuevas);
+    if (camino == ParecidoImportar && si)
+        QCOMPARE(Arbol::Leer(Ap(nuevas.first().mid(U("~ prog/Sol·licituds/").size()))), Arbol::Leer(Fuera(texto + ".dlv")));
+}
+
+// What the start-up could not put in its place is told when the manager
+// first shows, naming the file that holds the data, and only once; the
+// file is left where it is.
+void TestPanel::avisoDeDatosDentro()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs to give a file to another user");
+    Arbol::Solicitud(Ap("Proj.dlv"));
+    Arbol::Solicitud(Ap("Tercera/.zovan-fitxer-nou"));
+    QVERIFY(::chown(QFile::encodeName(Ap("Tercera/.zovan-fitxer-nou")).constData(), 65534, 65534) == 0);
+    const QByteArray datos = Arbol::Leer(Ap("Tercera/.zovan-fitxer-nou"));
+    TAlmacenSolicitudes::LimpiarCopiasInterrumpidas();
+    {
+        auto p = Panel();
+        QCOMPARE(prompter_.Textos().size(), 1);
+        const QString aviso = prompter_.Textos().first();
+        QVERIFY2(aviso.contains(U("Les dades de la sol·licitud 'Tercera' són al fitxer ") + Ap("Tercera/.zovan-fitxer-nou"))
+                     && aviso.contains(U("és d'un altre usuari")),
+                 qPrintable(aviso));
+    }
+    prompter_.Reiniciar();
+    auto p = Panel();
+    QCOMPARE(prompter_.Textos(), QStringList());
+    QCOMPARE(Arbol::Leer(Ap("Tercera/.zovan-fitxer-nou")), datos);
+    QVERIFY(!QFileInfo::exists(Ap("Tercera.dlv")));
 }
 
 QTEST_MAIN(TestPanel)

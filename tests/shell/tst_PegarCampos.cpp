@@ -19,6 +19,7 @@
 #include "UErrores.h"
 #include "UFGridColaboracion.h"
 #include "UFPrincipal.h"
+#include "UFormaNombre.h"
 #include "UNsolicitud.h"
 #include "UQTRVCoop.h"
 #include "UStringGrid.h"
@@ -423,9 +424,10 @@ void TestPegarCampos::corte_data()
                 QTest::addRow("%s %s, %s, %s al limit", c.clase, c.campo, camino, g.nombre)
                     << c.clase << c.campo << c.maximo << camino << g.texto << c.maximo - g.caracteres << true;
                 // A name drops the joiners (the family becomes three
-                // emoji, three characters), and is counted as it is shown:
-                // one past the limit as pasted, it fits once they are gone.
-                const bool entra = QByteArray(c.clase) == "nom" && g.texto.contains(QChar(0x200D));
+                // emoji, three characters) and composes a letter and its
+                // accent (one character), and is counted as it is shown:
+                // one past the limit as pasted, it fits in that form.
+                const bool entra = QByteArray(c.clase) == "nom" && FormaNombre(g.texto).toUcs4().size() < g.caracteres;
                 QTest::addRow("%s %s, %s, %s un de mes", c.clase, c.campo, camino, g.nombre)
                     << c.clase << c.campo << c.maximo << camino << g.texto << c.maximo - g.caracteres + 1 << entra;
             }
@@ -444,10 +446,10 @@ void TestPegarCampos::corte()
     // Upper case: the company's name is forced to it.
     const QString previo = QString(letras, QLatin1Char('A'));
     // What the field shows of the character: the company's name in upper
-    // case, a name without its joiners.
+    // case, a name in its form (without its joiners, composed).
     QString mostrado = clase == "edit" ? grafema.toUpper() : grafema;
     if (clase == "nom")
-        mostrado.remove(QChar(0x200D));
+        mostrado = FormaNombre(mostrado);
     const QString esperado = entra ? previo + mostrado : previo;
     QVERIFY(LongitudEnCaracteres(esperado) <= maximo);
 
