@@ -146,6 +146,30 @@ QString UnaLinea(const QString& texto)
     return r;
 }
 
+// Whether the stream's data is compressed once: one of the filters that
+// make more of a byte than a few (Flate, LZW, RunLength), beside
+// ASCII encodings or an image codec the data stream is read through.
+bool UnaCompresion(QPDFObjectHandle flujo)
+{
+    QPDFObjectHandle filtros = flujo.getDict().getKey("/Filter");
+    std::vector<QPDFObjectHandle> lista;
+    if (filtros.isArray()) {
+        for (int i = 0; i < filtros.getArrayNItems(); ++i)
+            lista.push_back(filtros.getArrayItem(i));
+    } else {
+        lista.push_back(filtros);
+    }
+    int compresiones = 0;
+    for (QPDFObjectHandle& f : lista) {
+        if (!f.isName())
+            return false;
+        const std::string n = f.getName();
+        if (n == "/FlateDecode" || n == "/Fl" || n == "/LZWDecode" || n == "/LZW" || n == "/RunLengthDecode" || n == "/RL")
+            ++compresiones;
+    }
+    return compresiones == 1;
+}
+
 // The page tree as its walk found it: the pages in order, a page once for
 // each time a node lists it; for each, the nodes above it whose resources
 // it may draw with; every node once.
@@ -586,20 +610,19 @@ QString Examinar(const QString& ruta, int& paginas, bool& definitivo)
         // Every object, and every other stream's data through its lossless
         // filters. The answer is whether the data was read and decoded; a
         // stream whose filters are left alone (an image codec) is read as it
-        // stands. Its data is counted, never held: a stage may yield what
-        // one stage of compression makes of the stream's own bytes.
+        // stands. Its data is counted, never held: under one stage of
+        // compression, that stage may yield what it makes of the stream's
+        // own bytes; compression nested keeps the limit of a stage.
         const std::set<QPDFObjGen>& dibujados = dibujo.Dibujados();
         for (QPDFObjectHandle& objeto : pdf.getAllObjects()) {
             if (!objeto.isStream() || dibujados.count(objeto.getObjGen()))
                 continue;
-            qint64 bytes = 0;
-            if (!objeto.getDict().getKey("/Filter").isNull()) {
+            if (UnaCompresion(objeto)) {
                 Pl_Discard descarte;
                 Pl_Count crudo("crudo", &descarte);
                 objeto.pipeStreamData(&crudo, 0, qpdf_dl_none, true);
-                bytes = crudo.getCount();
+                FijarLimiteEtapa(MaximoDecodificadoDatos(crudo.getCount()));
             }
-            FijarLimiteEtapa(MaximoDecodificadoDatos(bytes));
             Pl_Discard descarte;
             bool filtrado = false;
             const bool leido = objeto.pipeStreamData(&descarte, &filtrado, 0, qpdf_dl_specialized);

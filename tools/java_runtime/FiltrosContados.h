@@ -20,10 +20,10 @@
 // MaximoDecodificadoEtapa, for what is held whole (a page's content, which
 // a viewer keeps to draw it; the object and cross-reference streams
 // libqpdf reads for itself); the checker raises it for a stream whose
-// decoded data is only counted and thrown away (an image...) to what one
-// stage of compression makes of the stream's own bytes
-// (MaximoDecodificadoDatos), so that a large plan passes while compression
-// nested in a small stream does not.
+// decoded data is only counted and thrown away (an image...) and that is
+// compressed once, to what one stage of compression makes of the stream's
+// own bytes (MaximoDecodificadoDatos), so that a large plan passes while
+// compression nested does not.
 //
 // Flate and DCT are libqpdf's own decoders (Pl_Flate, Pl_DCT) and
 // RunLength too (Pl_RunLength); LZW, the ASCII encodings and the predictors
@@ -60,11 +60,11 @@ constexpr qint64 MaximoDecodificadoFichero(qint64 tamano)
 }
 
 // The most one stage of a stream of `bytes` bytes of its own may yield when
-// its decoded data is only counted: what one stage of compression makes of
-// those bytes, and never less than MaximoDecodificadoEtapa. A plan of A0 at
-// 400 dots an inch in colour (744 MB of pixels from 720 kB of Flate data at
-// the most a deflater packs) passes; a stream under two Flate filters that
-// makes as much of a kilobyte does not.
+// its decoded data is only counted and it is compressed once: what one
+// stage of compression makes of those bytes, and never less than
+// MaximoDecodificadoEtapa. A plan of A0 at 400 dots an inch in colour (744
+// MB of pixels from 720 kB of Flate data at the most a deflater packs)
+// passes.
 constexpr qint64 MaximoDecodificadoDatos(qint64 bytes)
 {
     return std::max(MaximoDecodificadoEtapa,
