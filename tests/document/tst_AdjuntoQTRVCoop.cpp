@@ -568,13 +568,15 @@ private slots:
     // the companion folder; the readable ones beside them are stored byte
     // for byte. Every refusal here is one the library may not overrule:
     // content that cannot be decoded under any filter (the page's own, or
-    // what its drawing reaches: a form, a soft mask's group, a pattern's
-    // form, an annotation's icon) or that is cut short before any of it
-    // comes out, compression nested to decode without end (through
-    // gigabytes to nothing at all), a tree too deep to walk or that reaches
-    // a node twice, a run out of memory; and whatever the user's file is
+    // what its drawing reaches, whatever the file names it: a form, a soft
+    // mask's group, a pattern's form, a glyph, an annotation's icon or
+    // state) or that is cut short before any of it comes out, compression
+    // nested to decode without end (through gigabytes to nothing at all), a
+    // tree too deep to walk, that reaches a node twice or whose /Parent
+    // leads out of it, a run out of memory; and whatever the user's file is
     // called, the verdict is read. An image or a shading that cannot be
-    // decoded is data, not content: the library's to judge, and stored.
+    // decoded is data, not content: the library's to judge, and stored; so
+    // is a file whose only fault qpdf names with a text of the file's.
     void comprobadorRealHostiles_data()
     {
         using namespace PdfsHostiles;

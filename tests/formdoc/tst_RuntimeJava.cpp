@@ -1032,10 +1032,10 @@ void TestRuntimeJava::adjuntadorAcotado_data()
 // The checker refuses in a few seconds of processor time, holding little
 // memory, a file that decodes without end, a page whose content (or any
 // content its drawing reaches) it cannot decode or that is cut short to
-// nothing, and a page tree too deep to walk or that reaches a node twice;
-// the refusal is marked final
+// nothing, and a page tree too deep to walk, that reaches a node twice or
+// whose /Parent leads out of it; the refusal is marked final
 // ("definitiu" on the second line) so that no other reader overrules it.
-// What is readable stays accepted.
+// What is readable stays accepted, a plan of the largest paper too.
 void TestRuntimeJava::adjuntadorAcotado()
 {
     QFETCH(QByteArray, pdf);
