@@ -535,11 +535,39 @@ inline QByteArray PadresEnCadena(int paginas, int eslabones)
     return PdfDeObjetos(objetos);
 }
 
+// The bytes in ASCII85, "z" for four zeros, a line end every 64 groups,
+// "~>" at the end.
+inline QByteArray CodificarAscii85(const QByteArray& d)
+{
+    QByteArray r;
+    r.reserve(d.size() * 5 / 4 + d.size() / 256 + 8);
+    for (qsizetype i = 0; i < d.size(); i += 4) {
+        const qsizetype n = qMin<qsizetype>(4, d.size() - i);
+        quint32 v = 0;
+        for (int k = 0; k < 4; ++k)
+            v = (v << 8) | quint8(k < n ? d[i + k] : 0);
+        if (v == 0 && n == 4) {
+            r += 'z';
+        } else {
+            char c[5];
+            for (int k = 4; k >= 0; --k) {
+                c[k] = char('!' + v % 85);
+                v /= 85;
+            }
+            r += QByteArray(c, int(n) + 1);
+        }
+        if (i % 256 == 252)
+            r += '\n';
+    }
+    return r + "~>";
+}
+
 // A plan: one page showing one colour image of `ancho` by `alto` pixels at
-// `ppp` dots an inch under Flate, white with a dark line every 256 rows, at the most a
-// deflater packs (some 1030 bytes of pixels for each byte of data): made
-// from two pieces compressed once.
-inline QByteArray Plano(int ancho, int alto, int ppp)
+// `ppp` dots an inch under Flate (in ASCII85 too with `ascii85`), white
+// with a dark line every 256 rows, at the most a deflater packs (some 1030
+// bytes of pixels for each byte of data): made from two pieces compressed
+// once.
+inline QByteArray Plano(int ancho, int alto, int ppp, bool ascii85 = false)
 {
     const QByteArray blanca(qsizetype(ancho) * 3, '\xff');
     QByteArray bloque = blanca.repeated(255) + QByteArray(qsizetype(ancho) * 3, '\x20');
@@ -554,8 +582,9 @@ inline QByteArray Plano(int ancho, int alto, int ppp)
         Flujo("", "q " + QByteArray::number(ancho * 72 / ppp) + " 0 0 " + QByteArray::number(alto * 72 / ppp)
                       + " 0 0 cm /Im1 Do Q"),
         Flujo("/Type /XObject /Subtype /Image /Width " + QByteArray::number(ancho) + " /Height " + QByteArray::number(alto)
-                  + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
-              datos),
+                  + " /ColorSpace /DeviceRGB /BitsPerComponent 8"
+                  + (ascii85 ? " /Filter [/ASCII85Decode /FlateDecode]" : " /Filter /FlateDecode"),
+              ascii85 ? CodificarAscii85(datos) : datos),
     });
 }
 

@@ -1017,10 +1017,13 @@ void TestRuntimeJava::adjuntadorAcotado_data()
 
     // Plans of the largest paper, one image each decoded only to be
     // counted: A0 at 400 dots an inch (744 MB of pixels) and A1 at 600 (836
-    // MB), from some 750 kB; the same pixels from a stream nested in two
-    // Flate filters, of a kilobyte, still stop at the limit of one stage.
+    // MB), from some 750 kB, and the first in ASCII85 (190 kB: its "z"
+    // packs the deflater's runs of zeros); the same pixels from a stream
+    // nested in two Flate filters, of a kilobyte, still stop at the limit of
+    // one stage.
     QTest::newRow("plan, A0 at 400 dpi in colour") << Plano(13244, 18724, 400) << QString();
     QTest::newRow("plan, A1 at 600 dpi in colour") << Plano(14031, 19866, 600) << QString();
+    QTest::newRow("plan, A0 at 400 dpi in colour, in ASCII85") << Plano(13244, 18724, 400, true) << QString();
     QTest::newRow("image of A0 at 400 dpi under two Flate filters")
         << PdfDePagina("", ContenidoPlano(),
                        "/Width 13244 /Height 18724 /ColorSpace /DeviceRGB /BitsPerComponent 8"

@@ -146,10 +146,13 @@ QString UnaLinea(const QString& texto)
     return r;
 }
 
-// Whether the stream's data is compressed once: one of the filters that
-// make more of a byte than a few (Flate, LZW, RunLength), beside
-// ASCII encodings or an image codec the data stream is read through.
-bool UnaCompresion(QPDFObjectHandle flujo)
+// For a stream whose data is compressed once (one of the filters that
+// make more of a byte than a few: Flate, LZW, RunLength; beside them ASCII
+// encodings, or an image codec that is not decoded), the most its
+// encodings make of each byte of its own before it is decompressed: 4 with
+// ASCII85 (whose "z" stands for four zeros, as in a deflater's runs of
+// them), 1 otherwise. 0 for any other stream.
+qint64 FactorUnaCompresion(QPDFObjectHandle flujo)
 {
     QPDFObjectHandle filtros = flujo.getDict().getKey("/Filter");
     std::vector<QPDFObjectHandle> lista;
@@ -160,14 +163,17 @@ bool UnaCompresion(QPDFObjectHandle flujo)
         lista.push_back(filtros);
     }
     int compresiones = 0;
+    qint64 factor = 1;
     for (QPDFObjectHandle& f : lista) {
         if (!f.isName())
-            return false;
+            return 0;
         const std::string n = f.getName();
         if (n == "/FlateDecode" || n == "/Fl" || n == "/LZWDecode" || n == "/LZW" || n == "/RunLengthDecode" || n == "/RL")
             ++compresiones;
+        else if (n == "/ASCII85Decode" || n == "/A85")
+            factor = 4;
     }
-    return compresiones == 1;
+    return compresiones == 1 ? factor : 0;
 }
 
 // The page tree as its walk found it: the pages in order, a page once for
@@ -617,11 +623,11 @@ QString Examinar(const QString& ruta, int& paginas, bool& definitivo)
         for (QPDFObjectHandle& objeto : pdf.getAllObjects()) {
             if (!objeto.isStream() || dibujados.count(objeto.getObjGen()))
                 continue;
-            if (UnaCompresion(objeto)) {
+            if (const qint64 factor = FactorUnaCompresion(objeto)) {
                 Pl_Discard descarte;
                 Pl_Count crudo("crudo", &descarte);
                 objeto.pipeStreamData(&crudo, 0, qpdf_dl_none, true);
-                FijarLimiteEtapa(MaximoDecodificadoDatos(crudo.getCount()));
+                FijarLimiteEtapa(MaximoDecodificadoDatos(qint64(crudo.getCount()) * factor));
             }
             Pl_Discard descarte;
             bool filtrado = false;

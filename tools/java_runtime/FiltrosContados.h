@@ -21,8 +21,8 @@
 // a viewer keeps to draw it; the object and cross-reference streams
 // libqpdf reads for itself); the checker raises it for a stream whose
 // decoded data is only counted and thrown away (an image...) and that is
-// compressed once, to what one stage of compression makes of the stream's
-// own bytes (MaximoDecodificadoDatos), so that a large plan passes while
+// compressed once, to what one stage of compression makes of the bytes it
+// is given (MaximoDecodificadoDatos), so that a large plan passes while
 // compression nested does not.
 //
 // Flate and DCT are libqpdf's own decoders (Pl_Flate, Pl_DCT) and
@@ -59,8 +59,8 @@ constexpr qint64 MaximoDecodificadoFichero(qint64 tamano)
                     std::clamp<qint64>(tamano, 0, INT64_MAX / DecodificadoPorByte) * DecodificadoPorByte);
 }
 
-// The most one stage of a stream of `bytes` bytes of its own may yield when
-// its decoded data is only counted and it is compressed once: what one
+// The most one stage of a stream may yield when its decoded data is only
+// counted and it is compressed once, the compression given `bytes`: what one
 // stage of compression makes of those bytes, and never less than
 // MaximoDecodificadoEtapa. A plan of A0 at 400 dots an inch in colour (744
 // MB of pixels from 720 kB of Flate data at the most a deflater packs)
