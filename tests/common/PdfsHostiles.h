@@ -436,6 +436,158 @@ inline QList<QPair<QString, QByteArray>> Alcanzados(const QByteArray& filtros, c
     };
 }
 
+// Where a drawing reaches a content stream whatever the file names things:
+// PDFs of one page (PdfConRecursos) in which a content stream with the
+// entries `filtros` and the data `datos` is a form, a soft mask's group, a
+// Type 3 glyph or an appearance state named /P or /Parent, or a form
+// behind a dictionary whose /Type says it is a page or a node of the page
+// tree (the page's resources, its /XObject dictionary, a Type 3 font, an
+// annotation); each named.
+inline QList<QPair<QString, QByteArray>> Nombrados(const QByteArray& filtros, const QByteArray& datos)
+{
+    const QByteArray fuente = "<< /Font << /F1 5 0 R >> >>";
+    const QByteArray texto = "BT /F1 14 Tf 50 300 Td (MEMORIA) Tj ET";
+    const QByteArray grupo = "/Group << /S /Transparency /CS /DeviceGray >>";
+    const auto tipo3 = [](const QByteArray& tipo, const QByteArray& glifo) {
+        return "<< /Type " + tipo + " /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] /CharProcs << "
+            + glifo + " 7 0 R >> /Encoding << /Type /Encoding /Differences [97 " + glifo
+            + "] >> /FirstChar 97 /LastChar 97 /Widths [10] >>";
+    };
+    const auto anotacion = [](const QByteArray& tipo, const QByteArray& estado) {
+        return "<< /Type " + tipo + " /Subtype /Widget /FT /Btn /Rect [0 0 100 100] /AS " + estado + " /AP << /N << "
+            + estado + " 7 0 R >> >> >>";
+    };
+    QList<QPair<QString, QByteArray>> r;
+    for (const QByteArray& nombre : {QByteArray("/P"), QByteArray("/Parent")}) {
+        const QString n = QString::fromLatin1(nombre);
+        r.append({"form named " + n,
+                  PdfConRecursos("<< /XObject << " + nombre + " 6 0 R >> /Font << /F1 5 0 R >> >>", "q " + nombre + " Do Q",
+                                 {Formulario(filtros, datos, fuente)})});
+        r.append({"graphics state named " + n + ", its soft mask's group",
+                  PdfConRecursos("<< /ExtGState << " + nombre + " 6 0 R >> >>", nombre + " gs 0 0 400 400 re f",
+                                 {"<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 7 0 R >> >>",
+                                  Formulario(grupo + " " + filtros, datos, fuente)})});
+        r.append({"Type 3 glyph named " + n,
+                  PdfConRecursos("<< /Font << /F1 6 0 R >> >>", "BT /F1 12 Tf 50 300 Td (a) Tj ET",
+                                 {tipo3("/Font", nombre), Flujo(filtros, datos)})});
+        r.append({"appearance state named " + n,
+                  PdfConRecursos(fuente, texto,
+                                 {anotacion("/Annot", nombre),
+                                  Flujo("/BBox [0 0 100 100] /Resources " + fuente + " " + filtros, datos)},
+                                 " /Annots [6 0 R]")});
+    }
+    for (const QByteArray& tipo : {QByteArray("/Page"), QByteArray("/Pages")}) {
+        const QString t = QString::fromLatin1(tipo);
+        r.append({"form behind resources of /Type " + t,
+                  PdfConRecursos("<< /Type " + tipo + " /XObject << /Fm1 6 0 R >> /Font << /F1 5 0 R >> >>", "q /Fm1 Do Q",
+                                 {Formulario(filtros, datos, fuente)})});
+        r.append({"form in an /XObject dictionary of /Type " + t,
+                  PdfConRecursos("<< /XObject << /Type " + tipo + " /Fm1 6 0 R >> /Font << /F1 5 0 R >> >>",
+                                 "q /Fm1 Do Q", {Formulario(filtros, datos, fuente)})});
+        r.append({"glyph of a Type 3 font of /Type " + t,
+                  PdfConRecursos("<< /Font << /F1 6 0 R >> >>", "BT /F1 12 Tf 50 300 Td (a) Tj ET",
+                                 {tipo3(tipo, "/a"), Flujo(filtros, datos)})});
+        r.append({"appearance of an annotation of /Type " + t,
+                  PdfConRecursos(fuente, texto,
+                                 {anotacion(tipo, "/Si"), Flujo("/BBox [0 0 100 100] /Resources " + fuente + " " + filtros, datos)},
+                                 " /Annots [6 0 R]")});
+    }
+    return r;
+}
+
+// A PDF of one page without resources of its own whose node (object 2)
+// has a form with the entries `filtros` and the data `datos` among its
+// resources; the page's /Parent is its node, or with `fuera` a dictionary
+// outside the tree (object 8) whose resources draw nothing.
+inline QByteArray PadreDePagina(bool fuera, const QByteArray& filtros, const QByteArray& datos)
+{
+    return PdfDeObjetos({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /Resources << /XObject << /Fm1 6 0 R >> /Font << /F1 5 0 R >> >> >>",
+        "<< /Type /Page /Parent " + QByteArray(fuera ? "8" : "2") + " 0 R /MediaBox [0 0 400 400] /Contents 4 0 R >>",
+        Flujo("", "q /Fm1 Do Q BT /F1 14 Tf 50 300 Td (MEMORIA) Tj ET"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        Formulario(filtros, datos, "<< /Font << /F1 5 0 R >> >>"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+        "<< /Type /Pages /Kids [] /Count 0 /Resources << /Font << /F1 7 0 R >> >> >>",
+    });
+}
+
+// A PDF of `paginas` pages, each of whose /Parent is the first of a chain
+// of `eslabones` dictionaries, each the /Parent of the one before, none of
+// them in the page tree: a reader that climbed /Parent for each page's
+// resources would climb the whole chain for every page.
+inline QByteArray PadresEnCadena(int paginas, int eslabones)
+{
+    QList<QByteArray> objetos{"<< /Type /Catalog /Pages 2 0 R >>", QByteArray(),
+                              Flujo("", "BT /F1 14 Tf 50 300 Td (MEMORIA) Tj ET"),
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    const int primero = 5, primeraPagina = primero + eslabones;
+    for (int k = 0; k < eslabones; ++k)
+        objetos << (k + 1 < eslabones ? "<< /Type /Pages /Parent " + QByteArray::number(primero + k + 1) + " 0 R >>"
+                                      : QByteArray("<< /Type /Pages /Resources << /Font << /F1 4 0 R >> >> >>"));
+    QByteArray hijos;
+    for (int p = 0; p < paginas; ++p) {
+        hijos += QByteArray::number(primeraPagina + p) + " 0 R ";
+        objetos << "<< /Type /Page /Parent " + QByteArray::number(primero) + " 0 R /MediaBox [0 0 400 400] /Contents 3 0 R >>";
+    }
+    objetos[1] = "<< /Type /Pages /Kids [" + hijos + "] /Count " + QByteArray::number(paginas) + " >>";
+    return PdfDeObjetos(objetos);
+}
+
+// The bytes in ASCII85, "z" for four zeros, a line end every 64 groups,
+// "~>" at the end.
+inline QByteArray CodificarAscii85(const QByteArray& d)
+{
+    QByteArray r;
+    r.reserve(d.size() * 5 / 4 + d.size() / 256 + 8);
+    for (qsizetype i = 0; i < d.size(); i += 4) {
+        const qsizetype n = qMin<qsizetype>(4, d.size() - i);
+        quint32 v = 0;
+        for (int k = 0; k < 4; ++k)
+            v = (v << 8) | quint8(k < n ? d[i + k] : 0);
+        if (v == 0 && n == 4) {
+            r += 'z';
+        } else {
+            char c[5];
+            for (int k = 4; k >= 0; --k) {
+                c[k] = char('!' + v % 85);
+                v /= 85;
+            }
+            r += QByteArray(c, int(n) + 1);
+        }
+        if (i % 256 == 252)
+            r += '\n';
+    }
+    return r + "~>";
+}
+
+// A plan: one page showing one colour image of `ancho` by `alto` pixels at
+// `ppp` dots an inch under Flate (in ASCII85 too with `ascii85`), white
+// with a dark line every 256 rows, at the most a deflater packs (some 1030
+// bytes of pixels for each byte of data): made from two pieces compressed
+// once.
+inline QByteArray Plano(int ancho, int alto, int ppp, bool ascii85 = false)
+{
+    const QByteArray blanca(qsizetype(ancho) * 3, '\xff');
+    QByteArray bloque = blanca.repeated(255) + QByteArray(qsizetype(ancho) * 3, '\x20');
+    const TTrozoZlib filas(bloque);
+    const TTrozoZlib resto(blanca.repeated(alto % 256));
+    const QByteArray datos = ZlibDeTrozos({{&filas, alto / 256}, {&resto, 1}});
+    return PdfDeObjetos({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(ancho * 72 / ppp) + " "
+            + QByteArray::number(alto * 72 / ppp) + "] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R >> >> >>",
+        Flujo("", "q " + QByteArray::number(ancho * 72 / ppp) + " 0 0 " + QByteArray::number(alto * 72 / ppp)
+                      + " 0 0 cm /Im1 Do Q"),
+        Flujo("/Type /XObject /Subtype /Image /Width " + QByteArray::number(ancho) + " /Height " + QByteArray::number(alto)
+                  + " /ColorSpace /DeviceRGB /BitsPerComponent 8"
+                  + (ascii85 ? " /Filter [/ASCII85Decode /FlateDecode]" : " /Filter /FlateDecode"),
+              ascii85 ? CodificarAscii85(datos) : datos),
+    });
+}
+
 // A page content that draws the image and a line of text.
 inline QByteArray ContenidoPlano()
 {

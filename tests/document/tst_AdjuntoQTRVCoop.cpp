@@ -568,13 +568,15 @@ private slots:
     // the companion folder; the readable ones beside them are stored byte
     // for byte. Every refusal here is one the library may not overrule:
     // content that cannot be decoded under any filter (the page's own, or
-    // what its drawing reaches: a form, a soft mask's group, a pattern's
-    // form, an annotation's icon) or that is cut short before any of it
-    // comes out, compression nested to decode without end (through
-    // gigabytes to nothing at all), a tree too deep to walk or that reaches
-    // a node twice, a run out of memory; and whatever the user's file is
+    // what its drawing reaches, whatever the file names it: a form, a soft
+    // mask's group, a pattern's form, a glyph, an annotation's icon or
+    // state) or that is cut short before any of it comes out, compression
+    // nested to decode without end (through gigabytes to nothing at all), a
+    // tree too deep to walk, that reaches a node twice or whose /Parent
+    // leads out of it, a run out of memory; and whatever the user's file is
     // called, the verdict is read. An image or a shading that cannot be
-    // decoded is data, not content: the library's to judge, and stored.
+    // decoded is data, not content: the library's to judge, and stored; so
+    // is a file whose only fault qpdf names with a text of the file's.
     void comprobadorRealHostiles_data()
     {
         using namespace PdfsHostiles;
@@ -648,6 +650,14 @@ private slots:
         // What the page's drawing reaches beyond the forms it draws.
         for (const auto& [que, pdf] : Alcanzados("/Filter /FlateDecode", basura))
             QTest::addRow("%s, garbage under Flate", qPrintable(que)) << "Memoria.pdf" << pdf << pagina;
+        // Names the file chooses, and a /Type on what is no node of the
+        // page tree, hide nothing that is drawn; nor does a /Parent that
+        // leads out of the tree, whatever it leads to.
+        for (const auto& [que, pdf] : Nombrados("/Filter /FlateDecode", basura))
+            QTest::addRow("%s, garbage under Flate", qPrintable(que)) << "Memoria.pdf" << pdf << pagina;
+        QTest::newRow("page whose /Parent is outside the tree, garbage on its node")
+            << "Memoria.pdf" << PadreDePagina(true, "/Filter /FlateDecode", basura)
+            << "L'arbre de pàgines del fitxer PDF té un node que diu tenir un pare que no és el seu.";
         // Content that is nothing: cut short before its first byte.
         QTest::newRow("content that is only a zlib header")
             << "Memoria.pdf" << PdfDePagina("/Filter /FlateDecode", QByteArray("\x78\xda", 2)) << pagina;
@@ -674,6 +684,26 @@ private slots:
             << QString();
         for (const auto& [que, pdf] : Alcanzados("/Filter /FlateDecode", flate(texto)))
             QTest::addRow("%s", qPrintable(que)) << "Memoria.pdf" << pdf << QString();
+        for (const auto& [que, pdf] : Nombrados("/Filter /FlateDecode", flate(texto)))
+            QTest::addRow("%s", qPrintable(que)) << "Memoria.pdf" << pdf << QString();
+        QTest::newRow("page inheriting from its node")
+            << "Memoria.pdf" << PadreDePagina(false, "/Filter /FlateDecode", flate(texto)) << QString();
+        // A plan of A0 at 400 dots an inch in colour: 744 MB of pixels from
+        // 720 kB.
+        QTest::newRow("plan, A0 at 400 dpi in colour") << "Memoria.pdf" << Plano(13244, 18724, 400) << QString();
+        // A name that qpdf's warning decodes into a line "definitiu" leaves
+        // the refusal one that the program's own library may overrule: it
+        // reads the file.
+        QTest::newRow("key repeated, named with line ends and \"definitiu\"")
+            << "Memoria.pdf"
+            << PdfDeObjetos({
+                   "<< /Type /Catalog /Pages 2 0 R >>",
+                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R"
+                   " /X#0Adefinitiu#0A 1 /X#0Adefinitiu#0A 2 >>",
+                   Flujo("", "0 0 m 100 100 l S"),
+               })
+            << QString();
         // The data a page draws with, not content: an image or a shading
         // that cannot be decoded is left out by a viewer, and the program's
         // own library judges the file.

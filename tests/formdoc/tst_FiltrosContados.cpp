@@ -318,6 +318,56 @@ private slots:
                 QVERIFY2(TotalDecodificado() - antes >= 512 * MiB, qPrintable(QString::number(TotalDecodificado() - antes)));
         }
     }
+
+    // The limit of one stage raised for a stream whose data is only
+    // counted: what one stage of compression makes of the stream's own
+    // bytes, at its edge (exactly, and one byte more), the stage counted
+    // against it the one after the inflater; the limit of a stage held
+    // whole again after it, for the same stream. A stream of a
+    // kilobyte is held to the least limit, whatever its filters.
+    void limiteDeDatos_data()
+    {
+        QTest::addColumn<qint64>("bytes");   // the stream's own, as the limit is raised for
+        QTest::addColumn<qint64>("salida");  // what its one stage yields
+        QTest::addColumn<bool>("pasa");
+        const qint64 bytes = 400000;
+        QVERIFY(MaximoDecodificadoDatos(bytes) == bytes * DecodificadoPorByte);
+        QVERIFY(MaximoDecodificadoDatos(bytes) > MaximoDecodificadoEtapa);
+        QVERIFY(MaximoDecodificadoDatos(1024) == MaximoDecodificadoEtapa);
+        QTest::newRow("exactly the limit of 400000 bytes") << bytes << MaximoDecodificadoDatos(bytes) << false;
+        QTest::newRow("one byte more") << bytes << MaximoDecodificadoDatos(bytes) + 1 << true;
+        QTest::newRow("a kilobyte's limit, one byte more than a stage held whole")
+            << qint64(1024) << MaximoDecodificadoEtapa + 1 << true;
+    }
+    void limiteDeDatos()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, salida);
+        QFETCH(bool, pasa);
+        const QByteArray datos = ZlibDePiezas({{QByteArray(MiB, '\0'), salida / MiB}, {QByteArray(salida % MiB, '\0'), 1}});
+        const QByteArray pdf = PdfConFlujo("/Filter /FlateDecode", datos);
+        RegistrarFiltrosContados(0);
+        QPDF q;
+        q.setSuppressWarnings(true);
+        q.processMemoryFile("f.pdf", pdf.constData(), size_t(pdf.size()));
+        QPDFObjectHandle flujo = q.getObjectByID(4, 0);
+        FijarLimiteEtapa(MaximoDecodificadoDatos(bytes));
+        Pl_Discard descarte;
+        bool filtrado = false;
+        const bool leido = flujo.pipeStreamData(&descarte, &filtrado, 0, qpdf_dl_all);
+        FijarLimiteEtapa(MaximoDecodificadoEtapa);
+        QCOMPARE(LimiteExcedido(), pasa ? MaximoDecodificadoDatos(bytes) : qint64(0));
+        QCOMPARE(LimiteExcedidoEtapa(), pasa);
+        QCOMPARE(leido && filtrado, !pasa);
+        if (pasa)
+            return;
+        QCOMPARE(TotalDecodificado(), salida);
+        // Held whole, the same stream passes the stage's limit.
+        RegistrarFiltrosContados(0);
+        QVERIFY(!flujo.pipeStreamData(&descarte, &filtrado, 0, qpdf_dl_all) || !filtrado);
+        QCOMPARE(LimiteExcedido(), MaximoDecodificadoEtapa);
+        QVERIFY(LimiteExcedidoEtapa());
+    }
 };
 
 QTEST_MAIN(TestFiltrosContados)

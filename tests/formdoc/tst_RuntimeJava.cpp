@@ -30,7 +30,9 @@
 #include <sys/wait.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -214,7 +216,8 @@ QByteArray ConActualizacion(const QByteArray& pdf)
 // ended within the limit, its exit status, the processor time it took and
 // the most memory it held (its own peak resident size, as the system counts
 // it for this one child). With `enCarpeta`, it runs in `carpeta` and its
-// traces (standard error) are kept.
+// traces (standard error) are kept. With `limiteProcesadorS`, the system
+// ends it when it has taken that many seconds of processor time.
 struct TMedida {
     bool acabado = false; // false: still running at the limit, then killed
     int codigo = -1;
@@ -225,7 +228,7 @@ struct TMedida {
 };
 
 TMedida MedirRuntime(const QString& carpeta, const QByteArray& clases, const QByteArray& clase,
-                     const QStringList& argumentos, qint64 limiteMs, bool enCarpeta)
+                     const QStringList& argumentos, qint64 limiteMs, bool enCarpeta, rlim_t limiteProcesadorS = 0)
 {
     QList<QByteArray> linea{QFile::encodeName(Runtime()), "-Djava.ext.dirs=" + QFile::encodeName(carpeta), "-Xmx384M",
                             "-cp", clases, clase};
@@ -251,6 +254,11 @@ TMedida MedirRuntime(const QString& carpeta, const QByteArray& clases, const QBy
     ::posix_spawn_file_actions_destroy(&acciones);
     if (lanzado != 0)
         return m;
+    if (limiteProcesadorS > 0) {
+        const struct rlimit limite{limiteProcesadorS, limiteProcesadorS};
+        if (::prlimit(pid, RLIMIT_CPU, &limite, nullptr) != 0)
+            qWarning("prlimit: %s", strerror(errno));
+    }
     int estado = 0;
     struct rusage uso {};
     // Waits for the process to end.
@@ -277,11 +285,12 @@ TMedida MedirRuntime(const QString& carpeta, const QByteArray& clases, const QBy
     return m;
 }
 
-// The attachment checker.
-TMedida MedirAdjuntador(const QString& carpeta, const QStringList& argumentos)
+// The attachment checker, ended by the system after `limiteProcesadorS`
+// seconds of processor time when given.
+TMedida MedirAdjuntador(const QString& carpeta, const QStringList& argumentos, rlim_t limiteProcesadorS = 0)
 {
     return MedirRuntime(carpeta, ".;Adjuntador2.jar;", "cat.zovan.adjuntador.Adjuntador", argumentos, EsperaMaximaMs,
-                        false);
+                        false, limiteProcesadorS);
 }
 
 // A PDF with a cross-reference stream, whose object 7 (named by the
@@ -366,6 +375,8 @@ private slots:
     void adjuntadorNoNormal();
     void adjuntadorAcotado_data();
     void adjuntadorAcotado();
+    void adjuntadorArbol_data();
+    void adjuntadorArbol();
     void adjuntadorEscaneo();
     void adjuntadorCorpus();
     void limiteMemoria_data();
@@ -966,13 +977,12 @@ void TestRuntimeJava::adjuntadorAcotado_data()
     QTest::newRow("page tree 50000 levels deep") << ArbolProfundo(50000)
                                                  << "L'arbre de pàgines del fitxer PDF té més de 1000 nivells.";
     // A page tree that reaches a node twice: three levels that list their
-    // child 100 times each (a million pages from 2.5 kB), a page listed
-    // twice, a node listing its own parent.
+    // child 100 times each (a million pages from 2.5 kB), a node listing its
+    // own parent. A page listed twice is another matter (adjuntadorArbol).
     const QString repetido = QStringLiteral("L'arbre de pàgines del fitxer PDF arriba més d'una vegada al mateix node.");
     const QByteArray millon = ArbolRepetido(3, 100);
     QVERIFY(millon.size() < 4096);
     QTest::newRow("page tree reaching its page a million times") << millon << repetido;
-    QTest::newRow("page listed twice") << ArbolRepetido(1, 2) << repetido;
     const QByteArray bucle = PdfDeObjetos({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -981,15 +991,54 @@ void TestRuntimeJava::adjuntadorAcotado_data()
         Flujo("", "0 0 m 100 100 l S"),
     });
     QTest::newRow("page tree node listing its parent") << bucle << repetido;
+
+    // Names the file chooses are never special, nor is a /Type on a
+    // dictionary that is no node of the page tree: what is drawn is found
+    // wherever it is named.
+    for (const auto& [que, pdf] : Nombrados("/Filter /FlateDecode", basura))
+        QTest::addRow("%s, garbage under Flate", qPrintable(que)) << pdf << pagina;
+    for (const auto& [que, pdf] : Nombrados("/Filter /FlateDecode", flate(texto)))
+        QTest::addRow("%s, under Flate", qPrintable(que)) << pdf << QString();
+    // What a page inherits comes from the tree, not from its /Parent: a
+    // /Parent outside the tree is damage, whatever it leads to.
+    const QString padre = QStringLiteral("L'arbre de pàgines del fitxer PDF té un node que diu tenir un pare que no és el seu.");
+    QTest::newRow("page inheriting garbage from its node")
+        << PadreDePagina(false, "/Filter /FlateDecode", basura) << pagina;
+    QTest::newRow("page whose /Parent is outside the tree, garbage on its node")
+        << PadreDePagina(true, "/Filter /FlateDecode", basura) << padre;
+    QTest::newRow("page whose /Parent is outside the tree")
+        << PadreDePagina(true, "/Filter /FlateDecode", flate(texto)) << padre;
+    QTest::newRow("page inheriting from its node") << PadreDePagina(false, "/Filter /FlateDecode", flate(texto))
+                                                   << QString();
+    // 20,000 pages whose /Parent is the head of a chain of 150,000 (12 MB):
+    // climbed for each page, minutes of processor time
+    // (adjuntadorAcotado bounds it).
+    QTest::newRow("pages whose /Parent heads a chain of 150000") << PadresEnCadena(20000, 150000) << padre;
+
+    // Plans of the largest paper, one image each decoded only to be
+    // counted: A0 at 400 dots an inch (744 MB of pixels) and A1 at 600 (836
+    // MB), from some 750 kB, and the first in ASCII85 (190 kB: its "z"
+    // packs the deflater's runs of zeros); the same pixels from a stream
+    // nested in two Flate filters, of a kilobyte, still stop at the limit of
+    // one stage.
+    QTest::newRow("plan, A0 at 400 dpi in colour") << Plano(13244, 18724, 400) << QString();
+    QTest::newRow("plan, A1 at 600 dpi in colour") << Plano(14031, 19866, 600) << QString();
+    QTest::newRow("plan, A0 at 400 dpi in colour, in ASCII85") << Plano(13244, 18724, 400, true) << QString();
+    QTest::newRow("image of A0 at 400 dpi under two Flate filters")
+        << PdfDePagina("", ContenidoPlano(),
+                       "/Width 13244 /Height 18724 /ColorSpace /DeviceRGB /BitsPerComponent 8"
+                       " /Filter [/FlateDecode /FlateDecode]",
+                       ZlibDoble(QByteArray(MiB, '\xff'), 710, 10))
+        << flujo;
 }
 
 // The checker refuses in a few seconds of processor time, holding little
 // memory, a file that decodes without end, a page whose content (or any
 // content its drawing reaches) it cannot decode or that is cut short to
-// nothing, and a page tree too deep to walk or that reaches a node twice;
-// the refusal is marked final
+// nothing, and a page tree too deep to walk, that reaches a node twice or
+// whose /Parent leads out of it; the refusal is marked final
 // ("definitiu" on the second line) so that no other reader overrules it.
-// What is readable stays accepted.
+// What is readable stays accepted, a plan of the largest paper too.
 void TestRuntimeJava::adjuntadorAcotado()
 {
     QFETCH(QByteArray, pdf);
@@ -997,12 +1046,16 @@ void TestRuntimeJava::adjuntadorAcotado()
     const QString fichero = j_ + "/pdf_Memoria.pdf";
     Escribir(fichero, pdf);
     const QString resultado = j_ + "/tmp_Memoria.pdf";
-    const TMedida m = MedirAdjuntador(j_, {resultado, fichero, fichero});
+    // The system ends a run that goes on decoding or climbing far beyond
+    // what any row takes.
+    const TMedida m = MedirAdjuntador(j_, {resultado, fichero, fichero}, 120 * kFactorLentitud);
     QVERIFY2(m.acabado, "still running after ten minutes");
-    QCOMPARE(m.codigo, 0);
+    QVERIFY2(m.codigo == 0, qPrintable(QString("exit %1 after %2 ms of processor time").arg(m.codigo).arg(m.procesadorMs)));
     // Decoding a terabyte took the program's five minutes: every row here
-    // takes a few seconds at most.
-    QVERIFY2(m.procesadorMs < 30000 * kFactorLentitud, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
+    // takes a few seconds at most; a /Parent climbed for each page took as
+    // long, and the walk of the tree takes each node once.
+    const qint64 limite = QByteArray(QTest::currentDataTag()).startsWith("pages whose /Parent heads a chain") ? 10000 : 30000;
+    QVERIFY2(m.procesadorMs < limite * kFactorLentitud, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
     if (kMemoriaMedible)
         QVERIFY2(m.memoriaKb < 256 * 1024, qPrintable(QString("%1 kB").arg(m.memoriaKb)));
     if (motivo.isEmpty()) {
@@ -1012,6 +1065,121 @@ void TestRuntimeJava::adjuntadorAcotado()
         QVERIFY(!QFileInfo::exists(resultado));
         QCOMPARE(QString::fromUtf8(Leer(resultado + ".txt")), motivo + "\ndefinitiu\n");
     }
+}
+
+void TestRuntimeJava::adjuntadorArbol_data()
+{
+    using namespace PdfsHostiles;
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QString>("motivo"); // how the reason begins; empty: accepted
+    QTest::addColumn<bool>("definitivo");
+    QTest::addColumn<int>("paginas"); // when accepted
+    const QString repetida = QStringLiteral("L'arbre de pàgines del fitxer PDF llista la mateixa pàgina més d'una vegada.");
+    const QString nodo = QStringLiteral("L'arbre de pàgines del fitxer PDF arriba més d'una vegada al mateix node.");
+    const QString malmes = QStringLiteral("El fitxer PDF està malmès: ");
+    // A page listed again is one page more for each reference, as every
+    // reader shows it: refused, but not for good. A node listed again
+    // multiplies the pages below it: for good.
+    QTest::newRow("page listed twice") << ArbolRepetido(1, 2) << repetida << false << 0;
+    QTest::newRow("page listed 100000 times") << ArbolRepetido(1, 100000) << repetida << false << 0;
+    QTest::newRow("node listed twice") << ArbolRepetido(2, 2) << nodo << true << 0;
+    // The same page listed by two nodes, its /Parent the one or the other.
+    const auto dosNodos = [](int padre, const QByteArray& datos) {
+        return PdfDeObjetos({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+            "<< /Type /Pages /Kids [5 0 R] /Count 1 /Parent 2 0 R >>",
+            "<< /Type /Pages /Kids [5 0 R] /Count 1 /Parent 2 0 R >>",
+            "<< /Type /Page /Parent " + QByteArray::number(padre) + " 0 R /MediaBox [0 0 400 400] /Contents 6 0 R >>",
+            Flujo("/Filter /FlateDecode", datos),
+        });
+    };
+    const QByteArray dibujo = qCompress(QByteArray("0 0 m 100 100 l S")).mid(4);
+    QTest::newRow("page listed by two nodes, the second its parent") << dosNodos(4, dibujo) << repetida << false << 0;
+    QTest::newRow("page listed by two nodes, its parent above both") << dosNodos(2, dibujo) << repetida << false << 0;
+    QTest::newRow("page listed by two nodes, content garbage under Flate")
+        << dosNodos(3, "no es zlib") << "La pàgina 1 del fitxer PDF té un contingut que no es pot descodificar." << true
+        << 0;
+    // A root that says another number of pages than its tree holds: one
+    // reader shows none, another as many as it says.
+    const auto cuenta = [](const QByteArray& entrada) {
+        return PdfDeObjetos({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] " + entrada + " >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R >>",
+            Flujo("", "0 0 m 100 100 l S"),
+        });
+    };
+    QTest::newRow("/Count 1000000 over one page")
+        << cuenta("/Count 1000000") << "L'arbre de pàgines del fitxer PDF diu que té 1000000 pàgines, però en té 1."
+        << false << 0;
+    QTest::newRow("/Count -5") << cuenta("/Count -5")
+                               << "L'arbre de pàgines del fitxer PDF diu que té -5 pàgines, però en té 1." << false << 0;
+    QTest::newRow("/Count 0") << cuenta("/Count 0")
+                              << "L'arbre de pàgines del fitxer PDF diu que té 0 pàgines, però en té 1." << false << 0;
+    QTest::newRow("no /Count") << cuenta("") << "L'arbre de pàgines del fitxer PDF no diu quantes pàgines té." << false
+                               << 0;
+    QTest::newRow("/Count 1") << cuenta("/Count 1") << QString() << false << 1;
+    // What libqpdf says of a file is outside text: a name the file chose,
+    // decoded, is no line of the verdict, nor anything but one line.
+    const auto clave = [](const QByteArray& nombre) {
+        return PdfDeObjetos({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R " + nombre + " 1 " + nombre + " 2 >>",
+            Flujo("", "0 0 m 100 100 l S"),
+        });
+    };
+    QTest::newRow("key repeated, named with line ends and \"definitiu\"")
+        << clave("/X#0Adefinitiu#0A") << malmes << false << 0;
+    QTest::newRow("key repeated, named with control characters")
+        << clave("/X#0D#09#1B#7F#C2#85#E2#80#A8#E2#80#AEdefinitiu") << malmes << false << 0;
+    QTest::newRow("key repeated, named with 3000 letters") << clave("/" + QByteArray(3000, 'a')) << malmes << false << 0;
+    // A damaged cross-reference is told as such, though the tree it
+    // leaves lists a page twice.
+    const QString corpus = qEnvironmentVariable("ZOVAN_SHARED_DIR") + "/corpus/pdf-qpdf/qtest/";
+    for (const char* nombre : {"xref-compressed-in-compressed.pdf", "duplicate-page-inherited.pdf"}) {
+        QFile f(corpus + nombre);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QTest::addRow("corpus: %s", nombre)
+            << bytes << (QByteArray(nombre).startsWith("xref") ? malmes : repetida) << false << 0;
+    }
+}
+
+// The page tree as its structure has it: a page listed again and a root
+// whose /Count says another number of pages are refused, but not for good;
+// a node reached twice is. The reason is one line of text, whatever the
+// file holds: only the checker writes the line that makes a refusal final.
+void TestRuntimeJava::adjuntadorArbol()
+{
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, motivo);
+    QFETCH(bool, definitivo);
+    QFETCH(int, paginas);
+    if (pdf.isEmpty())
+        QSKIP("the public corpus is not at hand");
+    const QString fichero = j_ + "/pdf_Memoria.pdf";
+    Escribir(fichero, pdf);
+    const QString resultado = j_ + "/tmp_Memoria.pdf";
+    const TMedida m = MedirAdjuntador(j_, {resultado, fichero, fichero}, 120 * kFactorLentitud);
+    QVERIFY2(m.acabado && m.codigo == 0, qPrintable(QString("exit %1").arg(m.codigo)));
+    QVERIFY2(m.procesadorMs < 30000 * kFactorLentitud, qPrintable(QString("%1 ms of processor time").arg(m.procesadorMs)));
+    if (motivo.isEmpty()) {
+        QVERIFY2(!QFileInfo::exists(resultado + ".txt"), qPrintable(QString::fromUtf8(Leer(resultado + ".txt"))));
+        QVERIFY(Leer(resultado).contains(QString("pàgines: %1").arg(paginas).toUtf8()));
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(resultado));
+    const QString texto = QString::fromUtf8(Leer(resultado + ".txt"));
+    const QStringList lineas = texto.split('\n');
+    QCOMPARE(lineas.size(), definitivo ? 3 : 2);
+    QVERIFY2(lineas[0].startsWith(motivo), qPrintable(texto));
+    QVERIFY2(lineas[0].size() <= 300, qPrintable(QString::number(lineas[0].size())));
+    for (const QChar c : lineas[0])
+        QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
+                     && c.category() != QChar::Separator_Line && c.category() != QChar::Separator_Paragraph,
+                 qPrintable(QString("U+%1 in %2").arg(c.unicode(), 4, 16, QChar('0')).arg(texto)));
+    QCOMPARE(lineas[1], definitivo ? QString("definitiu") : QString());
 }
 
 // A scanned report is accepted: 25 A4 pages of 600 dots an inch in colour,

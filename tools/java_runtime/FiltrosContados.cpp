@@ -18,7 +18,9 @@ namespace {
 
 qint64 totalFichero = 0;
 qint64 limiteFichero = MinimoDecodificadoFichero;
+qint64 limiteEtapa = MaximoDecodificadoEtapa;
 qint64 limitePasado = 0;
+bool etapaPasada = false;
 
 // What a stage yields, counted before it goes on to the next stage: for
 // the stage's limit, and for the file's unless `delFichero` is false.
@@ -35,10 +37,12 @@ public:
         if (delFichero_)
             totalFichero += qint64(n);
         if (!limitePasado) {
-            if (etapa_ > MaximoDecodificadoEtapa)
-                limitePasado = MaximoDecodificadoEtapa;
-            else if (totalFichero > limiteFichero)
+            if (etapa_ > limiteEtapa) {
+                limitePasado = limiteEtapa;
+                etapaPasada = true;
+            } else if (totalFichero > limiteFichero) {
                 limitePasado = limiteFichero;
+            }
         }
         // Once a limit is passed the verdict is settled: nothing more is
         // decoded, in this stream or any other.
@@ -641,7 +645,9 @@ void RegistrarFiltrosContados(qint64 tamanoFichero)
 {
     totalFichero = 0;
     limiteFichero = MaximoDecodificadoFichero(tamanoFichero);
+    limiteEtapa = MaximoDecodificadoEtapa;
     limitePasado = 0;
+    etapaPasada = false;
     static bool registrados = false;
     if (registrados)
         return;
@@ -657,9 +663,19 @@ void RegistrarFiltrosContados(qint64 tamanoFichero)
     }
 }
 
+void FijarLimiteEtapa(qint64 limite)
+{
+    limiteEtapa = limite;
+}
+
 qint64 LimiteExcedido()
 {
     return limitePasado;
+}
+
+bool LimiteExcedidoEtapa()
+{
+    return etapaPasada;
 }
 
 qint64 TotalDecodificado()
