@@ -183,7 +183,7 @@ struct TSalida {
 // Runs the program with the arguments in the folder, under a file-size
 // limit when `limite` >= 0 (set in the started process, as a shell's ulimit
 // -f would).
-TSalida Ejecutar(const QString& programa, const QStringList& argumentos, const QString& carpeta, qint64 limite)
+TSalida EjecutarHerramienta(const QString& programa, const QStringList& argumentos, const QString& carpeta, qint64 limite)
 {
     QProcess p;
     p.setWorkingDirectory(carpeta);
@@ -212,7 +212,7 @@ TSalida Ejecutar(const QString& programa, const QStringList& argumentos, const Q
 // The runtime with the Java options the program passes before the class.
 TSalida Herramienta(const QString& carpeta, const QString& clase, const QStringList& argumentos, qint64 limite = -1)
 {
-    return Ejecutar(App() + "/runtime/bin/java",
+    return EjecutarHerramienta(App() + "/runtime/bin/java",
                     QStringList{"-Djava.ext.dirs=" + carpeta, "-Xmx384M", "-cp", ".;PaginaDOLVA.jar", clase} + argumentos,
                     carpeta, limite);
 }
@@ -381,7 +381,7 @@ void TestSalidaHerramientas::informeSinSitio()
                      "<?xml version=\"1.0\"?><CheckConfig><conf_internet><proxy>N</proxy></conf_internet><urls/></CheckConfig>"));
     const QString programa = App() + "/CheckConfig.exe";
     const QString informe = dir.filePath("informe.txt");
-    const TSalida bien = Ejecutar(programa, {"--informe", informe, "--plazo", "2000", dir.filePath("check.xml")}, dir.path(), -1);
+    const TSalida bien = EjecutarHerramienta(programa, {"--informe", informe, "--plazo", "2000", dir.filePath("check.xml")}, dir.path(), -1);
     QVERIFY2(bien.acabado && bien.codigo == 0, qPrintable(bien.error));
     const QByteArray esperado = Leer(informe);
     QVERIFY(!esperado.isEmpty());
@@ -389,7 +389,7 @@ void TestSalidaHerramientas::informeSinSitio()
 
     const QString ruta = destino == "dev/full" ? QStringLiteral("/dev/full") : informe;
     const qint64 limite = destino == "dev/full" ? -1 : esperado.size() + holgura;
-    const TSalida s = Ejecutar(programa, {"--informe", ruta, "--plazo", "2000", dir.filePath("check.xml")}, dir.path(), limite);
+    const TSalida s = EjecutarHerramienta(programa, {"--informe", ruta, "--plazo", "2000", dir.filePath("check.xml")}, dir.path(), limite);
     QVERIFY2(s.acabado, "the checker did not end within two minutes");
     if (holgura >= 0 && destino != "dev/full") {
         QVERIFY2(s.codigo == 0, qPrintable(s.error));

@@ -136,7 +136,7 @@ private:
     // `solicitudes`.
     bool Preparar(const QString& prog, bool solicitudes = true);
     // Runs the program in `prog` doing `op`, with the launcher's settings.
-    bool Ejecutar(QProcess& p, const QString& prog, const QString& op, const QProcessEnvironment& extra);
+    bool EjecutarPrograma(QProcess& p, const QString& prog, const QString& op, const QProcessEnvironment& extra);
     // The first, whole run of `op` with each step measured.
     bool Medir(const QString& op, QMap<QString, TMedidaPaso>& medidas, QByteArray& anexo);
 
@@ -181,7 +181,7 @@ bool TestAnexoCortado::Preparar(const QString& prog, bool solicitudes)
     return solicitudes ? CopiarArbol(base_ + "/" + kSol, prog + "/" + kSol) : QDir().mkpath(prog + "/" + kSol);
 }
 
-bool TestAnexoCortado::Ejecutar(QProcess& p, const QString& prog, const QString& op, const QProcessEnvironment& extra)
+bool TestAnexoCortado::EjecutarPrograma(QProcess& p, const QString& prog, const QString& op, const QProcessEnvironment& extra)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -214,7 +214,7 @@ bool TestAnexoCortado::Medir(const QString& op, QMap<QString, TMedidaPaso>& medi
     extra.insert("ZOVAN_PRUEBA_REGISTRO", prog + "/medidas.txt");
     extra.insert("ZOVAN_PRUEBA_TEMPORALS", prog + "/java/temporals");
     QProcess p;
-    const bool termino = Ejecutar(p, prog, op, extra);
+    const bool termino = EjecutarPrograma(p, prog, op, extra);
     const QString salida = QString::fromUtf8(p.readAllStandardOutput());
     if (!termino || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || salida.contains("KILL MSG Formulari")) {
         qWarning("%s\n%s", qPrintable(salida), p.readAllStandardError().constData());
@@ -321,7 +321,7 @@ void TestAnexoCortado::cortes()
             p.waitForFinished(30000);
         }
     });
-    const bool termino = Ejecutar(p, prog, op, extra);
+    const bool termino = EjecutarPrograma(p, prog, op, extra);
     const QString salida = QString::fromUtf8(p.readAllStandardOutput());
     const QString error = QString::fromLocal8Bit(p.readAllStandardError());
     QVERIFY2(termino, qPrintable("the program did not end within five minutes\n" + salida));
