@@ -80,7 +80,7 @@ TFCnae::TFCnae(QWidget* parent)
     hl->addWidget(etiqueta_);
     abuscar = new QLineEdit(linea);
     abuscar->setObjectName(QStringLiteral("abuscar"));
-    abuscar->setMaxLength(52);
+    LimitarLongitud(abuscar, LongitudBusqueda);
     abuscar->setFixedWidth(320);
     etiqueta_->setBuddy(abuscar);
     connect(abuscar, &QLineEdit::returnPressed, this, [this] { Protegido([this] { Buscar(); }); });
