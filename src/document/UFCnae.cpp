@@ -1,4 +1,5 @@
 #include "UFCnae.h"
+#include "UMarcoDialogo.h"
 
 #include "UAjusteLineas.h"
 #include "UControlesEx.h"
@@ -50,8 +51,9 @@ bool EsCodigoSeccion(const QString& codigo)
 } // namespace
 
 TFCnae::TFCnae(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("FCnae"));
     setWindowTitle(QStringLiteral("CCAE"));
     setModal(true);
