@@ -279,6 +279,50 @@ int ResolverReferencias(QObject* formulario)
     return fallos;
 }
 
+namespace {
+
+// The limit of LimitarLongitud, with the edit's text as last shown: what
+// an insertion went into.
+class TValidadorLongitud : public QValidator {
+public:
+    TValidadorLongitud(QLineEdit* edit, int maximo) : QValidator(edit), maximo_(maximo), anterior_(edit->text())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = t; });
+    }
+
+    int Maximo() const { return maximo_; }
+
+    State validate(QString& texto, int& pos) const override
+    {
+        RecortarInsercion(texto, pos, maximo_, anterior_);
+        return Acceptable;
+    }
+
+    void fixup(QString& texto) const override { texto = PrincipioSinPartir(texto, maximo_); }
+
+private:
+    int maximo_;
+    QString anterior_;
+};
+
+} // namespace
+
+void LimitarLongitud(QLineEdit* edit, int maximo)
+{
+    if (!edit || maximo <= 0)
+        return;
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setValidator(new TValidadorLongitud(edit, maximo));
+    if (LongitudEnCaracteres(edit->text()) > maximo)
+        edit->setText(PrincipioSinPartir(edit->text(), maximo));
+}
+
+int LongitudLimitada(const QLineEdit* edit)
+{
+    const auto* v = edit ? dynamic_cast<const TValidadorLongitud*>(edit->validator()) : nullptr;
+    return v ? v->Maximo() : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Focus colour
 
@@ -933,20 +977,44 @@ QString TMemoEx::TextoAntesDelCursor() const
     return toPlainText().left(textCursor().selectionStart());
 }
 
+namespace {
+
+// Whether the text editor types the key's text (QPlainTextEdit's rule):
+// Enter and Return break the line unless Control, Alt or Meta is held; a
+// format character (a joiner, a soft hyphen, a direction mark, a tag) goes
+// in whatever the modifiers, since some keyboards type them with Control;
+// otherwise Control alone or with Shift is a command, and a printable
+// character, one of private use, one beyond U+FFFF (a pair of surrogates)
+// or, where the editor keeps tabs, a tab goes in, with Alt, AltGr or none.
+bool TeclaEscribe(const QKeyEvent* e, bool tabuladores)
+{
+    const QString t = e->text();
+    if (t.isEmpty())
+        return false;
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return !(m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QChar c = t.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    if (m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse
+        || (c.isHighSurrogate() && t.size() > 1 && t.at(1).isLowSurrogate())
+        || (tabuladores && c == QLatin1Char('\t'));
+}
+
+} // namespace
+
 void TMemoEx::keyPressEvent(QKeyEvent* e)
 {
-    if (maxLength_ > 0 && !isReadOnly()) {
-        const QString t = e->text();
-        // What one key types goes in whole or not at all.
-        const QList<uint> caracteres = t.toUcs4();
-        const bool escribe = !caracteres.isEmpty()
-            && (QChar::isPrint(char32_t(caracteres.first())) || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter
-                || t.at(0) == QLatin1Char('\t'));
-        if (escribe && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            && LongitudEnCaracteres(t) > Cabida()) {
-            e->accept();
-            return;
-        }
+    // What one key types goes in whole or not at all: every key the editor
+    // would type, whatever it types (an invisible joiner, a soft hyphen, a
+    // tag character, a letter typed with Alt or AltGr).
+    if (maxLength_ > 0 && !isReadOnly() && TeclaEscribe(e, !tabChangesFocus())
+        && LongitudEnCaracteres(e->text()) > Cabida()) {
+        e->accept();
+        return;
     }
     QPlainTextEdit::keyPressEvent(e);
 }

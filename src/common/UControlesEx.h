@@ -96,6 +96,17 @@ QString TextoDeVariasLineas(const QString& texto, bool conTabuladores);
 // (PrincipioSinPartir, InsercionQueCabe and RecortarInsercion of
 // UTextoPantalla.h).
 
+// Keeps what goes into a plain line edit that is no questionnaire field (a
+// search box) within `maximo` characters, as a field's maximum keeps it:
+// counted as LongitudEnCaracteres counts, and what does not fit is left out
+// whole graphemes at a time (RecortarInsercion), whether typed, pasted,
+// dropped, committed by an input method or set by the program. Qt's own
+// maximum, which counts UTF-16 units and would cut a character beyond U+FFFF
+// in two, is lifted. The edit must have no validator of its own.
+void LimitarLongitud(QLineEdit* edit, int maximo);
+// The maximum LimitarLongitud gave the edit (0: none).
+int LongitudLimitada(const QLineEdit* edit);
+
 // The characters that make a text read other than it is, none of which
 // shows: the bidirectional embeddings, overrides, isolates and marks
 // (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) and the

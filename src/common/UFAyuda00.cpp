@@ -1,4 +1,5 @@
 #include "UFAyuda00.h"
+#include "UMarcoDialogo.h"
 
 #include "UConstantes.h"
 #include "UFicheroDatos.h"
@@ -109,8 +110,9 @@ QString TFAyuda00::HojaEstilo()
 }
 
 TFAyuda00::TFAyuda00(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("FAyuda00"));
     setWindowTitle(QStringLiteral("Ajuda"));
     setModal(true);

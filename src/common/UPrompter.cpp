@@ -1,4 +1,5 @@
 #include "UPrompter.h"
+#include "UMarcoDialogo.h"
 
 #include "UTextoPantalla.h"
 
@@ -66,6 +67,7 @@ QString TPrompter::TextoBoton(Boton boton)
 TPrompter::Boton TPrompterQt::Mensaje(Tipo tipo, const QString& texto, Botones botones, Boton defecto)
 {
     TCajaMensaje caja(QApplication::activeWindow());
+    PrepararDialogo(&caja);
     caja.setWindowTitle(Titulo(tipo));
     // Names of files and applications come from outside: shown as they are,
     // never read as markup, and cut to what a box can show.

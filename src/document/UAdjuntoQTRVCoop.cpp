@@ -1,6 +1,7 @@
 // The questionnaire's project-report buttons: attach, view and remove.
 
 #include "UAdjuntoQTRVCoop.h"
+#include "UMarcoDialogo.h"
 
 #include "UCarpetaSolicitud.h"
 #include "UConstantes.h"
@@ -42,6 +43,7 @@ TElegirAdjunto& ElegirInstalado()
 QString ElegirConDialogo(QWidget* padre, const QString& propuesta)
 {
     QFileDialog d(padre);
+    PrepararDialogo(&d);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
     d.setNameFilter(QStringLiteral("Fitxer PDF (*.pdf)"));

@@ -1,4 +1,5 @@
 #include "UFCnae.h"
+#include "UMarcoDialogo.h"
 
 #include "UAjusteLineas.h"
 #include "UControlesEx.h"
@@ -50,8 +51,9 @@ bool EsCodigoSeccion(const QString& codigo)
 } // namespace
 
 TFCnae::TFCnae(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("FCnae"));
     setWindowTitle(QStringLiteral("CCAE"));
     setModal(true);
@@ -80,7 +82,7 @@ TFCnae::TFCnae(QWidget* parent)
     hl->addWidget(etiqueta_);
     abuscar = new QLineEdit(linea);
     abuscar->setObjectName(QStringLiteral("abuscar"));
-    abuscar->setMaxLength(52);
+    LimitarLongitud(abuscar, LongitudBusqueda);
     abuscar->setFixedWidth(320);
     etiqueta_->setBuddy(abuscar);
     connect(abuscar, &QLineEdit::returnPressed, this, [this] { Protegido([this] { Buscar(); }); });

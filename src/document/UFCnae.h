@@ -60,7 +60,9 @@ public:
     void ModoIAE();
     bool EsModoIAE() const { return iae_; }
 
-    // The search box (at most 52 characters).
+    // The search box: at most LongitudBusqueda characters, cut as a
+    // field's maximum cuts (LimitarLongitud).
+    static constexpr int LongitudBusqueda = 52;
     QLineEdit* abuscar = nullptr;
     // Positions on the first data row whose code starts with the search
     // text (ignoring case): it becomes the selected and the top row. Nothing

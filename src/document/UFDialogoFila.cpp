@@ -1,4 +1,5 @@
 #include "UFDialogoFila.h"
+#include "UMarcoDialogo.h"
 
 #include "UControlesEx.h"
 #include "UDialogosModales.h"
@@ -39,9 +40,9 @@ bool EsDigito(QChar c)
 } // namespace
 
 TFDialogoFila::TFDialogoFila(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
+    PrepararDialogo(this);
     setModal(true);
     auto* capa = new QVBoxLayout(this);
     capa->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,9 +1,10 @@
 #include "UFGridInstrumental.h"
+#include "UMarcoDialogo.h"
 
 TFGridInstrumental::TFGridInstrumental(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("FGridInstrumental"));
     setWindowTitle(QString::fromUtf8("Despeses d'inversions materials i immaterials"));
     setModal(true);

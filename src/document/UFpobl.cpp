@@ -1,4 +1,5 @@
 #include "UFpobl.h"
+#include "UMarcoDialogo.h"
 
 #include "UControlesEx.h"
 #include "UGuarda.h"
@@ -71,8 +72,9 @@ QList<TLineaCp> LeerListaCp(const QByteArray& texto)
 }
 
 TFpobl::TFpobl(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("Fpobl"));
     setWindowTitle(QStringLiteral("Municipis"));
     setModal(true);

@@ -1,4 +1,5 @@
 #include "UFseleccion.h"
+#include "UMarcoDialogo.h"
 
 #include "UControlesEx.h"
 #include "UGuarda.h"
@@ -40,8 +41,9 @@ QColor TFseleccion::ColorCrema()
 }
 
 TFseleccion::TFseleccion(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("Fseleccion"));
     setModal(true);
 

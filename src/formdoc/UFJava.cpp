@@ -1,4 +1,5 @@
 #include "UFJava.h"
+#include "UMarcoDialogo.h"
 
 #include "UConfiguracion.h"
 #include "UConstantes.h"
@@ -125,6 +126,7 @@ QString MensajeSinJava(bool idiomaCatalan)
 
 TFJava::TFJava(QWidget* parent, bool idiomaCatalan) : QDialog(parent), catalan_(idiomaCatalan)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("FJava"));
     setModal(true);
 
@@ -312,7 +314,8 @@ TFAcrobat::TFAcrobat(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FAcrobat"));
     setWindowTitle(QStringLiteral("Avís: Acrobat "));
     // A title bar without close, minimise or maximise boxes.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No border buttons.
+    PrepararDialogo(this, false);
     setModal(true);
 
     ayuda = new QTextBrowser(this);

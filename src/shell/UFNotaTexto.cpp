@@ -1,4 +1,5 @@
 #include "UFNotaTexto.h"
+#include "UMarcoDialogo.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,20 +16,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-Qt::WindowFlags Marco(bool soloConBoton)
-{
-    if (soloConBoton)
-        return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-}
-
-} // namespace
-
 TFNotaTexto::TFNotaTexto(QWidget* parent, bool soloConBoton)
-    : QDialog(parent, Marco(soloConBoton)), soloConBoton_(soloConBoton)
+    : QDialog(parent), soloConBoton_(soloConBoton)
 {
+    // Left only by its button: no close button then.
+    PrepararDialogo(this, !soloConBoton);
     setModal(true);
 
     capa_ = new QVBoxLayout(this);

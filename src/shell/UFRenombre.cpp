@@ -1,4 +1,5 @@
 #include "UFRenombre.h"
+#include "UMarcoDialogo.h"
 
 #include "UAlmacenSolicitudes.h"
 #include "UFiltroNombre.h"
@@ -15,8 +16,10 @@
 #include <QVBoxLayout>
 
 TFRenombre::TFRenombre(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
 {
+    // No border buttons.
+    PrepararDialogo(this, false);
     setObjectName(QStringLiteral("FRenombre"));
     setWindowTitle(QStringLiteral("Renombra - "));
 

@@ -1,4 +1,5 @@
 #include "UForm4.h"
+#include "UMarcoDialogo.h"
 
 #include "UFiltroNombre.h"
 
@@ -10,8 +11,10 @@
 #include <QVBoxLayout>
 
 TForm4::TForm4(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
 {
+    // No border buttons.
+    PrepararDialogo(this, false);
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QString::fromUtf8("Introduïsca un nom"));
 

@@ -1,4 +1,5 @@
 #include "UNsolicitud.h"
+#include "UMarcoDialogo.h"
 
 #include "UAlmacenSolicitudes.h"
 #include "UFiltroNombre.h"
@@ -16,8 +17,9 @@
 #include <QVBoxLayout>
 
 TNsolicitud::TNsolicitud(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("Nsolicitud"));
     setWindowTitle(QString::fromUtf8("Nova sol·licitud"));
 

@@ -1,4 +1,5 @@
 #include "UPanel.h"
+#include "UMarcoDialogo.h"
 
 #include "UConstantes.h"
 #include "UFPrincipal.h"
@@ -68,6 +69,7 @@ QString& UltimaCarpetaImportar()
 void AjustarColumnasFicheros(QFileDialog& d)
 {
     d.setOption(QFileDialog::DontUseNativeDialog);
+    PrepararDialogo(&d);
     d.setViewMode(QFileDialog::Detail);
     auto* vista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!vista)
@@ -178,9 +180,9 @@ std::optional<QString> TDialogosPanelQt::ElegirDestino(QWidget* padre, const QSt
 // The window
 
 TUPanel::TUPanel(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowMinimizeButtonHint)
+    : QDialog(parent)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("UPanel"));
     setWindowTitle(QString::fromUtf8("Sol·licituds"));
     setModal(true);

@@ -1,4 +1,5 @@
 #include "USelDir.h"
+#include "UMarcoDialogo.h"
 
 #include "UFiltroNombre.h"
 #include "UPrompter.h"
@@ -15,8 +16,9 @@
 #include <QVBoxLayout>
 
 TSelDir::TSelDir(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("SelDir"));
     setWindowTitle(QStringLiteral("Exportar"));
 

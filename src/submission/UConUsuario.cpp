@@ -1,4 +1,5 @@
 #include "UConUsuario.h"
+#include "UMarcoDialogo.h"
 
 #include <QAction>
 #include <QEvent>
@@ -43,8 +44,9 @@ QToolBar* BarraCon(QAction* accion, QWidget* parent, const QString& nombre)
 } // namespace
 
 TFConfirmacion::TFConfirmacion(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("FConfirmacion"));
     setModal(true);
 

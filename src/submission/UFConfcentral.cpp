@@ -1,4 +1,5 @@
 #include "UFConfcentral.h"
+#include "UMarcoDialogo.h"
 
 #include "UCheckXml.h"
 #include "UConfiguracion.h"
@@ -126,8 +127,8 @@ TFConfcentral::TFConfcentral(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FConfcentral"));
     setWindowTitle(QString::fromUtf8("Panell de configuració"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    PrepararDialogo(this);
     setAutoFillBackground(true);
     QPalette blanco = palette();
     blanco.setColor(QPalette::Window, Qt::white);

@@ -1,4 +1,5 @@
 #include "UFConfiguracion.h"
+#include "UMarcoDialogo.h"
 
 #include "UConfProxy.h"
 #include "UConfiguracion.h"
@@ -94,8 +95,8 @@ TFConexionInternet::TFConexionInternet(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FConexionInternet"));
     setWindowTitle(QString::fromUtf8("Asistente de configuración del servidor"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    PrepararDialogo(this);
 
     // The white top panel with the picture and the heading.
     auto* superior = new QWidget(this);

@@ -1,4 +1,5 @@
 #include "UFSocket.h"
+#include "UMarcoDialogo.h"
 
 #include "UGuarda.h"
 #include "UMotivoRed.h"
@@ -213,8 +214,8 @@ TFSocket::TFSocket(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FSocket"));
     setWindowTitle(QString::fromUtf8("Conexión"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    PrepararDialogo(this);
     setAutoFillBackground(true);
     QPalette blanco = palette();
     blanco.setColor(QPalette::Window, Qt::white);

@@ -1,4 +1,5 @@
 #include "UFsensecodi.h"
+#include "UMarcoDialogo.h"
 
 #include "UControlesEx.h"
 
@@ -10,8 +11,10 @@
 #include <QVBoxLayout>
 
 TFsensecodi::TFsensecodi(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
 {
+    // No border buttons.
+    PrepararDialogo(this, false);
     setObjectName(QStringLiteral("Fsensecodi"));
     setWindowTitle(QString::fromUtf8("Informació"));
     setModal(true);

@@ -267,16 +267,14 @@ bool CaracterToken(char c)
         || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
 }
 
-// The most methods named, and the longest name taken: a proxy's text is
-// shown to the user.
-constexpr qsizetype MaximoEsquemas = 4;
+// The longest name taken: a proxy's text is shown to the user.
 constexpr qsizetype LongitudEsquema = 32;
 
 } // namespace
 
-QStringList EsquemasAutenticacion(const QList<QByteArray>& valores)
+TEsquemasProxy EsquemasAutenticacion(const QList<QByteArray>& valores)
 {
-    QStringList r;
+    TEsquemasProxy r;
     for (const QByteArray& valor : valores) {
         // A header holds one challenge or several, and each its parameters,
         // all separated by commas; a comma inside quotes is a parameter's.
@@ -309,21 +307,32 @@ QStringList EsquemasAutenticacion(const QList<QByteArray>& valores)
                 ++i;
             if (i < parte.size() && parte[i] == '=')
                 continue;
-            const QString esquema = QString::fromLatin1(parte.left(std::min(fin, LongitudEsquema)));
-            if (!r.contains(esquema, Qt::CaseInsensitive) && r.size() < MaximoEsquemas)
-                r << esquema;
+            const QByteArrayView nombre = QByteArrayView(parte).first(fin);
+            if (nombre.compare("Basic", Qt::CaseInsensitive) == 0)
+                r.basic = true;
+            // Only the names shown are kept: a proxy may name any number.
+            const QString esquema = QString::fromLatin1(nombre.first(std::min(fin, LongitudEsquema)));
+            if (r.nombres.contains(esquema, Qt::CaseInsensitive))
+                continue;
+            if (r.nombres.size() < TEsquemasProxy::MaximoNombres)
+                r.nombres << esquema;
+            else
+                r.mas = true;
         }
     }
     return r;
 }
 
-QString MotivoMetodoProxy(const QStringList& esquemas)
+QString MotivoMetodoProxy(const TEsquemasProxy& esquemas)
 {
-    if (esquemas.isEmpty() || esquemas.contains(QStringLiteral("Basic"), Qt::CaseInsensitive))
+    if (esquemas.nombres.isEmpty() || esquemas.basic)
         return QString();
-    QString nombres = esquemas.first();
-    for (qsizetype i = 1; i < esquemas.size(); ++i)
-        nombres += (i + 1 == esquemas.size() ? QStringLiteral(" o ") : QStringLiteral(", ")) + esquemas.at(i);
+    const QStringList& n = esquemas.nombres;
+    QString nombres = n.first();
+    for (qsizetype i = 1; i < n.size(); ++i)
+        nombres += (i + 1 == n.size() && !esquemas.mas ? QStringLiteral(" o ") : QStringLiteral(", ")) + n.at(i);
+    if (esquemas.mas)
+        nombres += QStringLiteral(" o altres");
     return QString::fromUtf8("El servidor intermediari (proxy) demana un mètode d'autenticació que el programa no "
                              "admet: %1")
         .arg(nombres);

@@ -57,17 +57,26 @@ QString MotivoPasarela(int estado);
 
 // The authentication methods (schemes) a proxy's refusal (407) offers, from
 // the values of its Proxy-Authenticate headers: each challenge's first
-// token, in the order they came, each once (ignoring case), at most a few,
-// as the proxy spells them ("Basic", "NTLM", "Negotiate").
-QStringList EsquemasAutenticacion(const QList<QByteArray>& valores);
+// token. Every challenge is looked at for Basic; the names kept to be shown
+// are the first few, in the order they came, each once (ignoring case), as
+// the proxy spells them ("Basic", "NTLM", "Negotiate"), each cut to a
+// bounded length.
+struct TEsquemasProxy {
+    static constexpr qsizetype MaximoNombres = 4;
+    QStringList nombres;   // at most MaximoNombres
+    bool basic = false;    // Basic is among all of them
+    bool mas = false;      // there are others than those named
+};
+TEsquemasProxy EsquemasAutenticacion(const QList<QByteArray>& valores);
 
 // Why a proxy's 407 is no verdict on the user and password: the proxy
 // offers only methods the program does not speak (it sends the user and
-// password the Basic way, and that alone), named. Like MotivoEstadoHttp it
-// has no final stop. Empty when the proxy offers Basic among them or names
-// no method at all: it then refused the user and password given, or asks
-// for them.
-QString MotivoMetodoProxy(const QStringList& esquemas);
+// password the Basic way, and that alone), the first few named ("o altres"
+// after them when there are more). Like MotivoEstadoHttp it has no final
+// stop. Empty when the proxy offers Basic among them, wherever it comes, or
+// names no method at all: it then refused the user and password given, or
+// asks for them.
+QString MotivoMetodoProxy(const TEsquemasProxy& esquemas);
 // The same for the proxy's answer the reader got (a 407 from the proxy, to
 // a plain request or to the tunnel's); empty for any other.
 QString MotivoMetodoProxy(const TLectorRespuesta& lector);

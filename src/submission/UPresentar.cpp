@@ -1,4 +1,5 @@
 #include "UPresentar.h"
+#include "UMarcoDialogo.h"
 
 #include "UConstantes.h"
 #include "UControlesEx.h"
@@ -56,6 +57,7 @@ QString MensajePresentar()
 TFPresentar::TFPresentar(TFQTRVCoop* formulario, QWidget* parent)
     : QDialog(parent), formulario_(formulario)
 {
+    PrepararDialogo(this);
     setObjectName(QStringLiteral("FPresentar"));
     setWindowTitle(Titulo());
     setModal(true);

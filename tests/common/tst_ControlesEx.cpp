@@ -33,6 +33,8 @@ private slots:
     void longitudEnGrafemas_data();
     void longitudEnGrafemas();
     void acentoTecleadoEnElLimite();
+    void teclasEnMemoLleno_data();
+    void teclasEnMemoLleno();
     void cortesDePantalla_data();
     void cortesDePantalla();
     void enterYEscapeNoLleganAlDialogo();
@@ -259,6 +261,18 @@ QList<Grafema> Grafemas()
     };
 }
 
+// Characters typed on their own that show nothing, or nothing by
+// themselves: each is one code point (one character) that a key can type.
+QList<Grafema> Invisibles()
+{
+    return {
+        {"U+200D", QString(QChar(0x200D)), 1},
+        {"U+00AD", QString(QChar(0x00AD)), 1},
+        {"etiqueta U+E0041", QString::fromUcs4(U"\U000E0041"), 1},
+        {"U+FE0F", QString(QChar(0xFE0F)), 1},
+    };
+}
+
 } // namespace
 
 // Each road into an edit and a memo with a maximum of 6: a character made
@@ -288,6 +302,18 @@ void tst_ControlesEx::longitudEnGrafemas_data()
                     QTest::addRow("%s, %s, %s darrere de text", control, camino, g.nombre)
                         << control << camino << QString() << pasa + g.texto + QStringLiteral("zz") << pasa;
             }
+    // A key that types a character that shows nothing (a joiner, a soft
+    // hyphen, a tag, a variation selector) is measured like any other: it
+    // goes in when it ends at the limit, not when the field is full.
+    for (const char* control : {"edit", "memo"})
+        for (const Grafema& g : Invisibles()) {
+            const QString justo(maximo - g.caracteres, QLatin1Char('a'));
+            const QString lleno(maximo, QLatin1Char('a'));
+            QTest::addRow("%s, tecla, %s al limit", control, g.nombre)
+                << control << "tecla" << justo << g.texto << justo + g.texto;
+            QTest::addRow("%s, tecla, %s un de mes", control, g.nombre)
+                << control << "tecla" << lleno << g.texto << lleno;
+        }
 }
 
 void tst_ControlesEx::longitudEnGrafemas()
@@ -334,6 +360,75 @@ void tst_ControlesEx::longitudEnGrafemas()
     }
     QCOMPARE(TextoControl(w), queda);
     QVERIFY(LongitudEnCaracteres(TextoControl(w)) <= 6);
+}
+
+// Every key the memo types goes in while there is room and is refused once
+// the memo is full, whatever it types and whatever modifier comes with it;
+// a key that types nothing (a command) does what it does either way.
+void tst_ControlesEx::teclasEnMemoLleno_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("modificadores");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("escribe");   // what it types with room
+    const auto fila = [](const char* nombre, Qt::Key k, Qt::KeyboardModifiers m, const QString& t, const QString& e) {
+        QTest::newRow(nombre) << int(k) << int(m.toInt()) << t << e;
+    };
+    const QString zwj(QChar(0x200D));
+    fila("letra", Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), QStringLiteral("x"));
+    fila("Alt+letra", Qt::Key_X, Qt::AltModifier, QStringLiteral("x"), QStringLiteral("x"));
+    fila("AltGr (Control+Alt)", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("\u20AC"),
+         QStringLiteral("\u20AC"));
+    fila("teclat numeric", Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5"), QStringLiteral("5"));
+    fila("U+200D", Qt::Key_unknown, Qt::NoModifier, zwj, zwj);
+    fila("U+200D amb Control+Maj", Qt::Key_unknown, Qt::ControlModifier | Qt::ShiftModifier, zwj, zwj);
+    fila("U+00AD", Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x00AD)), QString(QChar(0x00AD)));
+    fila("etiqueta", Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(U"\U000E0041"),
+         QString::fromUcs4(U"\U000E0041"));
+    fila("us privat", Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xE000)), QString(QChar(0xE000)));
+    fila("Intro", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), QStringLiteral("\n"));
+    fila("Maj+Intro", Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"), QStringLiteral("\n"));
+    fila("Intro del teclat numeric", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), QStringLiteral("\n"));
+    fila("tabulador", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), QStringLiteral("\t"));
+    // Commands: nothing is typed, full or not.
+    fila("Control+lletra", Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"), QString());
+    fila("Control+Intro", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"), QString());
+    fila("Alt+Intro", Qt::Key_Return, Qt::AltModifier, QStringLiteral("\r"), QString());
+}
+
+void tst_ControlesEx::teclasEnMemoLleno()
+{
+    QFETCH(int, tecla);
+    QFETCH(int, modificadores);
+    QFETCH(QString, texto);
+    QFETCH(QString, escribe);
+    auto* m = new TMemoEx;
+    m->SetMaxLength(6);
+    m->setTabChangesFocus(false);
+    Ventana v(m);
+    QVERIFY(QTest::qWaitForWindowActive(&v.w, 30000));
+    m->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(m->hasFocus(), 30000);
+    const auto pulsar = [&] {
+        QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::KeyboardModifiers::fromInt(modificadores), texto);
+        QApplication::sendEvent(m, &pulsada);
+        QKeyEvent soltada(QEvent::KeyRelease, tecla, Qt::KeyboardModifiers::fromInt(modificadores), texto);
+        QApplication::sendEvent(m, &soltada);
+    };
+    // With room: what the editor types.
+    m->SetText(QStringLiteral("abcd"));
+    m->moveCursor(QTextCursor::End);
+    pulsar();
+    QCOMPARE(m->Text(), QStringLiteral("abcd") + escribe);
+    // Full: nothing more.
+    m->SetText(QStringLiteral("abcdef"));
+    m->moveCursor(QTextCursor::End);
+    pulsar();
+    QCOMPARE(m->Text(), QStringLiteral("abcdef"));
+    QCOMPARE(LongitudEnCaracteres(m->Text()), 6);
+    // A command still acts on a full memo.
+    QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m->textCursor().selectedText(), QStringLiteral("abcdef"));
 }
 
 // An accent typed on its own after a letter that already reached the limit

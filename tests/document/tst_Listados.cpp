@@ -9,9 +9,14 @@
 #include "UFCnae.h"
 #include "UListados.h"
 #include "UStringGrid.h"
+#include "UTextoPantalla.h"
+#include "UControlesEx.h"
 #include "../common/Oraculo.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -227,7 +232,7 @@ private slots:
         QCOMPARE(d.Grid()->Cells(1, 0), QStringLiteral("Activitat"));
         QCOMPARE(Codigos(d), (QStringList{"0111", "4711"}));
         QCOMPARE(d.Grid()->Modelo().ColWidths(0), 64);
-        QCOMPARE(d.abuscar->maxLength(), 52);
+        QCOMPARE(LongitudLimitada(d.abuscar), 52);
         QCOMPARE(d.size(), QSize(721, 402));
         TFCnae i;
         i.ModoIAE();
@@ -478,6 +483,114 @@ private slots:
         QVERIFY(nota.startsWith(QStringLiteral("NOTA: A l'hora de cercar")));
         QVERIFY(nota.contains(QString::fromUtf8("el 1, 2 o 3 en funció de la classificació si no s'ha considerat abans.")));
         QCOMPARE(campo.text(), QStringLiteral("2012"));
+    }
+
+    // The search box holds at most 52 characters (code points), cut as a
+    // field's maximum cuts: what the reader sees as one character goes in
+    // whole when it ends at the limit and is left out whole one past it,
+    // never half an emoji. Typed (one key bringing the whole character, as
+    // an emoji picker or a compose sequence does; also a character that
+    // shows nothing), pasted, committed by an input method, and set from
+    // the questionnaire's field when the window opens. What the box shows
+    // is what it searches for.
+    void LongitudBusqueda_data()
+    {
+        QTest::addColumn<QString>("camino");
+        QTest::addColumn<QString>("previo");
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("queda");
+        const int maximo = TFCnae::LongitudBusqueda;
+        const struct {
+            const char* nombre;
+            QString texto;
+            int caracteres;
+            bool invisible;
+        } grafemas[] = {
+            {"emoji", QString::fromUcs4(U"\U0001F600"), 1, false},
+            {"e i accent", QString::fromUtf8("e\u0301"), 2, false},
+            {"familia", QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467"), 5, false},
+            {"bandera", QString::fromUcs4(U"\U0001F1EA\U0001F1F8"), 2, false},
+            {"U+200D", QString(QChar(0x200D)), 1, true},
+            {"U+00AD", QString(QChar(0x00AD)), 1, true},
+            {"etiqueta U+E0041", QString::fromUcs4(U"\U000E0041"), 1, true},
+            {"U+FE0F", QString(QChar(0xFE0F)), 1, true},
+        };
+        for (const char* camino : {"tecla", "Ctrl+V", "metode d'entrada", "camp"})
+            for (const auto& g : grafemas) {
+                const QString justo(maximo - g.caracteres, QLatin1Char('a'));
+                const QString pasa(maximo - g.caracteres + 1, QLatin1Char('a'));
+                if (QByteArray(camino) == "camp") {
+                    // A character that shows nothing joins the letter
+                    // before it: cut with it, a letter goes too.
+                    if (g.invisible)
+                        continue;
+                    QTest::addRow("%s, %s al limit", camino, g.nombre)
+                        << camino << QString() << justo + g.texto + QStringLiteral("zz") << justo + g.texto;
+                    QTest::addRow("%s, %s un de mes", camino, g.nombre)
+                        << camino << QString() << pasa + g.texto + QStringLiteral("zz") << pasa;
+                    continue;
+                }
+                QTest::addRow("%s, %s al limit", camino, g.nombre) << camino << justo << g.texto << justo + g.texto;
+                QTest::addRow("%s, %s un de mes", camino, g.nombre) << camino << pasa << g.texto << pasa;
+            }
+    }
+    void LongitudBusqueda()
+    {
+        QFETCH(QString, camino);
+        QFETCH(QString, previo);
+        QFETCH(QString, entrada);
+        QFETCH(QString, queda);
+        ListadoCNAE = Lista({{"0111", "Conreu de cereals"}, {"4711", "Comerc al detall"}});
+        QString vista;
+        QString buscado;
+        const auto enLaCaja = [&](TFCnae& d) {
+            QLineEdit* e = d.abuscar;
+            if (camino == QLatin1String("camp")) {
+                vista = e->displayText();
+                buscado = e->text();
+                return;
+            }
+            // The text there already, set as the program sets it, the
+            // caret at its end.
+            e->setText(previo);
+            e->end(false);
+            QCOMPARE(e->text(), previo);
+            if (camino == QLatin1String("Ctrl+V")) {
+                QGuiApplication::clipboard()->setText(entrada);
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            } else if (camino == QLatin1String("metode d'entrada")) {
+                QInputMethodEvent im;
+                im.setCommitString(entrada);
+                QApplication::sendEvent(e, &im);
+            } else {
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, entrada, Qt::NoModifier);
+            }
+            vista = e->displayText();
+            buscado = e->text();
+        };
+        if (camino == QLatin1String("camp")) {
+            QLineEdit campo;
+            campo.setText(entrada);
+            ejecutor_.Fijar([&](QDialog& dlg) {
+                enLaCaja(static_cast<TFCnae&>(dlg));
+                return int(QDialog::Rejected);
+            });
+            QVERIFY(!BuscarActividad(nullptr, TListaActividad::CNAE, &campo));
+            QCOMPARE(campo.text(), entrada);
+        } else {
+            TFCnae d;
+            d.ModoCNAE();
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d, 30000));
+            QApplication::setActiveWindow(&d);
+            d.abuscar->setFocus();
+            QTRY_VERIFY_WITH_TIMEOUT(d.abuscar->hasFocus(), 30000);
+            enLaCaja(d);
+        }
+        QVERIFY2(QStringView(buscado).isValidUtf16(), qPrintable(QStringLiteral("half a character at %1").arg(buscado.size())));
+        QCOMPARE(buscado, queda);
+        QCOMPARE(vista, buscado);
+        QVERIFY(LongitudEnCaracteres(buscado) <= TFCnae::LongitudBusqueda);
     }
 
 private:

@@ -431,6 +431,24 @@ void TestPegarCampos::corte_data()
                 QTest::addRow("%s %s, %s, %s un de mes", c.clase, c.campo, camino, g.nombre)
                     << c.clase << c.campo << c.maximo << camino << g.texto << c.maximo - g.caracteres + 1 << entra;
             }
+    // A key that types a character that shows nothing (a joiner, a soft
+    // hyphen, a tag, a variation selector) into the memo: one character,
+    // in at the limit, refused when the memo is full.
+    const struct {
+        const char* nombre;
+        QString texto;
+    } invisibles[] = {
+        {"U+200D", QString(QChar(0x200D))},
+        {"U+00AD", QString(QChar(0x00AD))},
+        {"etiqueta U+E0041", QString::fromUcs4(U"\U000E0041")},
+        {"U+FE0F", QString(QChar(0xFE0F))},
+    };
+    for (const auto& g : invisibles) {
+        QTest::addRow("memo altres_mesures, tecla, %s al limit", g.nombre)
+            << "memo" << "altres_mesures" << 4000 << "tecla" << g.texto << 3999 << true;
+        QTest::addRow("memo altres_mesures, tecla, %s un de mes", g.nombre)
+            << "memo" << "altres_mesures" << 4000 << "tecla" << g.texto << 4000 << false;
+    }
 }
 
 void TestPegarCampos::corte()

@@ -211,6 +211,20 @@ private slots:
             QTest::newRow(qPrintable("Basic among NTLM and Negotiate" + c))
                 << QByteArray("Proxy-Authenticate: NTLM, Negotiate\r\nProxy-Authenticate: BASIC realm=\"p\"\r\n")
                 << ssl << clave;
+            // Basic is looked for among every method offered; only the
+            // names shown are few.
+            QTest::newRow(qPrintable("five methods, Basic last" + c))
+                << QByteArray("Proxy-Authenticate: Negotiate, NTLM, Digest realm=\"x\", Kerberos, Basic realm=\"p\"\r\n")
+                << ssl << clave;
+            QByteArray veinte;
+            for (int i = 1; i <= 20; ++i)
+                veinte += "Proxy-Authenticate: Metode" + QByteArray::number(i) + "\r\n";
+            QTest::newRow(qPrintable("twenty methods without Basic" + c))
+                << veinte << ssl
+                << QString::fromUtf8(": el servidor intermediari (proxy) demana un mètode d'autenticació que el "
+                                     "programa no admet: Metode1, Metode2, Metode3, Metode4 o altres (HTTP 407)");
+            QTest::newRow(qPrintable("twenty methods, Basic after them" + c))
+                << veinte + "Proxy-Authenticate: basic realm=\"p\"\r\n" << ssl << clave;
         }
     }
     void ComprobadorProxy407()

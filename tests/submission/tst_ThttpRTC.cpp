@@ -525,6 +525,33 @@ private slots:
                 << https << clave;
             fila("Basic alone") << QByteArray("Proxy-Authenticate: Basic realm=\"prueba\"\r\n") << https << clave;
             fila("no method named") << QByteArray() << https << clave;
+            // Basic is looked for among every method offered, however many
+            // come before it; only the names shown are few.
+            fila("five methods in one header, Basic last")
+                << QByteArray("Proxy-Authenticate: Negotiate, NTLM, Digest realm=\"x\", nonce=\"1\", Kerberos, "
+                              "Basic realm=\"p\"\r\n")
+                << https << clave;
+            fila("five methods a header each, Basic last")
+                << QByteArray("Proxy-Authenticate: Negotiate\r\nProxy-Authenticate: NTLM\r\n"
+                              "Proxy-Authenticate: Digest realm=\"x\"\r\nProxy-Authenticate: Kerberos\r\n"
+                              "Proxy-Authenticate: BASIC realm=\"p\"\r\n")
+                << https << clave;
+            fila("five methods without Basic")
+                << QByteArray("Proxy-Authenticate: Negotiate, NTLM, Digest realm=\"x\", Kerberos, Bearer\r\n") << https
+                << metodo + "Negotiate, NTLM, Digest, Kerberos o altres";
+            QByteArray veinte, veinteConBasic, largos;
+            for (int i = 1; i <= 20; ++i) {
+                veinte += "Proxy-Authenticate: Metode" + QByteArray::number(i) + " realm=\"r\"\r\n";
+                largos += "Proxy-Authenticate: " + QByteArray(200, char('A' + i)) + "\r\n";
+            }
+            veinteConBasic = veinte + "Proxy-Authenticate: Basic realm=\"p\"\r\n";
+            fila("twenty methods without Basic") << veinte << https
+                                                 << metodo + "Metode1, Metode2, Metode3, Metode4 o altres";
+            fila("twenty methods, Basic after them") << veinteConBasic << https << clave;
+            fila("twenty long names without Basic")
+                << largos << https
+                << metodo + QString(32, QLatin1Char('B')) + ", " + QString(32, QLatin1Char('C')) + ", "
+                       + QString(32, QLatin1Char('D')) + ", " + QString(32, QLatin1Char('E')) + " o altres";
         }
     }
     void ProxyMetodoNoAdmitido()
