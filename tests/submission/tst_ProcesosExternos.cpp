@@ -733,11 +733,15 @@ private slots:
         TContadorPintado pintado;
         ventana->installEventFilter(&pintado);
 
-        QElapsedTimer reloj;
-        reloj.start();
+        // The paints are counted over a fixed time from when the checker is
+        // first seen running, past the tools' time limit: how long the
+        // start took on a loaded machine (or one processor) counts for
+        // nothing.
         bool deshabilitada = true;
         bool vivoTrasElLimite = false;
+        int pintadosAlVerlo = 0;
         int pintadosDurante = 0;
+        QElapsedTimer desdeQueCorre;
         QElapsedTimer desdeElCierre;
         QTimer usuario;
         usuario.setInterval(20);
@@ -747,10 +751,17 @@ private slots:
             deshabilitada = deshabilitada && !ventana->isEnabled();
             ventana->update();
             const qint64 p = HijoLlamado("CheckConfig.exe");
-            if (p <= 0 || reloj.elapsed() < 3 * limite.count())
+            if (p <= 0)
+                return;
+            if (!desdeQueCorre.isValid()) {
+                desdeQueCorre.start();
+                pintadosAlVerlo = pintado.pintados;
+                return;
+            }
+            if (desdeQueCorre.elapsed() < 3 * limite.count())
                 return;
             vivoTrasElLimite = Vivo(p);
-            pintadosDurante = pintado.pintados;
+            pintadosDurante = pintado.pintados - pintadosAlVerlo;
             desdeElCierre.start();
             ::kill(pid_t(p), SIGTERM);
         });
