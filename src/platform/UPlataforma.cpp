@@ -1,6 +1,7 @@
 #include "UPlataforma.h"
 
 #include "UFicheroDatos.h"
+#include "UGuardiaGrupo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -284,16 +285,17 @@ void AcabarAdopcion()
         ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
-// The guard of a tool's process group, in a copy of this program made by
-// fork (so only calls that are safe there, this program having threads).
-// It waits on a pipe whose only writer is this program: the tool writes
-// its group's id into it before it runs, and when this program ends,
-// however it ends (killed included), the system closes the pipe and the
-// guard kills the whole group. It keeps nothing of this program's open (a
-// file, socket or pipe held here would outlive the program) and lives in a
-// session of its own, out of reach of whatever ends this program's own
-// process group. The runner kills the guard itself once the group is gone.
-[[noreturn]] void VigilarGrupo(int lectura)
+// The guard of a tool's process group (UGuardiaGrupo.h), in a copy of
+// this program made by fork (so only calls that are safe there, this
+// program having threads), which becomes the guard program `programa`
+// installed beside this one: under a name of its own, what ends this
+// program by its name ends the program, not the guard. Should that program
+// be missing, the copy stays the guard itself, under the guard's name. It
+// keeps nothing of this program's open (a file, socket or pipe held here
+// would outlive the program) and lives in a session of its own, out of
+// reach of whatever ends this program's own process group. The runner
+// kills the guard itself once the group is gone.
+[[noreturn]] void VigilarGrupo(int lectura, const char* programa)
 {
     ::setsid();
     sigset_t todas;
@@ -309,21 +311,23 @@ void AcabarAdopcion()
         for (rlim_t fd = 1; fd < hasta; ++fd)
             ::close(int(fd));
     }
-    pid_t grupo = 0;
-    size_t leidos = 0;
-    for (;;) {
-        char trozo[64];
-        const ssize_t n = ::read(0, trozo, sizeof trozo);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        for (ssize_t i = 0; i < n && leidos < sizeof grupo; ++i)
-            reinterpret_cast<char*>(&grupo)[leidos++] = trozo[i];
+    if (programa[0] != '\0') {
+        char nombre[] = "zovan-guardia";
+        char* const argumentos[] = {nombre, nullptr};
+        ::execve(programa, argumentos, environ);
     }
-    if (leidos == sizeof grupo && grupo > 1)
-        ::kill(-grupo, SIGKILL);
+    ::prctl(PR_SET_NAME, "zovan-guardia");
+    EsperarYTerminarGrupo(0);
     ::_exit(0);
+}
+
+// The guard program, beside this program's executable; empty without an
+// application object.
+QByteArray ProgramaGuardia()
+{
+    if (!QCoreApplication::instance())
+        return QByteArray();
+    return QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/zovan-guardia"));
 }
 
 // The process group a tool runs in: the tool, every process it starts and
@@ -343,12 +347,14 @@ public:
     // would end its group with this program).
     bool Preparar()
     {
+        // Found before the fork: the copy may only make safe calls.
+        const QByteArray programa = ProgramaGuardia();
         int extremos[2];
         if (::pipe2(extremos, O_CLOEXEC) != 0)
             return false;
         const pid_t guardia = ::fork();
         if (guardia == 0)
-            VigilarGrupo(extremos[0]);
+            VigilarGrupo(extremos[0], programa.constData());
         ::close(extremos[0]);
         if (guardia < 0) {
             ::close(extremos[1]);

@@ -78,10 +78,14 @@ int main(int argc, char* argv[])
     TBloqueoPrograma bloqueo(CarpetaPrograma());
     if (const TResultadoBloqueo r = bloqueo.Tomar(); r != TResultadoBloqueo::Tomado) {
         const QString carpeta = QDir::toNativeSeparators(CarpetaPrograma());
-        const QString texto = r == TResultadoBloqueo::OtraCopia
-            ? QString::fromUtf8("El programa ja s'està executant sobre la carpeta %1. "
-                                "Tanqui'l abans d'obrir-lo de nou.").arg(carpeta)
-            : QString::fromUtf8("No es pot escriure a la carpeta del programa %1.").arg(carpeta);
+        QString texto;
+        if (r == TResultadoBloqueo::OtraCopia)
+            texto = QString::fromUtf8("El programa ja s'està executant sobre la carpeta %1. "
+                                      "Tanqui'l abans d'obrir-lo de nou.").arg(carpeta);
+        else if (r == TResultadoBloqueo::EntradaExtrana)
+            texto = QString::fromUtf8("No es pot obrir el programa sobre la carpeta %1. ").arg(carpeta) + bloqueo.Motivo();
+        else
+            texto = QString::fromUtf8("No es pot escriure a la carpeta del programa %1.").arg(carpeta);
         std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
         // Without a screen (offscreen platform) nobody could answer the box.
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))

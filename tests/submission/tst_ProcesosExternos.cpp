@@ -98,6 +98,26 @@ QList<TProceso> DelGrupo(qint64 grupo)
     return miembros;
 }
 
+// Every process of the system, ended ones included.
+QList<TProceso> TodosLosProcesos()
+{
+    QList<TProceso> todos;
+    for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (const std::optional<TProceso> p = Proceso(e.toLongLong()))
+            todos.append(*p);
+    return todos;
+}
+
+// The process namespace the process is in ("pid:[N]"); empty when it has
+// ended.
+QByteArray EspacioDeProcesos(qint64 pid)
+{
+    char destino[256];
+    const ssize_t n = ::readlink(QByteArray("/proc/" + QByteArray::number(pid) + "/ns/pid").constData(), destino,
+                                 sizeof destino);
+    return n > 0 ? QByteArray(destino, n) : QByteArray();
+}
+
 bool QuedaVivoEnElGrupo(qint64 grupo)
 {
     const QList<TProceso> miembros = DelGrupo(grupo);
@@ -326,7 +346,10 @@ public:
             p.waitForFinished(30000);
         }
     }
-    void Iniciar(const QString& programa, const QString& trabajo, const QMap<QString, QString>& variables)
+    // `delante`: a command the program is run through (its path follows it
+    // as one more argument).
+    void Iniciar(const QString& programa, const QString& trabajo, const QMap<QString, QString>& variables,
+                 const QStringList& delante = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -338,7 +361,10 @@ public:
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(trabajo);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(programa, {});
+        if (delante.isEmpty())
+            p.start(programa, {});
+        else
+            p.start(delante.first(), delante.mid(1) + QStringList{programa});
         p.closeWriteChannel();
     }
     // Whether the driver has said `linea` (a whole line).
@@ -707,11 +733,15 @@ private slots:
         TContadorPintado pintado;
         ventana->installEventFilter(&pintado);
 
-        QElapsedTimer reloj;
-        reloj.start();
+        // The paints are counted over a fixed time from when the checker is
+        // first seen running, past the tools' time limit: how long the
+        // start took on a loaded machine (or one processor) counts for
+        // nothing.
         bool deshabilitada = true;
         bool vivoTrasElLimite = false;
+        int pintadosAlVerlo = 0;
         int pintadosDurante = 0;
+        QElapsedTimer desdeQueCorre;
         QElapsedTimer desdeElCierre;
         QTimer usuario;
         usuario.setInterval(20);
@@ -721,10 +751,17 @@ private slots:
             deshabilitada = deshabilitada && !ventana->isEnabled();
             ventana->update();
             const qint64 p = HijoLlamado("CheckConfig.exe");
-            if (p <= 0 || reloj.elapsed() < 3 * limite.count())
+            if (p <= 0)
+                return;
+            if (!desdeQueCorre.isValid()) {
+                desdeQueCorre.start();
+                pintadosAlVerlo = pintado.pintados;
+                return;
+            }
+            if (desdeQueCorre.elapsed() < 3 * limite.count())
                 return;
             vivoTrasElLimite = Vivo(p);
-            pintadosDurante = pintado.pintados;
+            pintadosDurante = pintado.pintados - pintadosAlVerlo;
             desdeElCierre.start();
             ::kill(pid_t(p), SIGTERM);
         });
@@ -860,6 +897,104 @@ private slots:
         QVERIFY2(siguiente.Dijo("LISTO"), siguiente.salida.constData());
         QVERIFY(siguiente.p.waitForFinished(60000));
         QCOMPARE(siguiente.p.exitCode(), 0);
+    }
+
+    void MuertePorNombre_data()
+    {
+        // Run inside the program's process namespace; "PROGRAMA" stands for
+        // the program's path.
+        QTest::addColumn<QStringList>("orden");
+        QTest::newRow("killall -9 zovan2019") << QStringList{"killall", "-9", "zovan2019"};
+        QTest::newRow("pkill -9 -x zovan2019") << QStringList{"pkill", "-9", "-x", "zovan2019"};
+        QTest::newRow("killall -9 by the program's path") << QStringList{"killall", "-9", "PROGRAMA"};
+    }
+    // The installed program killed by its name, as a user ends a program
+    // that seems hung, while an outside tool with a child of its own runs:
+    // the guard of the tool's group runs under a name of its own, outlives
+    // the program and ends the group, so no process of the tool remains.
+    // The program runs in a process namespace of its own, so that the kill
+    // by name reaches no other copy on this machine; what is left is judged
+    // from the process table.
+    void MuertePorNombre()
+    {
+        QFETCH(QStringList, orden);
+        for (const QString& o : {QStringLiteral("unshare"), QStringLiteral("nsenter"), orden.first()})
+            if (QStandardPaths::findExecutable(o).isEmpty())
+                QSKIP(qPrintable(o + QStringLiteral(" is not installed (scripts/setup)")));
+        if (::geteuid() != 0)
+            QSKIP("a process namespace of its own needs root");
+        QTemporaryDir dir;
+        const QString app = dir.filePath(QStringLiteral("app"));
+        {
+            QProcess cp;
+            cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), qEnvironmentVariable("ZOVAN_APP_DIR"), app});
+            QVERIFY(cp.waitForFinished(120000));
+            QCOMPARE(cp.exitCode(), 0);
+        }
+        QFile::remove(app + QStringLiteral("/.zovan2019.lock"));
+        const QString programaRuta = app + QStringLiteral("/zovan2019");
+        // The tool: notes its id and its child's, then waits for the child.
+        const QString eina = dir.filePath(QStringLiteral("eina"));
+        QVERIFY(EscribirGuion(app + QStringLiteral("/CheckConfig.exe"),
+                              "#!/bin/sh\nsleep 600 &\necho \"$$ $!\" > \"$ZOVAN_PRUEBA_EINA.tmp\" && "
+                              "mv \"$ZOVAN_PRUEBA_EINA.tmp\" \"$ZOVAN_PRUEBA_EINA\"\nwait\n"));
+        const QString trabajo = dir.filePath(QStringLiteral("trabajo"));
+        QVERIFY(QDir().mkpath(trabajo));
+        QVERIFY(QFile::setPermissions(trabajo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+        // The namespace's first process stays (and reaps nothing): the
+        // program is its child, and whatever loses its parent is handed to
+        // it. The namespace ends with the test.
+        TProgramaReal programa;
+        programa.Iniciar(programaRuta, trabajo,
+                         {{QStringLiteral("ZOVAN_KILL_OP"), QStringLiteral("checkconfig")},
+                          {QStringLiteral("ZOVAN_PRUEBA_EINA"), eina}},
+                         {QStringLiteral("unshare"), QStringLiteral("--pid"), QStringLiteral("--fork"),
+                          QStringLiteral("--mount-proc"), QStringLiteral("--kill-child"), QStringLiteral("--"),
+                          QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("\"$0\" & exec sleep 100000")});
+        QVERIFY(programa.p.waitForStarted(30000));
+        const bool enHerramienta = QTest::qWaitFor(
+            [&] { return QFileInfo(eina).size() > 0 || programa.p.state() == QProcess::NotRunning; }, 120000);
+        QVERIFY2(enHerramienta && QFileInfo(eina).size() > 0,
+                 qPrintable(QStringLiteral("the tool never ran: ") + QString::fromUtf8(programa.salida)));
+
+        // The namespace's processes, seen from here: its first one, then
+        // every other one that runs, with its name.
+        qint64 inicial = 0;
+        for (const TProceso& p : TodosLosProcesos())
+            if (p.padre == programa.p.processId())
+                inicial = p.pid;
+        QVERIFY(inicial > 1);
+        const QByteArray espacio = EspacioDeProcesos(inicial);
+        QVERIFY(!espacio.isEmpty());
+        const auto QuedanEnElEspacio = [&] {
+            QStringList vivos;
+            for (const TProceso& p : TodosLosProcesos()) {
+                if (p.pid == inicial || !p.Vivo() || EspacioDeProcesos(p.pid) != espacio)
+                    continue;
+                QFile f(QStringLiteral("/proc/%1/comm").arg(p.pid));
+                vivos << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().trimmed()) : QStringLiteral("?"));
+            }
+            vivos.sort();
+            return vivos;
+        };
+        // The harness did its work: the program, its guard, the tool and
+        // the tool's child run.
+        const QStringList antes = QuedanEnElEspacio();
+        for (const QString& n : {QStringLiteral("zovan2019"), QStringLiteral("zovan-guardia"), QStringLiteral("sleep")})
+            QVERIFY2(antes.contains(n), qPrintable(antes.join(' ')));
+
+        QStringList argumentos = orden.mid(1);
+        argumentos.replaceInStrings(QStringLiteral("PROGRAMA"), programaRuta);
+        QProcess matar;
+        matar.start(QStringLiteral("nsenter"), QStringList{QStringLiteral("-t"), QString::number(inicial),
+                                                           QStringLiteral("-p"), QStringLiteral("-m"), QStringLiteral("--"),
+                                                           orden.first()}
+                                                   + argumentos);
+        QVERIFY(matar.waitForFinished(30000));
+        QCOMPARE(matar.exitCode(), 0);
+        const bool nadie = QTest::qWaitFor([&] { return QuedanEnElEspacio().isEmpty(); }, 30000);
+        QVERIFY2(nadie, qPrintable(QStringLiteral("still running 30 s after the kill: ") + QuedanEnElEspacio().join(' ')));
     }
 
     // The installed tool runtime joins pages through the runner, within its
