@@ -334,19 +334,33 @@ private slots:
         });
         tic.start();
         // Each reader must cut by its deadline: one that has not, a margin
-        // after it, ends the wait at once and fails the table.
+        // after it, ends the wait at once and fails the table; so does one
+        // that has not started its exchange a minute after the start.
         const qint64 limiteCorteMs = (PlazoMs + MargenCorteMs) * kFactorLentitud;
-        QStringList sinCorte;
+        const qint64 limiteInicioMs = 60000 * kFactorLentitud;
+        QElapsedTimer desdeInicio;
+        desdeInicio.start();
+        QStringList sinCorte, sinInicio;
         const bool todas = QTest::qWaitFor(
             [&] {
                 sinCorte.clear();
-                for (const auto& c : corridas)
-                    if (!c->corteNs && !c->Terminada() && c->reloj.isValid() && c->reloj.elapsed() > limiteCorteMs)
+                sinInicio.clear();
+                for (const auto& c : corridas) {
+                    if (c->Terminada())
+                        continue;
+                    if (!c->corteNs && c->reloj.isValid() && c->reloj.elapsed() > limiteCorteMs)
                         sinCorte << c->Nombre();
-                return !sinCorte.isEmpty()
+                    if (!c->reloj.isValid() && desdeInicio.elapsed() > limiteInicioMs)
+                        sinInicio << c->Nombre();
+                }
+                return !sinCorte.isEmpty() || !sinInicio.isEmpty()
                     || std::all_of(corridas.begin(), corridas.end(), [](const auto& c) { return c->Terminada(); });
             },
             180000);
+        QStringList vivas;
+        for (const auto& c : corridas)
+            if (!c->Terminada())
+                vivas << c->Nombre();
         tic.stop();
         for (auto& c : corridas) {
             if (!c->Terminada()) {
@@ -360,7 +374,12 @@ private slots:
                                                     .arg(limiteCorteMs)
                                                     .arg(PlazoMs)
                                                     .arg(sinCorte.join(QStringLiteral(", ")))));
-        QVERIFY2(todas, "a reader did not end");
+        QVERIFY2(sinInicio.isEmpty(), qPrintable(QStringLiteral("not started %1 ms after the table's start: %2")
+                                                     .arg(limiteInicioMs)
+                                                     .arg(sinInicio.join(QStringLiteral(", ")))));
+        QVERIFY2(todas, qPrintable(QStringLiteral("still running after %1 ms: %2")
+                                       .arg(desdeInicio.elapsed())
+                                       .arg(vivas.join(QStringLiteral(", ")))));
 
         // The same reader's peak for a whole small reply, plain or HTTPS.
         qint64 base[2][2] = {{-1, -1}, {-1, -1}};
@@ -513,7 +532,7 @@ private slots:
         });
         vigia.start();
         principal.Accion(QStringLiteral("CheckConfig"))->trigger();
-        const bool acabado = QTest::qWaitFor([&] { return habilitadaNs && finNs; }, 120000);
+        const bool acabado = QTest::qWaitFor([&] { return habilitadaNs && finNs; }, 60000 * kFactorLentitud);
         QVERIFY2(acabado, qPrintable(QStringLiteral("checker pid %1, closed at %2, gone at %3, enabled at %4, main window "
                                                     "%5, messages: %6")
                                          .arg(pid)
