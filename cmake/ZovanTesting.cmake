@@ -18,6 +18,8 @@
 #   debugging information, so it is on by default only in builds that keep
 #   it.
 #   TIMEOUT: 900 s unless given (see zovan_test_timeout).
+#   Every source of the test is compiled with tests/common/EsperaConPlazo.h
+#   included first: its QTRY_* wait on the wall clock, at most their bound.
 get_filename_component(ZOVAN_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" ABSOLUTE)
 
 if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
@@ -70,6 +72,9 @@ function(zovan_add_qt_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  # QTRY_* bounded on the wall clock, in every source of the test.
+  target_compile_options(${name} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/tests/common/EsperaConPlazo.h>")
   if(T_X11)
     zovan_bajo_vigia(orden xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" $<TARGET_FILE:${name}>)
     add_test(NAME ${name} COMMAND ${orden})

@@ -208,8 +208,8 @@ void TestArranqueRecuperacion::restosDeUnaMuerte()
         return l;
     };
     // The clean-up runs before any window opens.
-    QTRY_COMPARE_WITH_TIMEOUT(Entradas(sol), enSol, 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(quedan(), QStringList(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(Entradas(sol), enSol, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(quedan(), QStringList(), 30000);
     p.kill();
     p.waitForFinished(30000);
     QCOMPARE(Leer(sol + "Nou.dlv"), QByteArray("dades noves"));
@@ -404,7 +404,7 @@ void TestArranqueRecuperacion::carpetasDeLaLimpieza()
         salida += p.readAllStandardOutput();
         return salida.contains("KILL LISTO\n");
     };
-    QTRY_VERIFY_WITH_TIMEOUT(listo() || p.state() == QProcess::NotRunning, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(listo() || p.state() == QProcess::NotRunning, 60000);
     QVERIFY2(listo(), salida.constData());
 
     // What stays and what went, checked while it runs and after it quits.
@@ -423,7 +423,7 @@ void TestArranqueRecuperacion::carpetasDeLaLimpieza()
     if (QTest::currentTestFailed())
         return;
     p.closeWriteChannel();
-    QVERIFY(p.waitForFinished(120000));
+    QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     comprobar("en acabar");
 }

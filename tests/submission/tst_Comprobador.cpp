@@ -88,11 +88,37 @@ private slots:
         QCOMPARE(mostrado, QString::fromUtf8("Connexió directa a internet\nComprovant la connexió..."));
         // The exchange ended with the window: the server sees its
         // connection closed long before its reply would end.
-        QTRY_COMPARE_WITH_TIMEOUT(goteo.cerradas, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(goteo.cerradas, 1, 15000);
         QVERIFY(goteo.escritos < 1200);
         QCOMPARE(goteo.conexiones, 1);
         QCOMPARE(comprobador.Lineas(), QStringList{QString::fromUtf8("Connexió directa a internet")});
         QVERIFY(!comprobador.Terminado());
+    }
+
+    // A server that takes the request and never answers: the check ends by
+    // its own deadline and says so. The row gives it that deadline and a
+    // margin, no more.
+    void ServidorMudo()
+    {
+        TServidorHostil mudo;
+        mudo.cerrar = false;
+        QVERIFY(mudo.Iniciar());
+        constexpr int PlazoMs = 2000;
+        TComprobador comprobador(UnaDireccion(mudo.Puerto()), TLimitesComprobacion{1 << 20, PlazoMs});
+        QElapsedTimer reloj;
+        reloj.start();
+        comprobador.Iniciar();
+        QTRY_VERIFY2_WITH_TIMEOUT(comprobador.Terminado(), "the check did not end by its deadline (2 s) and a margin",
+                                  PlazoMs + 10000);
+        // Its timer may fire a little early (a coarse timer), never much.
+        QVERIFY2(reloj.elapsed() >= PlazoMs * 9 / 10, qPrintable(QString::number(reloj.elapsed())));
+        QCOMPARE(comprobador.Lineas(),
+                 QStringList({QString::fromUtf8("Connexió directa a internet"),
+                              QString::fromUtf8("A (http://127.0.0.1:%1/o): no s'ha pogut contactar. No ha arribat cap "
+                                                "resposta en 2 segons.")
+                                  .arg(mudo.Puerto())}));
+        QCOMPARE(mudo.peticiones, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(mudo.cerradas, mudo.conexiones, 15000);
     }
 
     // A check that ends shows every line, and no longer says it is checking.

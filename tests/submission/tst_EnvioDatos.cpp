@@ -623,7 +623,7 @@ private slots:
         // A cut stops the transfer for real: the server sees its connection
         // closed.
         if (hostil_ && hostil_->conexiones > 0)
-            QTRY_COMPARE_WITH_TIMEOUT(hostil_->cerradas, hostil_->conexiones, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(hostil_->cerradas, hostil_->conexiones, 15000);
     }
 
     // A server's text in the error window, through the real road: the code
@@ -700,7 +700,7 @@ private slots:
         QCOMPARE(peticiones, 1);
         // The deadline stops the transfer for real.
         if (goteo)
-            QTRY_COMPARE_WITH_TIMEOUT(hostil.cerradas, hostil.conexiones, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(hostil.cerradas, hostil.conexiones, 15000);
         QCOMPARE(f_->Raiz().cabecera().codigoDOLVA(), QString());
     }
 

@@ -2,6 +2,7 @@
 // default (codes, version and access checks, the package digest) and the
 // configuration checker's report. Both only ever reach 127.0.0.1.
 #include "ServidorPrueba.h"
+#include "common/Sanitizador.h"
 #include "UBase64.h"
 #include "UCrypto.h"
 #include "UFSocket.h"
@@ -57,9 +58,17 @@ TComprobacion Comprobar(const QTemporaryDir& dir, const QString& check, const QS
     p.start(qEnvironmentVariable("ZOVAN_APP_DIR") + QStringLiteral("/CheckConfig.exe"),
             QStringList{QStringLiteral("--informe"), dir.filePath(QStringLiteral("informe.txt"))} + opciones
                 + QStringList{QStringLiteral("check.xml")});
-    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 180000)) {
+    // Its own deadline for each address (--plazo, else 20 s) and a margin
+    // for the start on a loaded machine: a checker that has not ended by
+    // then fails the row at once.
+    const qsizetype plazo = opciones.indexOf(QStringLiteral("--plazo"));
+    const qint64 plazoMs = plazo >= 0 ? opciones.value(plazo + 1).toLongLong() : 20000;
+    const qint64 esperaMs = (plazoMs * std::max<qsizetype>(1, check.count(QStringLiteral("<url>"))) + 15000) * kFactorLentitud;
+    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, int(esperaMs))) {
+        qWarning("CheckConfig.exe had not ended %lld ms after its start (its deadline: %lld ms an address)", esperaMs,
+                 plazoMs);
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(30000);
         return r;
     }
     if (p.exitStatus() == QProcess::NormalExit)
@@ -355,7 +364,7 @@ private slots:
         QVERIFY2(hostil.escritos < (32 << 20), qPrintable(QString::number(hostil.escritos)));
         // Bounded in time: the dripping server would take 20 seconds.
         QVERIFY2(ms < 15000, qPrintable(QString::number(ms)));
-        QTRY_COMPARE_WITH_TIMEOUT(hostil.cerradas, hostil.conexiones, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(hostil.cerradas, hostil.conexiones, 30000);
     }
     // The checker's reply cap at its edge (1 MB): a body of exactly the cap
     // is taken, one byte more is refused and said so; with its length

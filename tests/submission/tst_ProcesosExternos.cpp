@@ -848,7 +848,7 @@ private slots:
         QVERIFY(programa.p.waitForStarted(30000));
         const qint64 pid = programa.p.processId();
         QTRY_VERIFY2_WITH_TIMEOUT(programa.Dijo("TANCA") || programa.p.state() == QProcess::NotRunning,
-                                  programa.salida.constData(), 120000);
+                                  programa.salida.constData(), 60000);
         QVERIFY2(programa.Dijo("TANCA"), programa.salida.constData());
         const QList<QByteArray> ids = [&] {
             QFile f(eina);
@@ -893,7 +893,7 @@ private slots:
         siguiente.Iniciar(app + QStringLiteral("/zovan2019"), trabajo, {{QStringLiteral("ZOVAN_KILL_OP"), QStringLiteral("arranque")}});
         QVERIFY(siguiente.p.waitForStarted(30000));
         QTRY_VERIFY2_WITH_TIMEOUT(siguiente.Dijo("LISTO") || siguiente.p.state() == QProcess::NotRunning,
-                                  siguiente.salida.constData(), 120000);
+                                  siguiente.salida.constData(), 60000);
         QVERIFY2(siguiente.Dijo("LISTO"), siguiente.salida.constData());
         QVERIFY(siguiente.p.waitForFinished(60000));
         QCOMPARE(siguiente.p.exitCode(), 0);

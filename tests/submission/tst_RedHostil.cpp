@@ -6,10 +6,12 @@
 //
 // One table of hostile servers (a body announced or growing without end,
 // endless chunks, one chunk of a gigabyte, a chunk size of 2^63-1, a
-// chunk-size line without end, a header flood, a header line without end),
-// every row against both readers, all
-// at once. Each row must be cut for its reason, told in the reader's
-// message, before the exchange's deadline; the process's peak memory,
+// chunk-size line without end, a header flood, a header line without end,
+// a server that never answers), every row against both readers, all at
+// once. Each row must be cut for its reason, told in the reader's message,
+// before the exchange's deadline (the silent server's by the deadline, and
+// a reader that has not cut a margin after it fails the table at once);
+// the process's peak memory,
 // sampled from /proc for ten seconds after the cut, must stay within a few
 // MB of the reader's cap above the same reader's peak for a whole small
 // reply; the window's event loop must never stall over 200 ms by the
@@ -64,6 +66,10 @@ constexpr qint64 BloqueoMaximoMs = 1000;
 constexpr qint64 MuestreoMs = 10000;
 // The exchanges' deadline: 20 seconds, for the program and the checker.
 constexpr qint64 PlazoMs = 20000;
+// A reader that has not cut by its deadline and this margin from its
+// exchange's start fails the table there and then (the margin and the
+// deadline widened by kFactorLentitud in the sanitized build).
+constexpr qint64 MargenCorteMs = 15000;
 // What a server may have written past the cap when a reader cuts: what the
 // socket buffers of both sides hold on the loopback interface.
 constexpr qint64 MargenEscritos = 24 * MiB;
@@ -75,6 +81,7 @@ struct TFila {
     QString motivo;      // the program's reason after "(0) "; empty for a whole reply
     QString comprobador; // the checker's line after the address; empty: the program alone
     bool tls = false;    // HTTPS
+    bool mudo = false;   // the server takes the request and never answers: the deadline cuts
 };
 
 QList<TFila> Filas()
@@ -96,6 +103,10 @@ QList<TFila> Filas()
     return {
         {QStringLiteral("whole small reply"), TServidorHostil::Bytes, ok + "Content-Length: 7\r\n\r\n", {},
          "OK\r\n471", {}, QStringLiteral(": servidor accessible (HTTP 200)")},
+        // Only the exchange's own deadline ends this one.
+        {QStringLiteral("silent server"), TServidorHostil::Bytes, {}, {}, {},
+         QString::fromUtf8("El servidor no ha respost en 20 segons."),
+         QString::fromUtf8(": no s'ha pogut contactar. No ha arribat cap resposta en 20 segons."), false, true},
         {QStringLiteral("endless body, Content-Length 2^63-1"), TServidorHostil::SinFin,
          ok + "Content-Length: 9223372036854775807\r\n\r\n", {}, {}, limite, limiteComprobador},
         {QStringLiteral("endless body, no length"), TServidorHostil::SinFin, ok + "Connection: close\r\n\r\n", {}, {},
@@ -283,6 +294,7 @@ private slots:
                 c->servidor->cabecera = fila.cabecera;
                 c->servidor->bloque = fila.bloque;
                 c->servidor->cuerpo = fila.cuerpo;
+                c->servidor->cerrar = !fila.mudo;
                 // Far beyond any cap, yet bounded: a reader without bounds
                 // still ends, and fails below.
                 c->servidor->limite = 96 * MiB;
@@ -321,11 +333,34 @@ private slots:
             }
         });
         tic.start();
+        // Each reader must cut by its deadline: one that has not, a margin
+        // after it, ends the wait at once and fails the table; so does one
+        // that has not started its exchange a minute after the start.
+        const qint64 limiteCorteMs = (PlazoMs + MargenCorteMs) * kFactorLentitud;
+        const qint64 limiteInicioMs = 60000 * kFactorLentitud;
+        QElapsedTimer desdeInicio;
+        desdeInicio.start();
+        QStringList sinCorte, sinInicio;
         const bool todas = QTest::qWaitFor(
-            [&corridas] {
-                return std::all_of(corridas.begin(), corridas.end(), [](const auto& c) { return c->Terminada(); });
+            [&] {
+                sinCorte.clear();
+                sinInicio.clear();
+                for (const auto& c : corridas) {
+                    if (c->Terminada())
+                        continue;
+                    if (!c->corteNs && c->reloj.isValid() && c->reloj.elapsed() > limiteCorteMs)
+                        sinCorte << c->Nombre();
+                    if (!c->reloj.isValid() && desdeInicio.elapsed() > limiteInicioMs)
+                        sinInicio << c->Nombre();
+                }
+                return !sinCorte.isEmpty() || !sinInicio.isEmpty()
+                    || std::all_of(corridas.begin(), corridas.end(), [](const auto& c) { return c->Terminada(); });
             },
             180000);
+        QStringList vivas;
+        for (const auto& c : corridas)
+            if (!c->Terminada())
+                vivas << c->Nombre();
         tic.stop();
         for (auto& c : corridas) {
             if (!c->Terminada()) {
@@ -334,7 +369,17 @@ private slots:
             }
             c->Leer();
         }
-        QVERIFY2(todas, "a reader did not end");
+        QVERIFY2(sinCorte.isEmpty(), qPrintable(QStringLiteral("no cut %1 ms after the exchange's start (the deadline is "
+                                                               "%2 ms): %3")
+                                                    .arg(limiteCorteMs)
+                                                    .arg(PlazoMs)
+                                                    .arg(sinCorte.join(QStringLiteral(", ")))));
+        QVERIFY2(sinInicio.isEmpty(), qPrintable(QStringLiteral("not started %1 ms after the table's start: %2")
+                                                     .arg(limiteInicioMs)
+                                                     .arg(sinInicio.join(QStringLiteral(", ")))));
+        QVERIFY2(todas, qPrintable(QStringLiteral("still running after %1 ms: %2")
+                                       .arg(desdeInicio.elapsed())
+                                       .arg(vivas.join(QStringLiteral(", ")))));
 
         // The same reader's peak for a whole small reply, plain or HTTPS.
         qint64 base[2][2] = {{-1, -1}, {-1, -1}};
@@ -371,7 +416,8 @@ private slots:
                 if (c->codigo != QLatin1String("0") || c->mensaje != esperado)
                     fallo(QStringLiteral("message «%1», expected «%2»").arg(c->mensaje, esperado));
             }
-            if (c->msCorte < 0 || c->msCorte >= PlazoMs)
+            // The silent server's exchange is cut by the deadline itself.
+            if (c->msCorte < 0 || c->msCorte >= (c->fila.mudo ? limiteCorteMs : PlazoMs))
                 fallo(QStringLiteral("cut told at %1 ms, the deadline is %2 ms").arg(c->msCorte).arg(PlazoMs));
             // What the whole process held, from its start to ten seconds
             // after the cut.
@@ -486,7 +532,7 @@ private slots:
         });
         vigia.start();
         principal.Accion(QStringLiteral("CheckConfig"))->trigger();
-        const bool acabado = QTest::qWaitFor([&] { return habilitadaNs && finNs; }, 120000);
+        const bool acabado = QTest::qWaitFor([&] { return habilitadaNs && finNs; }, 60000 * kFactorLentitud);
         QVERIFY2(acabado, qPrintable(QStringLiteral("checker pid %1, closed at %2, gone at %3, enabled at %4, main window "
                                                     "%5, messages: %6")
                                          .arg(pid)
@@ -512,7 +558,7 @@ private slots:
         QVERIFY2(habilitada < 1000 * kFactorLentitud,
                  qPrintable(QStringLiteral("the main window was enabled %1 ms after the checker's closed").arg(habilitada)));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("check.xml"))));
-        QTRY_VERIFY_WITH_TIMEOUT(hilo.En([&] { return servidor.cerradas == servidor.conexiones; }), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(hilo.En([&] { return servidor.cerradas == servidor.conexiones; }), 15000);
     }
 };
 
